@@ -1,0 +1,526 @@
+#include "engine/Assets.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Layers.hpp"
+#include "engine/Log.hpp"
+#include "engine/Reflect.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/System.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace Assets {
+namespace {
+
+struct Index {
+    std::string root = SKYLINE_ASSETS_DIR;
+    bool scanned = false;
+    std::map<std::string, std::string> templates, scenes, data;  // name -> path
+    std::map<std::string, std::shared_ptr<const Json>> parsed;   // path -> json
+    struct DataEntry {
+        const TypeInfo* type;
+        void* record;
+    };
+    std::map<std::string, DataEntry> dataAssets;
+    std::mutex parsedMutex;
+};
+
+Index& I() {
+    static Index i;
+    return i;
+}
+
+void ScanFolder(const std::string& sub, std::map<std::string, std::string>& out) {
+    out.clear();
+    fs::path dir = fs::path(I().root) / sub;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (auto& p : files) {
+        std::string name = p.stem().string();
+        auto [pos, inserted] = out.emplace(name, p.string());
+        if (!inserted) Log::Warning("two " + sub + " are named " + name + "; using " + pos->second);
+    }
+}
+
+void EnsureScanned() {
+    if (I().scanned) return;
+    I().scanned = true;
+    ScanFolder("templates", I().templates);
+    ScanFolder("scenes", I().scenes);
+    ScanFolder("data", I().data);
+}
+
+std::shared_ptr<const Json> Parsed(const std::string& path) {
+    {
+        std::lock_guard lock(I().parsedMutex);
+        auto it = I().parsed.find(path);
+        if (it != I().parsed.end()) return it->second;
+    }
+    auto j = ReadJsonFile(path);
+    if (j) {
+        std::lock_guard lock(I().parsedMutex);
+        I().parsed[path] = j;
+    }
+    return j;
+}
+
+}  // namespace
+
+// Builds object trees from JSON nodes. One builder is one scope of ids and references.
+struct Builder {
+    static void SetScene(GameObject* go, int h) { go->sceneHandle_ = h; }
+    LoadContext ctx;
+    std::map<std::string, GameObject*> ids;
+    std::vector<GameObject*> roots;
+    int scene = 0;
+    int depth = 0;
+
+    explicit Builder(std::string file) {
+        ctx.file = std::move(file);
+        ctx.findObject = [this](const std::string& ref) { return Find(ref); };
+    }
+
+    GameObject* Find(const std::string& ref) {
+        auto it = ids.find(ref);
+        if (it != ids.end()) return it->second;
+        // A path of names from a root: "Root/Child/Leaf".
+        size_t slash = ref.find('/');
+        std::string head = ref.substr(0, slash);
+        for (GameObject* r : roots) {
+            if (r->name != head) continue;
+            if (slash == std::string::npos) return r;
+            if (Transform* t = r->transform()->Find(ref.substr(slash + 1))) return t->gameObject();
+        }
+        return nullptr;
+    }
+
+    void ApplyObjectFields(GameObject* go, const Json& node) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& k = it.key();
+            const Json& v = it.value();
+            LoadContext::Scope s(ctx, k);
+            if (k == "name") {
+                if (v.is_string()) go->name = v.get<std::string>();
+                else ctx.Report("expected a string");
+            } else if (k == "tag") {
+                if (v.is_string()) go->tag = v.get<std::string>();
+                else ctx.Report("expected a string");
+            } else if (k == "layer") {
+                if (v.is_string()) {
+                    int l = Layers::NameToLayer(v.get<std::string>());
+                    if (l < 0) ctx.Report("unknown layer " + v.get<std::string>());
+                    else go->layer = l;
+                } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < Layers::kCount) {
+                    go->layer = v.get<int>();
+                } else {
+                    ctx.Report("expected a layer name");
+                }
+            } else if (k == "active") {
+                bool a = true;
+                ReadField(a, v, ctx);
+                go->activeSelf_ = a;
+            } else if (k == "position") {
+                Vector3 p = go->transform()->localPosition();
+                ReadField(p, v, ctx);
+                go->transform()->SetLocalPosition(p);
+            } else if (k == "rotation") {
+                Quaternion q = go->transform()->localRotation();
+                ReadField(q, v, ctx);
+                go->transform()->SetLocalRotation(q);
+            } else if (k == "scale") {
+                Vector3 sc = go->transform()->localScale();
+                if (v.is_number()) sc = Vector3(v.get<float>());
+                else ReadField(sc, v, ctx);
+                go->transform()->SetLocalScale(sc);
+            } else if (k == "id" || k == "template" || k == "components" || k == "children" || k == "overrides" ||
+                       k == "$comment") {
+                // handled by the caller
+            } else {
+                ctx.Report("unknown object key");
+            }
+        }
+    }
+
+    void ApplyComponents(GameObject* go, const Json& list, bool mergeExisting) {
+        if (!list.is_array()) return ctx.Report("expected a list of components");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& cj = list[i];
+            LoadContext::Scope s(ctx, "components[" + std::to_string(i) + "]");
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                ctx.Report("a component needs a \"type\"");
+                continue;
+            }
+            std::string typeName = cj["type"].get<std::string>();
+            TypeInfo* type = TypeRegistry::Find(typeName);
+            if (!type || !type->isComponent) {
+                ctx.Report("unknown component type " + typeName);
+                continue;
+            }
+            Component* c = nullptr;
+            if (type == &Transform::StaticType()) c = go->transform();
+            else if (mergeExisting) c = go->GetComponent(*type);
+            if (!c) {
+                if (!type->create) {
+                    ctx.Report("component type " + typeName + " cannot be made from data");
+                    continue;
+                }
+                c = go->AddComponent(*type);
+            }
+            for (auto it = cj.begin(); it != cj.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == "type" || k == "$comment") continue;
+                LoadContext::Scope f(ctx, k);
+                if (k == "enabled") {
+                    bool e = true;
+                    ReadField(e, it.value(), ctx);
+                    c->enabled_ = e;
+                    continue;
+                }
+                if (k == "id") {
+                    if (it.value().is_string()) ids[it.value().get<std::string>()] = go;
+                    continue;
+                }
+                const FieldInfo* fi = type->FindField(k);
+                if (!fi) {
+                    ctx.Report("unknown field of " + typeName);
+                    continue;
+                }
+                fi->load(c, it.value(), ctx);
+            }
+        }
+    }
+
+    GameObject* Build(const Json& node, GameObject* parent) {
+        if (!node.is_object()) {
+            ctx.Report("expected an object node");
+            return nullptr;
+        }
+        if (depth > 64) {
+            ctx.Report("templates nest too deep (a template includes itself?)");
+            return nullptr;
+        }
+        GameObject* go = nullptr;
+        if (node.contains("template")) {
+            if (!node["template"].is_string()) {
+                ctx.Report("\"template\" must be a name");
+                return nullptr;
+            }
+            std::string tname = node["template"].get<std::string>();
+            go = BuildTemplate(tname, parent, depth + 1);
+            if (!go) return nullptr;
+            ApplyObjectFields(go, node);
+            if (node.contains("components")) ApplyComponents(go, node["components"], true);
+            if (node.contains("overrides")) ApplyOverrides(go, node["overrides"]);
+        } else {
+            std::string name = node.value("name", std::string("GameObject"));
+            go = Runtime::Get().CreateObject(name, parent, scene);
+            go->building_ = true;
+            ApplyObjectFields(go, node);
+            if (node.contains("components")) ApplyComponents(go, node["components"], false);
+        }
+        if (!parent) roots.push_back(go);
+        if (node.contains("id") && node["id"].is_string()) ids[node["id"].get<std::string>()] = go;
+        if (node.contains("children")) {
+            const Json& kids = node["children"];
+            if (!kids.is_array()) ctx.Report("\"children\" must be a list");
+            else
+                for (size_t i = 0; i < kids.size(); ++i) {
+                    LoadContext::Scope s(ctx, "children[" + std::to_string(i) + "]");
+                    Build(kids[i], go);
+                }
+        }
+        return go;
+    }
+
+    void ApplyOverrides(GameObject* root, const Json& list) {
+        if (!list.is_array()) return ctx.Report("\"overrides\" must be a list");
+        for (size_t i = 0; i < list.size(); ++i) {
+            LoadContext::Scope s(ctx, "overrides[" + std::to_string(i) + "]");
+            const Json& o = list[i];
+            if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
+                ctx.Report("an override needs a \"path\"");
+                continue;
+            }
+            Transform* t = root->transform()->Find(o["path"].get<std::string>());
+            if (!t) {
+                ctx.Report("no child at " + o["path"].get<std::string>());
+                continue;
+            }
+            Json fields = o;
+            fields.erase("path");
+            ApplyObjectFields(t->gameObject(), fields);
+            if (o.contains("components")) ApplyComponents(t->gameObject(), o["components"], true);
+        }
+    }
+
+    GameObject* BuildTemplate(const std::string& name, GameObject* parent, int nestDepth);
+
+    void ResolveAll() {
+        // References may add more deferred work only in exotic cases; drain fully.
+        while (!ctx.deferred.empty()) {
+            auto work = std::move(ctx.deferred);
+            ctx.deferred.clear();
+            for (auto& fn : work) fn();
+        }
+    }
+};
+
+GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent, int nestDepth) {
+    EnsureScanned();
+    auto it = I().templates.find(name);
+    if (it == I().templates.end()) {
+        Log::Error("missing template: " + name);
+        return nullptr;
+    }
+    auto json = Parsed(it->second);
+    if (!json) return nullptr;
+    Builder inner(it->second);
+    inner.scene = parent ? 0 : scene;
+    inner.depth = nestDepth;
+    const Json& rootNode = json->contains("root") ? (*json)["root"] : *json;
+    GameObject* go = inner.Build(rootNode, parent);
+    inner.ResolveAll();
+    if (go && parent == nullptr && scene) go->sceneHandle_ = scene;
+    return go;
+}
+
+void SetRoot(const std::string& dir) {
+    I().root = dir;
+    I().scanned = false;
+    ClearCache();
+}
+const std::string& Root() { return I().root; }
+void Rescan() { I().scanned = false; }
+
+void ClearCache() {
+    {
+        std::lock_guard lock(I().parsedMutex);
+        I().parsed.clear();
+    }
+    for (auto& [name, e] : I().dataAssets)
+        if (e.type->destroy) e.type->destroy(e.record);
+    I().dataAssets.clear();
+}
+
+bool TemplateExists(const std::string& name) {
+    EnsureScanned();
+    return I().templates.count(name) > 0;
+}
+bool SceneExists(const std::string& name) {
+    EnsureScanned();
+    return I().scenes.count(name) > 0;
+}
+bool DataExists(const std::string& name) {
+    EnsureScanned();
+    return I().data.count(name) > 0;
+}
+
+std::shared_ptr<const Json> ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("cannot read " + path);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return std::make_shared<const Json>(Json::parse(ss.str(), nullptr, true, true));
+    } catch (const std::exception& e) {
+        Log::Error(path + ": not valid JSON: " + e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const Json> TemplateJson(const std::string& name) {
+    EnsureScanned();
+    auto it = I().templates.find(name);
+    return it == I().templates.end() ? nullptr : Parsed(it->second);
+}
+
+std::shared_ptr<const Json> SceneJson(const std::string& name) {
+    EnsureScanned();
+    auto it = I().scenes.find(name);
+    return it == I().scenes.end() ? nullptr : Parsed(it->second);
+}
+
+GameObject* Instantiate(const std::string& templateName, Transform* parent) {
+    Runtime& rt = Runtime::Get();
+    bool outer = !rt.deferActivation;
+    Builder b(templateName);
+    GameObject* go = b.BuildTemplate(templateName, parent ? parent->gameObject() : nullptr, 0);
+    if (!go) return nullptr;
+    if (parent) {
+        // Keep the template's local pose under the new parent.
+        Builder::SetScene(go, parent->gameObject()->scene().handle);
+    }
+    if (outer) rt.ActivateTree(go);
+    return go;
+}
+
+GameObject* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    Runtime& rt = Runtime::Get();
+    bool outer = !rt.deferActivation;
+    rt.deferActivation = true;
+    GameObject* go = Instantiate(templateName, parent);
+    rt.deferActivation = !outer;
+    if (!go) return nullptr;
+    go->transform()->SetPositionAndRotation(position, rotation);
+    if (outer) rt.ActivateTree(go);
+    return go;
+}
+
+std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file, int sceneHandle) {
+    Runtime& rt = Runtime::Get();
+    bool outer = !rt.deferActivation;
+    rt.deferActivation = true;
+    Builder b(file);
+    b.scene = sceneHandle;
+    if (!objects.is_array()) {
+        b.ctx.Report("\"objects\" must be a list");
+    } else {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            LoadContext::Scope s(b.ctx, "objects[" + std::to_string(i) + "]");
+            b.Build(objects[i], nullptr);
+        }
+    }
+    b.ResolveAll();
+    for (GameObject* r : b.roots) Builder::SetScene(r, sceneHandle);
+    rt.deferActivation = !outer;
+    if (outer) rt.ActivateTrees(b.roots);
+    return b.roots;
+}
+
+const void* LoadDataRaw(const std::string& name, const TypeInfo& type) {
+    auto found = I().dataAssets.find(name);
+    if (found != I().dataAssets.end()) {
+        if (found->second.type != &type && !found->second.type->IsA(type)) {
+            Log::ErrorOnce("datatype:" + name, "data asset " + name + " is a " + found->second.type->name +
+                                                   ", not a " + type.name);
+            return nullptr;
+        }
+        return found->second.record;
+    }
+    EnsureScanned();
+    auto it = I().data.find(name);
+    if (it == I().data.end()) {
+        Log::ErrorOnce("nodata:" + name, "missing data asset: " + name);
+        return nullptr;
+    }
+    auto json = Parsed(it->second);
+    if (!json) return nullptr;
+    const TypeInfo* actual = &type;
+    if (json->contains("type") && (*json)["type"].is_string()) {
+        const TypeInfo* named = TypeRegistry::Find((*json)["type"].get<std::string>());
+        if (!named || !named->IsA(type)) {
+            Log::ErrorOnce("datatype:" + name, "data asset " + name + " is not a " + type.name);
+            return nullptr;
+        }
+        actual = named;
+    }
+    if (!actual->create) {
+        Log::ErrorOnce("datatype:" + name, "data asset type " + actual->name + " cannot be made");
+        return nullptr;
+    }
+    void* rec = actual->create();
+    LoadContext ctx;
+    ctx.file = it->second;
+    ReadRecordFields(*actual, rec, *json, ctx);
+    I().dataAssets[name] = {actual, rec};
+    return rec;
+}
+
+std::vector<const void*> LoadAllRaw(const std::string& folder, const TypeInfo& type) {
+    EnsureScanned();
+    std::vector<const void*> out;
+    fs::path base = fs::path(I().root) / "data" / folder;
+    for (auto& [name, path] : I().data) {
+        fs::path p(path);
+        auto rel = p.lexically_relative(base);
+        if (rel.empty() || rel.begin()->string() == "..") continue;
+        auto json = Parsed(path);
+        if (!json) continue;
+        if (json->contains("type") && (*json)["type"].is_string()) {
+            const TypeInfo* named = TypeRegistry::Find((*json)["type"].get<std::string>());
+            if (!named || !named->IsA(type)) continue;
+        }
+        if (const void* rec = LoadDataRaw(name, type)) out.push_back(rec);
+    }
+    return out;
+}
+
+namespace {
+// Background parse; joined at the next frame start so runs stay reproducible.
+struct PendingTemplate {
+    AssetRequestPtr request;
+    std::thread worker;
+};
+
+class AssetLoader final : public System {
+public:
+    AssetLoader() { Runtime::Get().AddSystem(this); }
+    int Order() const override { return -100; }
+    void OnFrameStart() override {
+        auto pending = std::move(pending_);
+        pending_.clear();
+        for (auto& p : pending) {
+            if (p->worker.joinable()) p->worker.join();
+            p->request->Complete();
+        }
+    }
+    void OnReset() override { OnFrameStart(); }
+    void Add(AssetRequestPtr r, const std::string& path) {
+        auto p = std::make_unique<PendingTemplate>();
+        p->request = r;
+        if (!path.empty()) p->worker = std::thread([path] { Parsed(path); });
+        pending_.push_back(std::move(p));
+    }
+
+private:
+    std::vector<std::unique_ptr<PendingTemplate>> pending_;
+};
+
+AssetLoader& Loader() {
+    static AssetLoader loader;
+    return loader;
+}
+}  // namespace
+
+AssetRequestPtr LoadTemplateAsync(const std::string& templateName) {
+    EnsureScanned();
+    auto r = std::make_shared<AssetRequest>();
+    r->name = templateName;
+    auto it = I().templates.find(templateName);
+    r->found = it != I().templates.end();
+    if (!r->found) Log::Error("missing template: " + templateName);
+    Loader().Add(r, r->found ? it->second : std::string());
+    return r;
+}
+
+}  // namespace Assets
+
+void FieldCodec<TemplateRef>::Read(TemplateRef& out, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (!j.is_string()) return ctx.Report("expected a template name, found " + JsonTypeName(j));
+    out.name = j.get<std::string>();
+    if (!Assets::TemplateExists(out.name)) ctx.Report("missing template " + out.name);
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// The game's data under assets/: object templates, scenes and data assets, by name.
+//
+//   assets/templates/**/<Name>.json   one object tree (nested templates allowed)
+//   assets/scenes/**/<Name>.json      {"objects": [ ... ]}
+//   assets/data/**/<Name>.json        {"type": "RecordType", ...fields}
+//
+// Names are file names without the extension; they are unique per kind.
+#include "engine/AsyncOperation.hpp"
+#include "engine/Json.hpp"
+#include "engine/Math.hpp"
+#include "engine/Reflect.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Result of an asynchronous template or data load.
+class AssetRequest : public AsyncOperation {
+public:
+    std::string name;
+    bool found = false;
+};
+using AssetRequestPtr = std::shared_ptr<AssetRequest>;
+
+namespace Assets {
+
+void SetRoot(const std::string& dir);
+const std::string& Root();
+// Re-reads the folder index (after files were added).
+void Rescan();
+// Forgets parsed files and data assets (tests).
+void ClearCache();
+
+bool TemplateExists(const std::string& name);
+bool SceneExists(const std::string& name);
+bool DataExists(const std::string& name);
+
+// Builds a template; its objects get Awake and OnEnable before this returns
+// (or, inside a scene build, with the rest of the scene). Null and a clear error when missing.
+GameObject* Instantiate(const std::string& templateName, Transform* parent = nullptr);
+GameObject* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+inline GameObject* Instantiate(const TemplateRef& t, const Vector3& p, const Quaternion& r, Transform* parent = nullptr) {
+    return Instantiate(t.name, p, r, parent);
+}
+// Reads and parses a template in the background; done at the next frame (several may be in flight).
+AssetRequestPtr LoadTemplateAsync(const std::string& templateName);
+
+// Parsed file contents (cached). Null when missing.
+std::shared_ptr<const Json> TemplateJson(const std::string& name);
+std::shared_ptr<const Json> SceneJson(const std::string& name);
+
+// Data assets: loaded once, shared, never freed while the process runs.
+const void* LoadDataRaw(const std::string& name, const TypeInfo& type);
+template <class T>
+const T* LoadData(const std::string& name) {
+    return static_cast<const T*>(LoadDataRaw(name, T::StaticType()));
+}
+// Every data asset of the type in a folder below assets/data (recursively), by name order.
+std::vector<const void*> LoadAllRaw(const std::string& folder, const TypeInfo& type);
+template <class T>
+std::vector<const T*> LoadAll(const std::string& folder) {
+    std::vector<const T*> out;
+    for (const void* p : LoadAllRaw(folder, T::StaticType())) out.push_back(static_cast<const T*>(p));
+    return out;
+}
+
+// Builds a list of object nodes (a scene's "objects") into a scene; used by the scene loader.
+std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file, int sceneHandle);
+// Reads a JSON file; null with an error logged when it cannot be read or parsed.
+std::shared_ptr<const Json> ReadJsonFile(const std::string& path);
+
+}  // namespace Assets
+}  // namespace engine

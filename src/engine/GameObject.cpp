@@ -1,0 +1,141 @@
+#include "engine/GameObject.hpp"
+
+#include "engine/Layers.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+
+namespace engine {
+
+std::string Scene::name() const { return Runtime::Get().SceneName(handle); }
+bool Scene::isLoaded() const { return handle != 0 && Runtime::Get().SceneLoaded(handle); }
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    for (GameObject* g : Runtime::Get().RootObjects())
+        if (g->scene() == *this) out.push_back(g);
+    return out;
+}
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
+    return Runtime::Get().CreateObject(name, parent);
+}
+
+void GameObject::SetActive(bool value) { Runtime::Get().SetObjectActive(this, value); }
+
+void GameObject::SetLayerByName(const std::string& layerName) {
+    int l = Layers::NameToLayer(layerName);
+    if (l < 0) {
+        Log::WarningOnce("layer:" + layerName, "unknown layer name " + layerName);
+        return;
+    }
+    layer = l;
+}
+
+void GameObject::AttachComponent(Component* c, const TypeInfo&) {
+    c->gameObject_ = this;
+    components_.emplace_back(c);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.isComponent || !type.create) {
+        Log::Error(this, "cannot add a component of type " + type.name);
+        return nullptr;
+    }
+    if (&type == &Transform::StaticType()) return transform_;
+    auto* c = static_cast<Component*>(type.create());
+    AttachComponent(c, type);
+    Runtime::Get().OnComponentAdded(c);
+    return c;
+}
+
+void GameObject::RemoveComponent(Component* c) { Runtime::Get().Destroy(c); }
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (!c->IsDestroying() && c->GetType().IsA(type)) return c.get();
+    return nullptr;
+}
+
+int GameObject::SendMessageLocal(const std::string& method, const Value& arg) {
+    int received = 0;
+    // A receiver may add or remove components; walk a snapshot.
+    std::vector<Ref<Component>> snapshot;
+    snapshot.reserve(components_.size());
+    for (auto& c : components_) snapshot.emplace_back(c.get());
+    for (auto& r : snapshot) {
+        Component* c = r.get();
+        if (!c || c->IsDestroying()) continue;
+        if (c->CallMethod(method, arg)) received++;
+    }
+    return received;
+}
+
+static void NoReceiver(GameObject* go, const std::string& method) {
+    Log::WarningOnce("nomsg:" + go->name + "." + method,
+                     "SendMessage " + method + " has no receiver on " + go->name);
+}
+
+void GameObject::SendMessage(const std::string& method, const Value& arg, SendMessageOptions options) {
+    if (!activeInHierarchy_) return;
+    int n = SendMessageLocal(method, arg);
+    if (n == 0 && options == SendMessageOptions::RequireReceiver) NoReceiver(this, method);
+}
+
+void GameObject::BroadcastMessage(const std::string& method, const Value& arg, SendMessageOptions options) {
+    std::vector<Ref<GameObject>> tree;
+    auto collect = [&](GameObject* g) {
+        tree.emplace_back(g);
+        return true;
+    };
+    VisitChildren(false, collect);
+    int n = 0;
+    for (auto& r : tree)
+        if (GameObject* g = r.get(); g && g->activeInHierarchy_) n += g->SendMessageLocal(method, arg);
+    if (n == 0 && options == SendMessageOptions::RequireReceiver) NoReceiver(this, method);
+}
+
+void GameObject::SendMessageUpwards(const std::string& method, const Value& arg, SendMessageOptions options) {
+    std::vector<Ref<GameObject>> chain;
+    for (Transform* t = transform_; t; t = t->parent()) chain.emplace_back(t->gameObject());
+    int n = 0;
+    for (auto& r : chain)
+        if (GameObject* g = r.get(); g && g->activeInHierarchy_) n += g->SendMessageLocal(method, arg);
+    if (n == 0 && options == SendMessageOptions::RequireReceiver) NoReceiver(this, method);
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+    GameObject* found = nullptr;
+    for (GameObject* root : Runtime::Get().RootObjects()) {
+        auto visit = [&](GameObject* g) {
+            if (g->name == name) {
+                found = g;
+                return false;
+            }
+            return true;
+        };
+        root->VisitChildren(false, visit);
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    auto all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* root : Runtime::Get().RootObjects()) {
+        auto visit = [&](GameObject* g) {
+            if (g->tag == tag && !g->IsDestroying()) out.push_back(g);
+            return true;
+        };
+        root->VisitChildren(false, visit);
+    }
+    return out;
+}
+
+}  // namespace engine

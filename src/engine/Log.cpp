@@ -1,0 +1,77 @@
+#include "engine/Log.hpp"
+
+#include "engine/GameObject.hpp"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_set>
+
+namespace engine::Log {
+namespace {
+std::atomic<int> g_warnings{0};
+std::atomic<int> g_errors{0};
+std::atomic<bool> g_quiet{false};
+std::mutex g_onceMutex;
+std::unordered_set<std::string> g_once;
+
+spdlog::logger& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto l = spdlog::stderr_color_mt("skyline");
+        l->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+        return l;
+    }();
+    return *logger;
+}
+
+std::string Named(const GameObject* go, std::string_view msg) {
+    if (!go) return std::string(msg);
+    std::string s = "[";
+    s += go->name;
+    s += "] ";
+    s += msg;
+    return s;
+}
+
+void Write(spdlog::level::level_enum lvl, std::string_view msg) {
+    if (lvl == spdlog::level::warn) g_warnings++;
+    if (lvl >= spdlog::level::err) g_errors++;
+    if (g_quiet) return;
+    Logger().log(lvl, "{}", msg);
+}
+}  // namespace
+
+void Info(std::string_view m) { Write(spdlog::level::info, m); }
+void Warning(std::string_view m) { Write(spdlog::level::warn, m); }
+void Error(std::string_view m) { Write(spdlog::level::err, m); }
+void Info(const GameObject* c, std::string_view m) { Write(spdlog::level::info, Named(c, m)); }
+void Warning(const GameObject* c, std::string_view m) { Write(spdlog::level::warn, Named(c, m)); }
+void Error(const GameObject* c, std::string_view m) { Write(spdlog::level::err, Named(c, m)); }
+void Info(const Component* c, std::string_view m) { Info(c ? c->gameObject() : nullptr, m); }
+void Warning(const Component* c, std::string_view m) { Warning(c ? c->gameObject() : nullptr, m); }
+void Error(const Component* c, std::string_view m) { Error(c ? c->gameObject() : nullptr, m); }
+
+static bool First(const std::string& key) {
+    std::lock_guard lock(g_onceMutex);
+    return g_once.insert(key).second;
+}
+void WarningOnce(const std::string& key, std::string_view m) {
+    if (First(key)) Warning(m);
+}
+void ErrorOnce(const std::string& key, std::string_view m) {
+    if (First(key)) Error(m);
+}
+
+int WarningCount() { return g_warnings; }
+int ErrorCount() { return g_errors; }
+void ResetCounts() {
+    g_warnings = 0;
+    g_errors = 0;
+    std::lock_guard lock(g_onceMutex);
+    g_once.clear();
+}
+void SetQuiet(bool q) { g_quiet = q; }
+
+}  // namespace engine::Log

@@ -1,0 +1,34 @@
+#pragma once
+// One-line logging over spdlog. Messages may name the object they concern.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+namespace Log {
+void Info(std::string_view message);
+void Warning(std::string_view message);
+void Error(std::string_view message);
+void Info(const GameObject* context, std::string_view message);
+void Warning(const GameObject* context, std::string_view message);
+void Error(const GameObject* context, std::string_view message);
+void Info(const Component* context, std::string_view message);
+void Warning(const Component* context, std::string_view message);
+void Error(const Component* context, std::string_view message);
+
+// A warning or error logged once per distinct key (unknown fields, missing methods).
+void WarningOnce(const std::string& key, std::string_view message);
+void ErrorOnce(const std::string& key, std::string_view message);
+
+// Counts since start (or the last Reset), for the run report.
+int WarningCount();
+int ErrorCount();
+void ResetCounts();
+// Silences the console (tests keep counting).
+void SetQuiet(bool quiet);
+}  // namespace Log
+
+}  // namespace engine

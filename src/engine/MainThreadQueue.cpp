@@ -1,0 +1,56 @@
+#include "engine/MainThreadQueue.hpp"
+
+#include "engine/Log.hpp"
+
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> actions;
+};
+
+// Leaked on purpose: worker threads may still enqueue while statics are torn down.
+Queue& TheQueue() {
+    static Queue* queue = new Queue();
+    return *queue;
+}
+}  // namespace
+
+void MainThreadQueue::Enqueue(std::function<void()> action) {
+    if (!action) return;
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    q.actions.push_back(std::move(action));
+}
+
+void MainThreadQueue::Drain() {
+    Queue& q = TheQueue();
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(q.mutex);
+        batch.swap(q.actions);
+    }
+    // Run unlocked: actions may enqueue, and producers must not wait on them.
+    for (auto& action : batch) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Main thread action threw: ") + e.what());
+        } catch (...) {
+            Log::Error("Main thread action threw a non-standard exception");
+        }
+    }
+}
+
+size_t MainThreadQueue::Pending() {
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    return q.actions.size();
+}
+
+}  // namespace engine

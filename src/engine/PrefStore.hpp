@@ -1,0 +1,80 @@
+#pragma once
+// Player preferences (settings, unlocks, best scores) kept in one SQLite file.
+// Reads come from memory; writes are queued and reach the disk together at the
+// next Flush, so a crash never leaves half a frame's changes behind.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefStore {
+public:
+    PrefStore() = default;
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // The store the game uses. Never destroyed, so late writers at exit are safe;
+    // the engine flushes it every frame and closes it on quit.
+    static PrefStore& Global();
+
+    // Loads the file (creating it and its folders if needed) and replaces what
+    // the store held in memory. A damaged file is moved aside and a fresh store
+    // starts; false only when the file cannot be used at all, and then the
+    // store keeps working in memory.
+    bool Open(const std::string& filePath);
+    // Flushes, then lets go of the file. The values stay readable in memory.
+    void Close();
+    bool IsOpen() const;
+    // Empty while no file is open.
+    const std::string& Path() const;
+
+    // A key holding another type reads as the default (and keeps its value).
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.f) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes every change since the last Flush in one transaction. On failure
+    // the changes stay queued for the next try.
+    void Flush();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Set(const std::string& key, Value value);
+    bool OpenFile();
+    int LoadAll();
+    void CloseFile();
+    void MoveAside(const std::string& why);
+    bool WriteQueued();
+
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Value> cache_;
+    // Changes since the last Flush: a value to write, or nullopt to delete.
+    // Ordered so a flush writes in a stable order.
+    std::map<std::string, std::optional<Value>> queued_;
+    bool queuedDeleteAll_ = false;
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* eraseAll_ = nullptr;
+};
+
+}  // namespace engine

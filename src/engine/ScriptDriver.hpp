@@ -1,0 +1,26 @@
+#pragma once
+// Scripted input for headless runs and tests: at given times press, hold or release
+// named buttons, set named axes, tap UI elements by object name.
+//
+//   {"steps": [
+//     {"at": 1.0, "press": "Jump"},
+//     {"at": 2.0, "hold": "Fire", "for": 0.5},
+//     {"at": 3.0, "release": "Fire"},
+//     {"at": 3.0, "axis": "Horizontal", "value": 1},
+//     {"at": 4.0, "tap": "StartButton"}
+//   ]}
+// "at" is seconds of real time since the script started ("frame" may be given instead).
+#include "engine/Json.hpp"
+
+#include <string>
+
+namespace engine::ScriptDriver {
+
+// False (with an error logged) when the file cannot be read or a step is malformed.
+bool LoadFile(const std::string& path);
+bool Load(const Json& script, const std::string& sourceName = "script");
+void Clear();
+// Steps not yet run.
+size_t Pending();
+
+}  // namespace engine::ScriptDriver
