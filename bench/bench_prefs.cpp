@@ -32,6 +32,7 @@ private:
 
 // A frame that changed `keys` settings, then flushed.
 void FrameWrites(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
     const int keys = static_cast<int>(state.range(0));
     TempDir dir;
     engine::PrefStore store;
@@ -53,6 +54,7 @@ BENCHMARK(FrameWrites)->Arg(1)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // The common case: nothing changed this frame.
 void FrameWithoutWrites(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
     TempDir dir;
     engine::PrefStore store;
     if (dir.Path().empty() || !store.Open((dir.Path() / "prefs.db").string())) {
@@ -70,11 +72,4 @@ BENCHMARK(FrameWithoutWrites);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    engine::Log::SetQuiet(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

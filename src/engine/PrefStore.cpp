@@ -93,6 +93,10 @@ bool PrefStore::Open(const std::string& filePath) {
     queuedDeleteAll_ = false;
     path_.clear();
 
+    if (filePath.empty()) {
+        Log::Error("Preferences: no file given; settings will not be saved");
+        return false;
+    }
     std::error_code ec;
     fs::path parent = fs::path(filePath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);

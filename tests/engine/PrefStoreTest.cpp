@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <variant>
@@ -257,14 +258,23 @@ TEST_F(PrefStoreTest, WritesReachTheFileOnlyAtFlushOrClose) {
 }
 
 TEST_F(PrefStoreTest, WorksInMemoryWithoutAFile) {
-    // Never opened, and opened where no file can be made (a folder that is a file).
     const fs::path blocker = dir_.Path() / "not-a-folder";
     WriteFile(blocker, "x");
-    for (bool tryOpen : {false, true}) {
-        SCOPED_TRACE(tryOpen ? "open failed" : "never opened");
+    struct Case {
+        const char* name;
+        std::optional<std::string> openPath;
+    };
+    const std::vector<Case> cases = {
+        {"never opened", std::nullopt},
+        {"no path", std::string()},
+        {"folder is a file", (blocker / "prefs.db").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::ResetCounts();
         PrefStore store;
-        if (tryOpen) {
-            EXPECT_FALSE(store.Open((blocker / "prefs.db").string()));
+        if (c.openPath) {
+            EXPECT_FALSE(store.Open(*c.openPath));
             EXPECT_GT(engine::Log::ErrorCount(), 0);
         }
         EXPECT_FALSE(store.IsOpen());
@@ -322,6 +332,9 @@ struct DamageCase {
     const char* name;
     std::function<void(const fs::path&)> damage;
 };
+
+// Keeps test names readable (and stable) in ctest.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class PrefStoreDamageTest : public PrefStoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
