@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// Sums of frame steps drift; a wait due within this margin is due.
+static constexpr double kTimeEpsilon = 1e-7;
+
 Runtime& Runtime::Get() {
     static Runtime runtime;
     return runtime;
@@ -443,8 +446,8 @@ void Runtime::ResumeRoutines(WaitKind phase) {
                 switch (p.kind) {
                     case WaitKind::None:
                     case WaitKind::NextFrame: ready = time.frameCount > p.frame; break;
-                    case WaitKind::GameTime: ready = time.frameCount > p.frame && time.time >= p.until; break;
-                    case WaitKind::RealTime: ready = time.frameCount > p.frame && time.realtime >= p.until; break;
+                    case WaitKind::GameTime: ready = time.frameCount > p.frame && time.time + kTimeEpsilon >= p.until; break;
+                    case WaitKind::RealTime: ready = time.frameCount > p.frame && time.realtime + kTimeEpsilon >= p.until; break;
                     case WaitKind::Condition:
                         ready = time.frameCount > p.frame && (!p.condition || p.condition() == p.conditionValue);
                         break;
@@ -503,7 +506,7 @@ void Runtime::RunInvokes() {
             if (c) c->liveInvokes_--;
             continue;
         }
-        if (time.time < invokes_[i].at) continue;
+        if (time.time + kTimeEpsilon < invokes_[i].at) continue;
         std::string method = invokes_[i].method;
         if (invokes_[i].repeat < 0) {
             invokes_[i].cancelled = true;
@@ -584,7 +587,7 @@ void Runtime::Frame(double realDelta) {
         delayedDestroys_.clear();
         for (auto& d : due) {
             if (!d.target.get()) continue;
-            if (time.time >= d.at)
+            if (time.time + kTimeEpsilon >= d.at)
                 Destroy(d.raw);
             else
                 delayedDestroys_.push_back(d);
