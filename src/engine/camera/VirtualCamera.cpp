@@ -1,0 +1,141 @@
+#include "engine/camera/VirtualCamera.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Reflect.hpp"
+#include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+#include "engine/camera/CameraBrain.hpp"
+#include "engine/camera/CameraSystem.hpp"
+
+namespace engine {
+
+namespace {
+uint64_t& ActivationCounter() {
+    static uint64_t n = 0;
+    return n;
+}
+
+Quaternion YawOf(const Quaternion& q) {
+    Vector3 f = q * Vec3::forward;
+    if (f.x * f.x + f.z * f.z < 1e-8f) f = q * Vec3::down;  // looking straight up or down: heading from its top
+    return AngleAxis(std::atan2(f.x, f.z) * Mathf::Rad2Deg, Vec3::up);
+}
+
+// Share of the remaining gap closed this frame; 99 % within `damping` seconds.
+float DampFactor(float damping, float dt) {
+    if (!(damping > 0.f) || !(dt > 0.f)) return 1.f;
+    return 1.f - std::exp(-4.605f * dt / damping);
+}
+}  // namespace
+
+void VirtualCamera::Awake() { EnsureCameraSystem(); }
+
+void VirtualCamera::OnEnable() {
+    activation_ = ++ActivationCounter();
+    previousStateValid_ = false;
+}
+
+void VirtualCamera::MoveToTopOfPrioritySubqueue() { activation_ = ++ActivationCounter(); }
+
+void VirtualCamera::ResetActivationOrder() { ActivationCounter() = 0; }
+
+void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
+    lastUpdateFrame_ = Time::frameCount();
+    Transform* own = transform();
+    Transform* target = follow.get();
+    Transform* aim = lookAt.get();
+    if (target && target->IsDestroying()) target = nullptr;
+    if (aim && aim->IsDestroying()) aim = nullptr;
+
+    Quaternion bind(1, 0, 0, 0);
+    if (target) {
+        if (bindingMode == CameraBindingMode::LockToTargetWithWorldUp) bind = YawOf(target->rotation());
+        else if (bindingMode == CameraBindingMode::LockToTarget) bind = target->rotation();
+    }
+
+    // Body.
+    Vector3 position = own->position();
+    Quaternion rotation = own->rotation();
+    if (target && body == CameraBody::FollowOffset) {
+        position = target->position() + bind * followOffset;
+        if (bindingMode != CameraBindingMode::WorldSpace) rotation = bind;
+    } else if (target && body == CameraBody::Orbit) {
+        if (readInput) {
+            orbits.xAxis.Update(dt);
+            orbits.yAxis.Update(dt);
+        } else {
+            orbits.xAxis.Apply();
+            orbits.yAxis.Apply();
+        }
+        Quaternion around = bind * AngleAxis(orbits.xAxis.value, Vec3::up);
+        CameraOrbit o = orbits.OrbitAt(orbits.yAxis.value);
+        position = target->position() + around * Vector3(0.f, o.height, -o.radius);
+        if (!aim) {
+            Vector3 toTarget = target->position() - position;
+            rotation = SafeNormalize(toTarget) == Vec3::zero ? around : LookRotation(toTarget, Vec3::up);
+        }
+    }
+    // Damping of the body, then aim from the damped position.
+    if (previousStateValid_) position = rawPosition_ + (position - rawPosition_) * DampFactor(positionDamping, dt);
+
+    if (aim) {
+        Vector3 point = aim->position() + aim->rotation() * lookAtOffset;
+        Vector3 dir = point - position;
+        if (SafeNormalize(dir) != Vec3::zero) rotation = LookRotation(dir, Vec3::up);
+    }
+    if (previousStateValid_)
+        rotation = glm::normalize(glm::slerp(rawRotation_, rotation, DampFactor(rotationDamping, dt)));
+
+    rawPosition_ = position;
+    rawRotation_ = rotation;
+    previousStateValid_ = true;
+    // The rig's transform shows the raw shot, so game code reading it sees the camera's facing.
+    own->SetPositionAndRotation(position, rotation);
+
+    state_.position = position + rotation * cameraOffset;
+    state_.rotation = rotation;
+    state_.lens = lens;
+}
+
+VirtualCamera* VirtualCamera::HighestPriority() {
+    VirtualCamera* best = nullptr;
+    for (Component* c : StaticType().instances) {
+        auto* v = static_cast<VirtualCamera*>(c);
+        if (!v || !v->IsValidShot()) continue;
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->activation_ > best->activation_))
+            best = v;
+    }
+    return best;
+}
+
+VirtualCamera* VirtualCamera::LiveCamera() {
+    for (Component* c : CameraBrain::StaticType().instances) {
+        auto* b = static_cast<CameraBrain*>(c);
+        if (b && !b->IsDestroying() && b->isActiveAndEnabled()) return b->activeVirtualCamera();
+    }
+    return nullptr;
+}
+
+SKY_DEFINE_COMPONENT(VirtualCamera) {
+    RegisterEnum<CameraBody>(
+        {{"None", CameraBody::None}, {"FollowOffset", CameraBody::FollowOffset}, {"Orbit", CameraBody::Orbit}});
+    RegisterEnum<CameraBindingMode>({{"WorldSpace", CameraBindingMode::WorldSpace},
+                                     {"LockToTargetWithWorldUp", CameraBindingMode::LockToTargetWithWorldUp},
+                                     {"LockToTarget", CameraBindingMode::LockToTarget}});
+    r.Field("priority", &VirtualCamera::priority);
+    r.Field("follow", &VirtualCamera::follow);
+    r.Field("lookAt", &VirtualCamera::lookAt);
+    r.Field("body", &VirtualCamera::body);
+    r.Field("bindingMode", &VirtualCamera::bindingMode);
+    r.Field("followOffset", &VirtualCamera::followOffset);
+    r.Field("orbits", &VirtualCamera::orbits);
+    r.Field("lookAtOffset", &VirtualCamera::lookAtOffset);
+    r.Field("cameraOffset", &VirtualCamera::cameraOffset);
+    r.Field("lens", &VirtualCamera::lens);
+    r.Field("positionDamping", &VirtualCamera::positionDamping);
+    r.Field("rotationDamping", &VirtualCamera::rotationDamping);
+    r.Method("MoveToTopOfPrioritySubqueue", &VirtualCamera::MoveToTopOfPrioritySubqueue);
+}
+
+}  // namespace engine
