@@ -12,7 +12,7 @@
 namespace engine::ScriptDriver {
 namespace {
 
-enum class Kind { Press, Hold, Release, Axis, Tap };
+enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd };
 
 struct Step {
     double at = 0;
@@ -21,7 +21,13 @@ struct Step {
     std::string name;
     float value = 0;
     double holdFor = -1;
+    KeyCode key = KeyCode::None;
+    Vector2 point{0, 0};
+    int finger = 0;
 };
+
+// Frame steps first by frame, then timed steps by time.
+double SortKey(const Step& s) { return s.frame >= 0 ? -1e18 + static_cast<double>(s.frame) : s.at; }
 
 class Driver final : public System {
 public:
@@ -38,42 +44,65 @@ public:
         // The frame being started: its real time is one step ahead of now.
         double now = rt.time.realtime - startReal;
         long long frame = static_cast<long long>(rt.time.frameCount - startFrame);
-        while (!steps.empty()) {
-            const Step& s = steps.front();
+        // Run every due step in order; a frame step not yet due does not hold back timed ones.
+        for (size_t i = 0; i < steps.size();) {
+            const Step& s = steps[i];
             bool due = s.frame >= 0 ? frame >= s.frame : now + 1e-9 >= s.at;
-            if (!due) break;
+            if (!due) {
+                ++i;
+                continue;
+            }
             Step step = s;
-            steps.erase(steps.begin());
-            Run(step);
+            steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i));
+            Run(step, now);
         }
     }
     void OnReset() override {
         steps.clear();
         started = false;
     }
-    void Run(const Step& s) {
+    // A release step `holdFor` seconds after `now`.
+    void ReleaseLater(Kind kind, const Step& s, double now) {
+        if (s.holdFor < 0) return;
+        Step r = s;
+        r.kind = kind;
+        r.frame = -1;
+        r.at = now + s.holdFor;
+        Insert(r);
+    }
+    void Run(const Step& s, double now) {
         switch (s.kind) {
             case Kind::Press: Input::PressButton(s.name); break;
             case Kind::Hold:
                 Input::SetButton(s.name, true);
-                if (s.holdFor >= 0) {
-                    Step r;
-                    r.kind = Kind::Release;
-                    r.name = s.name;
-                    r.at = s.at + s.holdFor;
-                    Insert(r);
-                }
+                ReleaseLater(Kind::Release, s, now);
                 break;
             case Kind::Release: Input::SetButton(s.name, false); break;
             case Kind::Axis: Input::SetAxis(s.name, s.value); break;
             case Kind::Tap:
                 if (!Input::TapElement(s.name)) Log::Warning("script: nothing to tap named " + s.name);
                 break;
+            case Kind::KeyPress: Input::PressKey(s.key); break;
+            case Kind::KeyHold:
+                Input::SetKey(s.key, true);
+                ReleaseLater(Kind::KeyRelease, s, now);
+                break;
+            case Kind::KeyRelease: Input::SetKey(s.key, false); break;
+            case Kind::TouchBegin: {
+                Input::BeginTouch(s.finger, s.point);
+                // Without "for" the finger lifts at the next frame: a tap.
+                Step r = s;
+                if (r.holdFor < 0) r.holdFor = 0;
+                ReleaseLater(Kind::TouchEnd, r, now);
+                break;
+            }
+            case Kind::TouchMove: Input::MoveTouch(s.finger, s.point); break;
+            case Kind::TouchEnd: Input::EndTouch(s.finger); break;
         }
     }
     void Insert(const Step& s) {
         auto it = std::upper_bound(steps.begin(), steps.end(), s,
-                                   [](const Step& a, const Step& b) { return a.at < b.at; });
+                                   [](const Step& a, const Step& b) { return SortKey(a) < SortKey(b); });
         steps.insert(it, s);
     }
     std::vector<Step> steps;
@@ -124,16 +153,19 @@ bool Load(const Json& script, const std::string& source) {
             s.name = j[key].get<std::string>();
             return true;
         };
+        auto readFor = [&]() -> bool {
+            if (!j.contains("for")) return true;
+            if (!j["for"].is_number() || !std::isfinite(j["for"].get<double>()) || j["for"].get<double>() < 0) {
+                Log::Error(where + "\"for\" must be seconds of at least 0");
+                return false;
+            }
+            s.holdFor = j["for"].get<double>();
+            return true;
+        };
         if (name("press")) s.kind = Kind::Press;
         else if (name("hold")) {
             s.kind = Kind::Hold;
-            if (j.contains("for")) {
-                if (!j["for"].is_number() || j["for"].get<double>() < 0) {
-                    Log::Error(where + "\"for\" must be seconds of at least 0");
-                    return false;
-                }
-                s.holdFor = j["for"].get<double>();
-            }
+            if (!readFor()) return false;
         } else if (name("release")) s.kind = Kind::Release;
         else if (name("axis")) {
             s.kind = Kind::Axis;
@@ -143,18 +175,43 @@ bool Load(const Json& script, const std::string& source) {
             }
             s.value = j["value"].get<float>();
         } else if (name("tap")) s.kind = Kind::Tap;
-        else {
-            Log::Error(where + "needs one of press, hold, release, axis, tap with a name");
+        else if (name("key") || name("keyHold") || name("keyRelease")) {
+            s.kind = j.contains("key") ? Kind::KeyPress : j.contains("keyHold") ? Kind::KeyHold : Kind::KeyRelease;
+            if (!Input::KeyCodeFromName(s.name, s.key) || s.key == KeyCode::None) {
+                Log::Error(where + "unknown key " + s.name);
+                return false;
+            }
+            if (!readFor()) return false;
+        } else if (j.contains("touch") || j.contains("touchMove") || j.contains("touchEnd")) {
+            s.kind = j.contains("touch") ? Kind::TouchBegin : j.contains("touchMove") ? Kind::TouchMove : Kind::TouchEnd;
+            if (j.contains("finger")) {
+                if (!j["finger"].is_number_integer()) {
+                    Log::Error(where + "\"finger\" must be a whole number");
+                    return false;
+                }
+                s.finger = j["finger"].get<int>();
+            }
+            if (s.kind == Kind::TouchEnd) {
+                if (j["touchEnd"].is_number_integer()) s.finger = j["touchEnd"].get<int>();
+            } else {
+                const Json& p = j[s.kind == Kind::TouchBegin ? "touch" : "touchMove"];
+                if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+                    !std::isfinite(p[0].get<double>()) || !std::isfinite(p[1].get<double>())) {
+                    Log::Error(where + "a touch needs a screen point [x, y]");
+                    return false;
+                }
+                s.point = {p[0].get<float>(), p[1].get<float>()};
+            }
+            if (!readFor()) return false;
+        } else {
+            Log::Error(where + "needs one of press, hold, release, axis, tap, key, keyHold, keyRelease, "
+                               "touch, touchMove, touchEnd");
             return false;
         }
         steps.push_back(s);
     }
     // Frame steps and timed steps run in their own order; keep each stable.
-    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
-        double ta = a.frame >= 0 ? -1e18 + a.frame : a.at;
-        double tb = b.frame >= 0 ? -1e18 + b.frame : b.at;
-        return ta < tb;
-    });
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return SortKey(a) < SortKey(b); });
     D().steps = std::move(steps);
     D().started = false;
     return true;

@@ -7,7 +7,12 @@
 //     {"at": 2.0, "hold": "Fire", "for": 0.5},
 //     {"at": 3.0, "release": "Fire"},
 //     {"at": 3.0, "axis": "Horizontal", "value": 1},
-//     {"at": 4.0, "tap": "StartButton"}
+//     {"at": 4.0, "tap": "StartButton"},
+//     {"at": 5.0, "key": "Space"},                       down for one frame
+//     {"at": 5.0, "keyHold": "W", "for": 1.5},           or "keyRelease": "W" later
+//     {"at": 6.0, "touch": [200, 150], "finger": 0, "for": 0.5},   no "for": lifts next frame
+//     {"at": 6.2, "touchMove": [260, 150], "finger": 0},
+//     {"at": 7.0, "touchEnd": 0}
 //   ]}
 // "at" is seconds of real time since the script started ("frame" may be given instead).
 #include "engine/Json.hpp"
