@@ -1,0 +1,9 @@
+#include "engine/physics/FixedJoint.hpp"
+
+#include "engine/Reflect.hpp"
+
+namespace engine {
+
+SKY_DEFINE_COMPONENT(FixedJoint) {}
+
+}  // namespace engine

@@ -1,0 +1,1583 @@
+#include "engine/physics/internal/World.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Layers.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+#include "engine/physics/CharacterController.hpp"
+#include "engine/physics/CharacterJoint.hpp"
+#include "engine/physics/FixedJoint.hpp"
+#include "engine/physics/HingeJoint.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/WheelCollider.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace engine::physics_internal {
+namespace {
+
+ObjRec* RecOf(const btCollisionObject* o) { return o ? static_cast<ObjRec*>(o->getUserPointer()) : nullptr; }
+
+uint64_t PairKey(uint64_t a, uint64_t b) {
+    if (a > b) std::swap(a, b);
+    return (a << 32) ^ (b & 0xFFFFFFFFull) ^ (a >> 32) * 0x9E3779B97F4A7C15ull;
+}
+
+bool LayerValid(int l) { return l >= 0 && l < Layers::kCount; }
+
+// Zero-margin box whose half extents change per query.
+class QueryBoxShape : public btBoxShape {
+public:
+    QueryBoxShape() : btBoxShape(btVector3(1, 1, 1)) { setMargin(0.f); }
+    void Set(const btVector3& he) { m_implicitShapeDimensions = he; }
+};
+
+// Capsule along y whose size changes per query.
+class QueryCapsuleShape : public btCapsuleShape {
+public:
+    QueryCapsuleShape() : btCapsuleShape(0.5f, 1.f) {}
+    void Set(float radius, float halfHeight) {
+        m_implicitShapeDimensions.setValue(radius, halfHeight, radius);
+        m_collisionMargin = radius;
+    }
+};
+
+// Bullet damping per second that matches v /= (1 + drag * dt) each step.
+float DampingFor(float drag, float dt) {
+    if (drag <= 0.f || dt <= 0.f) return 0.f;
+    float keep = std::pow(1.f / (1.f + drag * dt), 1.f / dt);
+    return std::clamp(1.f - keep, 0.f, 1.f);
+}
+
+float ShapeVolume(const ColliderShape& s, const Vector3& scale) {
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: return std::abs(s.size.x * s.size.y * s.size.z * scale.x * scale.y * scale.z);
+        case ColliderShape::Kind::Sphere: {
+            float r = s.radius * std::max({scale.x, scale.y, scale.z});
+            return 4.18879f * r * r * r;
+        }
+        case ColliderShape::Kind::Capsule: {
+            float r = s.radius * std::max({scale.x, scale.y, scale.z});
+            return 4.18879f * r * r * r + 3.14159f * r * r * std::max(0.f, s.height - 2 * s.radius);
+        }
+        default: return 1.f;
+    }
+}
+
+}  // namespace
+
+void ColliderPose(const Collider* c, Vector3& position, Quaternion& rotation, Vector3& scale) {
+    Transform* t = c->transform();
+    Vector3 s = t->lossyScale();
+    scale = glm::abs(s);
+    rotation = t->rotation();
+    position = t->TransformPoint(c->center);
+    // A character controller's capsule always stands upright.
+    if (GameObject::Matches<CharacterController>(c)) rotation = Quaternion(1, 0, 0, 0);
+}
+
+struct WheelStepper {
+    // One grounded wheel between the suspension pass and the grip passes.
+    struct Contact {
+        WheelCollider* w;
+        btRigidBody* body;
+        btRigidBody* ground;  // a dynamic body under the wheel, pushed back
+        btVector3 rel, groundRel, fdir, sdir;
+        float maxLong, maxLat, accLong = 0, accLat = 0;
+        float mBodyF, mBodyS, radius, inertia;
+        bool locked;
+        float brakeCap;
+    };
+    static bool Suspension(World& world, WheelCollider* w, BodyState* b, int wheelsOnBody, float dt, Contact& out);
+    static void Grip(std::vector<Contact>& contacts, float dt);
+};
+
+struct World::Impl {
+    struct Filter : btOverlapFilterCallback {
+        World* world = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* a = RecOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+            auto* b = RecOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+            if (!a || !b) return true;
+            return world->ShouldPair(a, b);
+        }
+    };
+
+    struct Pair {
+        ColliderState* a = nullptr;  // lower id
+        ColliderState* b = nullptr;
+        bool trigger = false;
+        bool removed = false;
+        std::vector<ContactPoint> points;  // normals point from b toward a
+        Vector3 relativeVelocity{0, 0, 0};  // b's velocity minus a's
+        Vector3 impulse{0, 0, 0};           // on a
+        bool operator<(const Pair& o) const {
+            return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id;
+        }
+        bool SameKey(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    enum EventKind { kEnter, kStay, kExit };
+    struct Event {
+        EventKind kind;
+        Pair* pair;
+    };
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    Filter filter;
+
+    std::vector<ColliderState*> colliders;
+    std::vector<BodyState*> bodies;
+    std::vector<JointState*> joints;
+    std::vector<WheelCollider*> wheels;
+    std::vector<WheelStepper::Contact> wheelContacts;
+    std::unordered_set<uint64_t> ignored;
+    std::vector<std::pair<uint64_t, uint64_t>> ignoredIds;  // to answer exact queries
+
+    std::vector<Pair> pairs;  // touching now, sorted
+    size_t pairCount = 0;
+    std::vector<Pair> scratch;
+    size_t scratchCount = 0;
+    std::vector<Event> events;
+    std::vector<Pair> pendingExits;
+    bool delivering = false;
+    std::vector<ColliderState*> deadColliders;
+    std::vector<BodyState*> deadBodies;
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+    std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
+    Collision scratchCollision;
+    struct BreakNotice {
+        Ref<Joint> joint;
+        float force;
+    };
+    std::vector<BreakNotice> breaks;
+
+    std::unique_ptr<btSphereShape> querySphere;
+    std::unique_ptr<QueryBoxShape> queryBox;
+    std::unique_ptr<QueryCapsuleShape> queryCapsule;
+    std::unique_ptr<btCollisionObject> queryObject;
+
+    ~Impl() {
+        for (JointState* j : joints) {
+            if (j->constraint) world->removeConstraint(j->constraint.get());
+            if (j->joint) j->joint->state_ = nullptr;
+            delete j;
+        }
+        for (ColliderState* c : colliders) {
+            if (c->object) world->removeCollisionObject(c->object.get());
+            if (c->collider) c->collider->state_ = nullptr;
+            delete c;
+        }
+        for (BodyState* b : bodies) {
+            world->removeRigidBody(b->body.get());
+            if (b->rb) b->rb->state_ = nullptr;
+            delete b;
+        }
+        for (ColliderState* c : deadColliders) delete c;
+        for (BodyState* b : deadBodies) delete b;
+        world.reset();
+        solver.reset();
+        broadphase.reset();
+        dispatcher.reset();
+        config.reset();
+    }
+};
+
+World& World::Get() {
+    static World world;
+    static bool registered = (Runtime::Get().AddSystem(&world), true);
+    (void)registered;
+    return world;
+}
+
+World::World() = default;
+
+btDiscreteDynamicsWorld* World::dynamics() {
+    if (impl_) return impl_->world.get();
+    impl_ = std::make_unique<Impl>();
+    auto& I = *impl_;
+    I.config = std::make_unique<btDefaultCollisionConfiguration>();
+    I.dispatcher = std::make_unique<btCollisionDispatcher>(I.config.get());
+    I.broadphase = std::make_unique<btDbvtBroadphase>();
+    I.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    I.world = std::make_unique<btDiscreteDynamicsWorld>(I.dispatcher.get(), I.broadphase.get(), I.solver.get(),
+                                                        I.config.get());
+    I.filter.world = this;
+    I.world->getPairCache()->setOverlapFilterCallback(&I.filter);
+    I.world->setGravity(ToBt(gravity_));
+    I.world->getSolverInfo().m_numIterations = std::max(1, solverIterations);
+    I.querySphere = std::make_unique<btSphereShape>(1.f);
+    I.queryBox = std::make_unique<QueryBoxShape>();
+    I.queryCapsule = std::make_unique<QueryCapsuleShape>();
+    I.queryObject = std::make_unique<btCollisionObject>();
+    I.pairs.reserve(256);
+    I.scratch.reserve(256);
+    return I.world.get();
+}
+
+void World::OnReset() {
+    impl_.reset();
+    gravity_ = {0, -9.81f, 0};
+    queriesHitTriggers = true;
+    solverIterations = 10;
+}
+
+void World::SetGravity(const Vector3& g) {
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
+        Log::Warning("Physics: gravity must be finite; kept the old value");
+        return;
+    }
+    gravity_ = g;
+    if (impl_) impl_->world->setGravity(ToBt(g));
+}
+
+btSphereShape* World::querySphere() {
+    dynamics();
+    return impl_->querySphere.get();
+}
+btConvexShape* World::QueryBox(const Vector3& he) {
+    dynamics();
+    impl_->queryBox->Set(ToBt(glm::abs(he)));
+    return impl_->queryBox.get();
+}
+btConvexShape* World::QueryCapsule(float radius, float halfHeight) {
+    dynamics();
+    impl_->queryCapsule->Set(radius, halfHeight);
+    return impl_->queryCapsule.get();
+}
+
+BodyState* World::BodyOf(Rigidbody* rb) const { return rb ? rb->state_ : nullptr; }
+
+// ---------------------------------------------------------------- filtering
+
+bool World::ShouldPair(const ObjRec* a, const ObjRec* b) const {
+    if (a->body && a->body == b->body) return false;
+    auto dynamic = [](const ObjRec* r) { return r->kind == ObjKind::Body && !r->body->kinematic; };
+    auto moving = [](const ObjRec* r) { return r->kind != ObjKind::StaticCollider && r->kind != ObjKind::StaticTrigger; };
+    auto trigger = [](const ObjRec* r) { return r->kind == ObjKind::StaticTrigger || r->kind == ObjKind::BodyTrigger; };
+    if (!moving(a) && !moving(b)) return false;
+    if (!dynamic(a) && !dynamic(b) && !trigger(a) && !trigger(b)) return false;
+    auto layerOf = [](const ObjRec* r) {
+        if (r->collider) return r->collider->collider->gameObject()->layer;
+        return r->body->rb->gameObject()->layer;
+    };
+    if (!Layers::Collides(layerOf(a), layerOf(b))) return false;
+    if (!impl_->ignored.empty()) {
+        // Object level: any ignored collider pair between the two keeps them apart.
+        auto collidersOf = [](const ObjRec* r, ColliderState* const*& begin, size_t& n) {
+            if (r->collider) {
+                begin = &r->collider;
+                n = 1;
+            } else {
+                begin = r->body->shapes.data();
+                n = r->body->shapes.size();
+            }
+        };
+        ColliderState* const* ab;
+        ColliderState* const* bb;
+        size_t an, bn;
+        collidersOf(a, ab, an);
+        collidersOf(b, bb, bn);
+        for (size_t i = 0; i < an; ++i)
+            for (size_t j = 0; j < bn; ++j)
+                if (impl_->ignored.count(PairKey(ab[i]->id, bb[j]->id))) return false;
+    }
+    return true;
+}
+
+void World::SetIgnore(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b) return;
+    dynamics();
+    auto& I = *impl_;
+    uint64_t ia = a->GetInstanceID(), ib = b->GetInstanceID();
+    uint64_t key = PairKey(ia, ib);
+    if (ignore) {
+        if (!I.ignored.insert(key).second) return;
+        I.ignoredIds.emplace_back(std::min(ia, ib), std::max(ia, ib));
+        // Drop a pair that already exists so contacts stop at once.
+        auto objectOf = [](Collider* c) -> btCollisionObject* {
+            ColliderState* cs = c->state_;
+            if (!cs) return nullptr;
+            if (cs->object) return cs->object.get();
+            return cs->body ? cs->body->body.get() : nullptr;
+        };
+        btCollisionObject* oa = objectOf(a);
+        btCollisionObject* ob = objectOf(b);
+        if (oa && ob && oa->getBroadphaseHandle() && ob->getBroadphaseHandle())
+            I.world->getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
+                                                           I.dispatcher.get());
+    } else {
+        I.ignored.erase(key);
+        std::erase(I.ignoredIds, std::make_pair(std::min(ia, ib), std::max(ia, ib)));
+        // Let the broadphase look at the two again.
+        for (Collider* c : {a, b})
+            if (ColliderState* cs = c->state_) {
+                btCollisionObject* o = cs->object ? cs->object.get() : (cs->body ? cs->body->body.get() : nullptr);
+                if (o && o->getBroadphaseHandle())
+                    I.world->getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), I.dispatcher.get());
+            }
+    }
+}
+
+bool World::IsIgnored(const Collider* a, const Collider* b) const {
+    if (!impl_ || !a || !b) return false;
+    return impl_->ignored.count(PairKey(a->GetInstanceID(), b->GetInstanceID())) != 0;
+}
+
+bool World::Passes(const ColliderState* cs, const QueryFilter& f) const {
+    if (!cs || !cs->live || !cs->inWorld) return false;
+    const Collider* c = cs->collider;
+    int layer = c->gameObject()->layer;
+    if (!LayerValid(layer)) return false;
+    if (f.solidOnlyForLayer) {
+        if (!Layers::Collides(f.layer, layer)) return false;
+    } else if (!(f.layerMask & (1u << layer))) {
+        return false;
+    }
+    if (cs->appliedTrigger && !f.hitTriggers) return false;
+    if (f.ignoreBody && cs->body == f.ignoreBody) return false;
+    if (f.ignorePairWith && IsIgnored(f.ignorePairWith, c)) return false;
+    return true;
+}
+
+ColliderState* World::Resolve(const btCollisionObject* obj, int childIndex) const {
+    ObjRec* r = RecOf(obj);
+    if (!r) return nullptr;
+    if (r->collider) return r->collider;
+    if (!r->body) return nullptr;
+    auto& shapes = r->body->shapes;
+    if (childIndex >= 0 && childIndex < static_cast<int>(shapes.size())) return shapes[childIndex];
+    return shapes.size() == 1 ? shapes[0] : nullptr;
+}
+
+// ---------------------------------------------------------------- shapes
+
+namespace {
+
+std::unique_ptr<btCollisionShape> BuildShape(ColliderState* cs, const ColliderShape& s, const Vector3& scale,
+                                             bool onBody) {
+    using K = ColliderShape::Kind;
+    const float kMin = 1e-4f;
+    switch (s.kind) {
+        case K::Box: {
+            Vector3 he = glm::max(glm::abs(s.size) * scale * 0.5f, Vector3(kMin));
+            return std::make_unique<btBoxShape>(ToBt(he));
+        }
+        case K::Sphere: {
+            float r = std::max(std::abs(s.radius) * std::max({scale.x, scale.y, scale.z}), kMin);
+            return std::make_unique<btSphereShape>(r);
+        }
+        case K::Capsule: {
+            int axis = std::clamp(s.direction, 0, 2);
+            float along = scale[axis];
+            float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            float r = std::max(std::abs(s.radius) * across, kMin);
+            float cyl = std::max(std::abs(s.height) * along - 2 * r, 0.f);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+            return std::make_unique<btCapsuleShape>(r, cyl);
+        }
+        case K::Mesh: {
+            if (!s.vertices || !s.triangles || s.vertices->empty() || s.triangles->size() < 3) return nullptr;
+            if (onBody || s.convex) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vector3& v : *s.vertices) hull->addPoint(ToBt(v * scale), false);
+                hull->recalcLocalAabb();
+                return hull;
+            }
+            cs->meshVertices.clear();
+            for (const Vector3& v : *s.vertices) cs->meshVertices.push_back(ToBt(v * scale));
+            cs->meshIndices.assign(s.triangles->begin(), s.triangles->begin() + (s.triangles->size() / 3) * 3);
+            cs->meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(cs->meshIndices.size() / 3), cs->meshIndices.data(), 3 * sizeof(int),
+                static_cast<int>(cs->meshVertices.size()), cs->meshVertices[0].m_floats, sizeof(btVector3));
+            return std::make_unique<btBvhTriangleMeshShape>(cs->meshInterface.get(), true, true);
+        }
+        case K::None: break;
+    }
+    return nullptr;
+}
+
+btTransform ObjectPose(Transform* t) { return ToBt(t->position(), t->rotation()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- colliders
+
+static BodyState* FindOwner(Collider* c) {
+    for (Transform* t = c->transform(); t; t = t->parent()) {
+        for (auto& comp : t->gameObject()->components()) {
+            if (comp->IsDestroying() || !GameObject::Matches<Rigidbody>(comp.get())) continue;
+            auto* rb = static_cast<Rigidbody*>(comp.get());
+            if (BodyState* b = World::Get().BodyOf(rb)) return b;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+void RebuildBody(World& w, BodyState* b, std::vector<std::unique_ptr<btCompoundShape>>& retired);
+void AddOwnObject(btDiscreteDynamicsWorld* world, ColliderState* cs, ObjKind kind) {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(cs->shape.get());
+    Vector3 p, s;
+    Quaternion q;
+    ColliderPose(cs->collider, p, q, s);
+    obj->setWorldTransform(ToBt(p, q));
+    obj->setInterpolationWorldTransform(obj->getWorldTransform());
+    int flags = 0;
+    if (kind == ObjKind::StaticCollider || kind == ObjKind::StaticTrigger) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    else flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kind == ObjKind::StaticTrigger || kind == ObjKind::BodyTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    if (kind != ObjKind::StaticCollider && kind != ObjKind::StaticTrigger) obj->setActivationState(DISABLE_DEACTIVATION);
+    obj->setFriction(cs->collider->friction);
+    obj->setRestitution(cs->collider->bounciness);
+    cs->rec.kind = kind;
+    cs->rec.collider = cs;
+    cs->rec.body = kind == ObjKind::BodyTrigger ? cs->body : nullptr;
+    obj->setUserPointer(&cs->rec);
+    cs->object = std::move(obj);
+    world->addCollisionObject(cs->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+}  // namespace
+
+static void Attach(World& w, ColliderState* cs, std::vector<std::unique_ptr<btCompoundShape>>& retired) {
+    btDiscreteDynamicsWorld* world = w.dynamics();
+    Collider* c = cs->collider;
+    ColliderShape s = c->Shape();
+    Vector3 p, scale;
+    Quaternion q;
+    ColliderPose(c, p, q, scale);
+    cs->applied = s;
+    cs->appliedScale = scale;
+    cs->appliedTrigger = c->isTrigger;
+    cs->poseVersion = c->transform()->WorldPoseVersion();
+    cs->inWorld = true;
+    BodyState* owner = cs->controller ? nullptr : FindOwner(c);
+    cs->shape = BuildShape(cs, s, scale, owner && !c->isTrigger);
+    if (!cs->shape) return;  // nothing to collide with until the shape is valid
+    if (cs->controller) {
+        AddOwnObject(world, cs, ObjKind::Controller);
+    } else if (owner && !c->isTrigger) {
+        cs->body = owner;
+        owner->shapes.push_back(cs);
+        RebuildBody(w, owner, retired);
+    } else if (owner) {
+        cs->body = owner;
+        owner->triggers.push_back(cs);
+        AddOwnObject(world, cs, ObjKind::BodyTrigger);
+    } else {
+        AddOwnObject(world, cs, c->isTrigger ? ObjKind::StaticTrigger : ObjKind::StaticCollider);
+    }
+}
+
+void World::UpdateControllerPose(ColliderState* cs) {
+    if (!cs || !cs->object) return;
+    Vector3 p, s;
+    Quaternion q;
+    ColliderPose(cs->collider, p, q, s);
+    cs->object->setWorldTransform(ToBt(p, q));
+    cs->poseVersion = cs->collider->transform()->WorldPoseVersion();
+    impl_->world->updateSingleAabb(cs->object.get());
+}
+
+// ---------------------------------------------------------------- events
+
+namespace {
+
+void SendTo(GameObject* g, int kind, bool trigger, const Collision& collision, Collider* other) {
+    if (!g || g->IsDestroying() || !g->activeInHierarchy()) return;
+    const auto& comps = g->components();
+    size_t n = comps.size();
+    for (size_t i = 0; i < n && i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->IsDestroying() || !c->awakeCalled()) continue;
+        uint32_t hooks = c->GetType().hooks;
+        if (trigger) {
+            if (!(hooks & kHookTrigger)) continue;
+            if (kind == 0) c->OnTriggerEnter(other);
+            else if (kind == 1) c->OnTriggerStay(other);
+            else c->OnTriggerExit(other);
+        } else {
+            if (!(hooks & kHookCollision)) continue;
+            if (kind == 0) c->OnCollisionEnter(collision);
+            else if (kind == 1) c->OnCollisionStay(collision);
+            else c->OnCollisionExit(collision);
+        }
+        if (g->IsDestroying() || !g->activeInHierarchy()) return;
+    }
+}
+
+bool WantsEvents(GameObject* g, bool trigger) {
+    if (!g || g->IsDestroying() || !g->activeInHierarchy()) return false;
+    uint32_t want = trigger ? kHookTrigger : kHookCollision;
+    for (auto& c : g->components())
+        if (c->GetType().hooks & want) return true;
+    return false;
+}
+
+}  // namespace
+
+static void DeliverPair(World::Impl& I, World::Impl::Pair& p, int kind) {
+    if (kind != World::Impl::kExit && (p.removed || !p.a->live || !p.b->live)) return;
+    for (int side = 0; side < 2; ++side) {
+        ColliderState* self = side == 0 ? p.a : p.b;
+        ColliderState* other = side == 0 ? p.b : p.a;
+        Collider* otherCollider = other->collider;
+        GameObject* g1 = self->collider->gameObject();
+        GameObject* g2 = self->body && self->body->rb ? self->body->rb->gameObject() : nullptr;
+        if (g2 == g1) g2 = nullptr;
+        // Most objects listen to nothing; skip building their view of the contact.
+        // The answer is kept until the objects' component counts change.
+        size_t count = g1->components().size() + (g2 ? g2->components().size() * 1024 : 0);
+        if (self->listenKey != count) {
+            self->listenKey = count;
+            self->listens = (WantsEvents(g1, false) || WantsEvents(g2, false) ? 1 : 0) |
+                            (WantsEvents(g1, true) || WantsEvents(g2, true) ? 2 : 0);
+        }
+        if (!(self->listens & (p.trigger ? 2 : 1))) continue;
+        Collision& col = I.scratchCollision;
+        if (!p.trigger) {
+            Rigidbody* orb = other->body ? other->body->rb : nullptr;
+            col.collider = otherCollider;
+            col.rigidbody = orb;
+            col.gameObject = otherCollider->gameObject();
+            col.transform = orb ? orb->transform() : otherCollider->transform();
+            col.contacts.resize(p.points.size());
+            float sign = side == 0 ? 1.f : -1.f;
+            for (size_t i = 0; i < p.points.size(); ++i) {
+                col.contacts[i] = p.points[i];
+                col.contacts[i].normal *= sign;
+                col.contacts[i].thisCollider = self->collider;
+                col.contacts[i].otherCollider = otherCollider;
+            }
+            col.relativeVelocity = p.relativeVelocity * sign;
+            col.impulse = p.impulse * sign;
+        }
+        SendTo(g1, kind, p.trigger, col, otherCollider);
+        if (g2) SendTo(g2, kind, p.trigger, col, otherCollider);
+    }
+}
+
+// Exits for every pair touching `cs`, now or after the current delivery.
+static void ExitPairsOf(World::Impl& I, ColliderState* cs) {
+    bool any = false;
+    for (size_t i = 0; i < I.pairCount; ++i) {
+        auto& p = I.pairs[i];
+        if (p.removed || (p.a != cs && p.b != cs)) continue;
+        p.removed = true;
+        I.pendingExits.push_back(p);
+        any = true;
+    }
+    if (!any) return;
+    size_t w = 0;
+    for (size_t i = 0; i < I.pairCount; ++i) {
+        if (I.pairs[i].removed) continue;
+        if (w != i) std::swap(I.pairs[w], I.pairs[i]);
+        ++w;
+    }
+    I.pairCount = w;
+}
+
+static void FlushExits(World::Impl& I) {
+    if (I.delivering) return;
+    I.delivering = true;
+    while (!I.pendingExits.empty()) {
+        auto batch = std::move(I.pendingExits);
+        I.pendingExits.clear();
+        for (auto& p : batch) DeliverPair(I, p, World::Impl::kExit);
+    }
+    I.delivering = false;
+    for (ColliderState* c : I.deadColliders) delete c;
+    I.deadColliders.clear();
+    for (BodyState* b : I.deadBodies) delete b;
+    I.deadBodies.clear();
+}
+
+static void Detach(World& w, World::Impl& I, ColliderState* cs, bool rebuildOwner) {
+    ExitPairsOf(I, cs);
+    if (cs->object) {
+        I.world->removeCollisionObject(cs->object.get());
+        cs->object.reset();
+    }
+    if (BodyState* b = cs->body) {
+        std::erase(b->shapes, cs);
+        std::erase(b->triggers, cs);
+        cs->body = nullptr;
+        if (rebuildOwner) RebuildBody(w, b, I.retiredCompounds);
+    }
+    cs->inWorld = false;
+}
+
+void World::AddCollider(Collider* c) {
+    if (!c || c->state_ || !c->JoinsWorld()) return;
+    dynamics();
+    auto* cs = new ColliderState();
+    cs->collider = c;
+    cs->id = c->GetInstanceID();
+    cs->controller = GameObject::Matches<CharacterController>(c);
+    c->state_ = cs;
+    impl_->colliders.push_back(cs);
+    Attach(*this, cs, impl_->retiredCompounds);
+}
+
+void World::RemoveCollider(Collider* c) {
+    if (!c || !c->state_ || !impl_) return;
+    auto& I = *impl_;
+    ColliderState* cs = c->state_;
+    Detach(*this, I, cs, true);
+    cs->live = false;
+    c->state_ = nullptr;
+    std::erase(I.colliders, cs);
+    // The shape may still be referenced by a compound that is retired with it.
+    I.deadColliders.push_back(cs);
+    FlushExits(I);
+}
+
+// ---------------------------------------------------------------- bodies
+
+namespace {
+
+void ApplyBodyFlags(World& w, BodyState* b) {
+    Rigidbody* rb = b->rb;
+    btRigidBody* body = b->body.get();
+    btDiscreteDynamicsWorld* world = w.dynamics();
+    bool inWorld = body->isInWorld();
+    if (inWorld) world->removeRigidBody(body);
+    b->kinematic = rb->isKinematic;
+    b->detect = rb->detectCollisions;
+    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b->kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (!b->detect) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body->setCollisionFlags(flags);
+    if (b->kinematic) {
+        body->setActivationState(DISABLE_DEACTIVATION);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+    }
+    world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b->mass = -1;  // mass properties again (kinematic bodies have none)
+    b->useGravity = !rb->useGravity;
+}
+
+void RebuildBody(World& w, BodyState* b, std::vector<std::unique_ptr<btCompoundShape>>& retired) {
+    Rigidbody* rb = b->rb;
+    btRigidBody* body = b->body.get();
+    Transform* t = rb->transform();
+    Vector3 P = t->position();
+    Quaternion R = t->rotation();
+    Quaternion invR = glm::inverse(R);
+    // Centre of mass: from the colliders unless the game set it.
+    Vector3 com{0, 0, 0};
+    if (rb->automaticCenterOfMass) {
+        float total = 0;
+        for (ColliderState* cs : b->shapes) {
+            Vector3 p, s;
+            Quaternion q;
+            ColliderPose(cs->collider, p, q, s);
+            float v = std::max(ShapeVolume(cs->applied, cs->appliedScale), 1e-6f);
+            com += (invR * (p - P)) * v;
+            total += v;
+        }
+        if (total > 0) com /= total;
+    } else {
+        com = rb->centerOfMassLocal;
+    }
+    b->com = com;
+    btCollisionShape* newShape = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    bool direct = false;
+    for (ColliderState* cs : b->shapes) {
+        Vector3 p, s;
+        Quaternion q;
+        ColliderPose(cs->collider, p, q, s);
+        cs->localInBody = btTransform(ToBt(invR * q), ToBt(invR * (p - P) - com));
+        cs->poseVersion = cs->collider->transform()->WorldPoseVersion();
+    }
+    if (b->shapes.size() == 1) {
+        const btTransform& l = b->shapes[0]->localInBody;
+        direct = l.getOrigin().length2() < 1e-10f && std::abs(std::abs(l.getRotation().w()) - 1.f) < 1e-6f;
+    }
+    if (b->shapes.empty()) {
+        newShape = b->empty.get();
+    } else if (direct) {
+        newShape = b->shapes[0]->shape.get();
+    } else {
+        compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->shapes.size()));
+        for (ColliderState* cs : b->shapes) compound->addChildShape(cs->localInBody, cs->shape.get());
+        newShape = compound.get();
+    }
+    b->rec.collider = direct ? b->shapes[0] : nullptr;
+    btDiscreteDynamicsWorld* world = w.dynamics();
+    if (body->getBroadphaseHandle())
+        world->getPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), world->getDispatcher());
+    body->setCollisionShape(newShape);
+    if (b->compound) retired.push_back(std::move(b->compound));
+    b->compound = std::move(compound);
+    if (!b->shapes.empty()) {
+        body->setFriction(b->shapes[0]->collider->friction);
+        body->setRestitution(b->shapes[0]->collider->bounciness);
+    }
+    // Body origin sits on the centre of mass.
+    btTransform pose = ToBt(P + R * com, R);
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    b->mass = -1;
+    b->shapeDirty = false;
+    if (body->isInWorld()) world->updateSingleAabb(body);
+}
+
+void ApplyMass(BodyState* b) {
+    Rigidbody* rb = b->rb;
+    btRigidBody* body = b->body.get();
+    float m = b->kinematic ? 0.f : std::max(rb->mass, 1e-7f);
+    btVector3 inertia(0, 0, 0);
+    btCollisionShape* shape = body->getCollisionShape();
+    if (m > 0 && shape && shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) shape->calculateLocalInertia(m, inertia);
+    else if (m > 0) inertia.setValue(m * 0.1f, m * 0.1f, m * 0.1f);
+    body->setMassProps(m, inertia);
+    body->updateInertiaTensor();
+    b->mass = rb->mass;
+}
+
+int DepthOf(Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+void World::AddBody(Rigidbody* rb) {
+    if (!rb || rb->state_) return;
+    btDiscreteDynamicsWorld* world = dynamics();
+    auto& I = *impl_;
+    auto* b = new BodyState();
+    b->rb = rb;
+    b->id = rb->GetInstanceID();
+    b->empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo ci(std::max(rb->mass, 1e-7f), nullptr, b->empty.get());
+    b->body = std::make_unique<btRigidBody>(ci);
+    b->rec.kind = ObjKind::Body;
+    b->rec.body = b;
+    b->body->setUserPointer(&b->rec);
+    b->body->setWorldTransform(ObjectPose(rb->transform()));
+    rb->state_ = b;
+    // Parents first, so writing a parent back never drags a child body.
+    int depth = DepthOf(rb->transform());
+    auto it = std::find_if(I.bodies.begin(), I.bodies.end(),
+                           [&](BodyState* o) { return DepthOf(o->rb->transform()) > depth; });
+    I.bodies.insert(it, b);
+    ApplyBodyFlags(*this, b);
+    // Colliders below join this body (static ones, or ones on a body further up).
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>()) {
+        ColliderState* cs = c->state_;
+        if (!cs || cs->controller) continue;
+        Detach(*this, I, cs, true);
+        Attach(*this, cs, I.retiredCompounds);
+    }
+    RebuildBody(*this, b, I.retiredCompounds);
+    if (!b->kinematic) {
+        b->body->setLinearVelocity(ToBt(rb->velocity_));
+        b->body->setAngularVelocity(ToBt(rb->angularVelocity_));
+    }
+    b->poseVersion = rb->transform()->WorldPoseVersion();
+    (void)world;
+    FlushExits(I);
+}
+
+void World::RemoveBody(Rigidbody* rb) {
+    if (!rb || !rb->state_ || !impl_) return;
+    auto& I = *impl_;
+    BodyState* b = rb->state_;
+    rb->velocity_ = FromBt(b->body->getLinearVelocity());
+    rb->angularVelocity_ = FromBt(b->body->getAngularVelocity());
+    for (JointState* j : I.joints) {
+        if (j->a != b && j->b != b) continue;
+        if (j->constraint) I.world->removeConstraint(j->constraint.get());
+        j->constraint.reset();
+        j->a = j->b = nullptr;
+    }
+    std::vector<ColliderState*> moved = b->shapes;
+    moved.insert(moved.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderState* cs : moved) Detach(*this, I, cs, false);
+    I.world->removeRigidBody(b->body.get());
+    b->live = false;
+    rb->state_ = nullptr;
+    std::erase(I.bodies, b);
+    b->rb = nullptr;
+    for (ColliderState* cs : moved) Attach(*this, cs, I.retiredCompounds);
+    I.deadBodies.push_back(b);
+    FlushExits(I);
+}
+
+void World::TeleportBody(BodyState* b) {
+    Transform* t = b->rb->transform();
+    Quaternion R = t->rotation();
+    btTransform pose = ToBt(t->position() + R * b->com, R);
+    b->body->setWorldTransform(pose);
+    if (!b->kinematic) b->body->setInterpolationWorldTransform(pose);
+    b->body->activate(true);
+    impl_->world->updateSingleAabb(b->body.get());
+    b->poseVersion = t->WorldPoseVersion();
+}
+
+// ---------------------------------------------------------------- sync
+
+void World::Sync() {
+    if (!impl_) return;
+    auto& I = *impl_;
+    btDiscreteDynamicsWorld* world = I.world.get();
+    float dt = Time::fixedDeltaTime();
+    // Colliders: trigger flag, owner, shape and pose.
+    for (size_t i = 0; i < I.colliders.size(); ++i) {
+        ColliderState* cs = I.colliders[i];
+        Collider* c = cs->collider;
+        uint64_t v = c->transform()->WorldPoseVersion();
+        bool moved = v != cs->poseVersion;
+        ColliderShape s = c->Shape();
+        bool reattach = c->isTrigger != cs->appliedTrigger || !cs->shape;
+        if (!reattach && moved && !cs->controller && FindOwner(c) != cs->body) reattach = true;
+        if (!reattach && (moved || !(s == cs->applied))) {
+            Vector3 p, scale;
+            Quaternion q;
+            ColliderPose(c, p, q, scale);
+            if (!(s == cs->applied) || glm::any(glm::greaterThan(glm::abs(scale - cs->appliedScale), Vector3(1e-6f)))) {
+                reattach = true;
+            } else if (cs->object) {
+                cs->object->setWorldTransform(ToBt(p, q));
+                world->updateSingleAabb(cs->object.get());
+                cs->poseVersion = v;
+            } else if (cs->body) {
+                // Only a move relative to the body reshapes it.
+                Transform* bt = cs->body->rb->transform();
+                if (c->transform() != bt) {
+                    Quaternion invR = glm::inverse(bt->rotation());
+                    btTransform local(ToBt(invR * q), ToBt(invR * (p - bt->position()) - cs->body->com));
+                    const btTransform& old = cs->localInBody;
+                    if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
+                        std::abs(std::abs(local.getRotation().dot(old.getRotation())) - 1.f) > 1e-6f)
+                        cs->body->shapeDirty = true;
+                }
+                cs->poseVersion = v;
+            }
+        }
+        if (reattach) {
+            // The old shape may sit in a compound until the body is rebuilt below.
+            if (cs->shape) I.retiredShapes.push_back(std::move(cs->shape));
+            Detach(*this, I, cs, true);
+            Attach(*this, cs, I.retiredCompounds);
+        }
+        if (cs->object && (c->friction != cs->object->getFriction() || c->bounciness != cs->object->getRestitution())) {
+            cs->object->setFriction(c->friction);
+            cs->object->setRestitution(c->bounciness);
+        }
+    }
+    // Bodies: tunables, shape and pose.
+    for (BodyState* b : I.bodies) {
+        Rigidbody* rb = b->rb;
+        btRigidBody* body = b->body.get();
+        if (rb->isKinematic != b->kinematic || rb->detectCollisions != b->detect) ApplyBodyFlags(*this, b);
+        if (!rb->automaticCenterOfMass && rb->centerOfMassLocal != b->com) b->shapeDirty = true;
+        if (b->shapeDirty) RebuildBody(*this, b, I.retiredCompounds);
+        if (b->mass != rb->mass) ApplyMass(b);
+        if (b->drag != rb->drag || b->angularDrag != rb->angularDrag || b->dt != dt) {
+            b->drag = rb->drag;
+            b->angularDrag = rb->angularDrag;
+            b->dt = dt;
+            body->setDamping(DampingFor(rb->drag, dt), DampingFor(rb->angularDrag, dt));
+        }
+        btVector3 g = rb->useGravity ? world->getGravity() : btVector3(0, 0, 0);
+        if (b->useGravity != rb->useGravity || b->gravity != g) {
+            b->useGravity = rb->useGravity;
+            b->gravity = g;
+            int f = body->getFlags();
+            body->setFlags(rb->useGravity ? (f & ~BT_DISABLE_WORLD_GRAVITY) : (f | BT_DISABLE_WORLD_GRAVITY));
+            body->setGravity(g);
+            body->activate(true);
+        }
+        if (b->constraints != rb->constraints) {
+            b->constraints = rb->constraints;
+            using RC = RigidbodyConstraints;
+            auto on = [&](RC bit) { return HasAny(rb->constraints, bit) ? 0.f : 1.f; };
+            body->setLinearFactor(btVector3(on(RC::FreezePositionX), on(RC::FreezePositionY), on(RC::FreezePositionZ)));
+            body->setAngularFactor(btVector3(on(RC::FreezeRotationX), on(RC::FreezeRotationY), on(RC::FreezeRotationZ)));
+        }
+        Transform* t = rb->transform();
+        if (b->hasMovePosition || b->hasMoveRotation) {
+            Vector3 p = b->hasMovePosition ? b->movePosition : t->position();
+            Quaternion q = b->hasMoveRotation ? b->moveRotation : t->rotation();
+            b->hasMovePosition = b->hasMoveRotation = false;
+            t->SetPositionAndRotation(p, q);
+        }
+        if (t->WorldPoseVersion() != b->poseVersion) TeleportBody(b);
+    }
+    // Joints waiting for their bodies.
+    for (JointState* j : I.joints)
+        if (!j->constraint && !j->broken) CreateConstraint(*this, j);
+    I.retiredShapes.clear();
+    I.retiredCompounds.clear();
+    syncedEpoch_ = Transform::GlobalPoseEpoch();
+}
+
+void World::SyncIfMoved() {
+    if (impl_ && Transform::GlobalPoseEpoch() != syncedEpoch_) Sync();
+}
+
+// ---------------------------------------------------------------- joints
+
+void CreateConstraint(World& w, JointState* j) {
+    Joint* joint = j->joint;
+    if (!joint->isActiveAndEnabled()) return;
+    Rigidbody* rbA = joint->GetComponent<Rigidbody>();
+    BodyState* a = w.BodyOf(rbA);
+    if (!a) return;
+    Rigidbody* rbB = joint->connectedBody.get();
+    BodyState* b = rbB ? w.BodyOf(rbB) : nullptr;
+    if (rbB && !b) return;  // wait for the other body
+    Transform* t = joint->transform();
+    Vector3 anchorWorld = t->TransformPoint(joint->anchor);
+    Vector3 axisWorld = SafeNormalize(t->TransformDirection(joint->axis));
+    if (axisWorld == Vec3::zero) axisWorld = t->right();
+    if (joint->autoConfigureConnectedAnchor)
+        joint->connectedAnchor = rbB ? rbB->transform()->InverseTransformPoint(anchorWorld) : anchorWorld;
+    Vector3 connectedWorld = rbB ? rbB->transform()->TransformPoint(joint->connectedAnchor) : joint->connectedAnchor;
+    btTransform worldA = a->body->getWorldTransform();
+    btTransform worldB = b ? b->body->getWorldTransform() : btTransform::getIdentity();
+    // Joint frame in world: x along the axis (cone twist) or z along it (hinge).
+    Vector3 swing = Vec3::up;
+    if (auto* cj = dynamic_cast<CharacterJoint*>(joint)) swing = SafeNormalize(t->TransformDirection(cj->swingAxis));
+    Vector3 x = axisWorld;
+    Vector3 y = SafeNormalize(swing - x * glm::dot(swing, x));
+    if (y == Vec3::zero) y = SafeNormalize(glm::cross(x, std::abs(x.y) < 0.9f ? Vec3::up : Vec3::right));
+    Vector3 z = glm::cross(x, y);
+    btMatrix3x3 basisXTwist(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    btMatrix3x3 basisZAxis(y.x, z.x, x.x, y.y, z.y, x.y, y.z, z.z, x.z);
+    auto frames = [&](const btMatrix3x3& basis, btTransform& fa, btTransform& fb) {
+        btTransform frameWorldA(basis, ToBt(anchorWorld));
+        btTransform frameWorldB(basis, ToBt(connectedWorld));
+        fa = worldA.inverse() * frameWorldA;
+        fb = worldB.inverse() * frameWorldB;
+    };
+    btRigidBody& bodyA = *a->body;
+    btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
+    std::unique_ptr<btTypedConstraint> c;
+    if (auto* hinge = dynamic_cast<HingeJoint*>(joint)) {
+        btTransform fa, fb;
+        frames(basisZAxis, fa, fb);
+        auto h = std::make_unique<btHingeConstraint>(bodyA, bodyB, fa, fb, false);
+        if (hinge->useLimits) {
+            float lo = std::min(hinge->limits.min, hinge->limits.max) * Mathf::Deg2Rad;
+            float hi = std::max(hinge->limits.min, hinge->limits.max) * Mathf::Deg2Rad;
+            h->setLimit(lo, hi, 0.9f, 0.3f, 1.f - 0.5f * Mathf::Clamp01(hinge->limits.bounciness));
+        }
+        if (hinge->useMotor)
+            h->enableAngularMotor(true, hinge->motor.targetVelocity * Mathf::Deg2Rad,
+                                  hinge->motor.force * Time::fixedDeltaTime());
+        c = std::move(h);
+    } else if (auto* cj = dynamic_cast<CharacterJoint*>(joint)) {
+        float low = cj->lowTwistLimit.limit, high = cj->highTwistLimit.limit;
+        float mid = 0.5f * (low + high) * Mathf::Deg2Rad;
+        btTransform fa, fb;
+        frames(basisXTwist, fa, fb);
+        // Centre the symmetric twist range on the asymmetric one.
+        fa.setBasis(fa.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), mid)));
+        auto ct = std::make_unique<btConeTwistConstraint>(bodyA, bodyB, fa, fb);
+        ct->setLimit(std::max(cj->swing2Limit.limit, 0.f) * Mathf::Deg2Rad,
+                     std::max(cj->swing1Limit.limit, 0.f) * Mathf::Deg2Rad,
+                     std::max(0.5f * std::abs(high - low), 0.f) * Mathf::Deg2Rad);
+        c = std::move(ct);
+    } else {
+        btTransform fa, fb;
+        frames(basisXTwist, fa, fb);
+        c = std::make_unique<btFixedConstraint>(bodyA, bodyB, fa, fb);
+    }
+    c->setJointFeedback(&j->feedback);
+    c->enableFeedback(true);
+    j->anchorInA = worldA.inverse() * ToBt(anchorWorld);
+    w.dynamics()->addConstraint(c.get(), !joint->enableCollision);
+    bodyA.activate(true);
+    if (b) b->body->activate(true);
+    j->a = a;
+    j->b = b;
+    j->constraint = std::move(c);
+}
+
+void World::AddJoint(Joint* j) {
+    if (!j || j->state_) return;
+    dynamics();
+    auto* js = new JointState();
+    js->joint = j;
+    j->state_ = js;
+    // Made at the next sync, once the game has set the joint's fields.
+    impl_->joints.push_back(js);
+}
+
+void World::RemoveJoint(Joint* j) {
+    if (!j || !j->state_ || !impl_) return;
+    JointState* js = j->state_;
+    if (js->constraint) impl_->world->removeConstraint(js->constraint.get());
+    std::erase(impl_->joints, js);
+    j->state_ = nullptr;
+    delete js;
+}
+
+// ---------------------------------------------------------------- wheels
+
+void World::AddWheel(WheelCollider* w) {
+    dynamics();
+    if (std::find(impl_->wheels.begin(), impl_->wheels.end(), w) == impl_->wheels.end()) impl_->wheels.push_back(w);
+}
+void World::RemoveWheel(WheelCollider* w) {
+    if (impl_) std::erase(impl_->wheels, w);
+}
+
+namespace {
+
+float EffectiveMass(const btRigidBody* body, const btVector3& rel, const btVector3& dir) {
+    btVector3 rxn = rel.cross(dir);
+    float inv = body->getInvMass() + rxn.dot(body->getInvInertiaTensorWorld() * rxn);
+    return inv > 1e-12f ? 1.f / inv : 0.f;
+}
+
+}  // namespace
+
+bool WheelStepper::Suspension(World& world, WheelCollider* w, BodyState* b, int wheelsOnBody, float dt,
+                              Contact& out) {
+    btRigidBody* body = b->body.get();
+    Transform* t = w->transform();
+    float scale = std::abs(t->lossyScale().y);
+    float radius = std::max(w->radius * scale, 1e-3f);
+    float travel = std::max(w->suspensionDistance * scale, 0.f);
+    Vector3 up = t->up();
+    Vector3 anchor = t->TransformPoint(w->center);
+    Quaternion steer = AngleAxis(w->steerAngle, up);
+    Vector3 fwd = steer * t->forward();
+    float inertia = std::max(0.5f * w->mass * radius * radius, 1e-4f);
+    float gravity = glm::length(world.gravity());
+    w->sprungMass_ = (b->kinematic ? 0.f : b->rb->mass) / std::max(wheelsOnBody, 1);
+
+    QueryFilter f;
+    f.solidOnlyForLayer = true;
+    f.layer = w->gameObject()->layer;
+    f.hitTriggers = false;
+    f.ignoreBody = b;
+    QueryHit hit;
+    bool grounded = world.RayClosest(ToBt(anchor), ToBt(anchor - up * (travel + radius)), f, hit);
+
+    float motor = w->motorTorque;
+    float brake = std::max(w->brakeTorque, 0.f);
+    float& omega = w->omega_;
+    omega += motor / inertia * dt;
+    if (!grounded) {
+        w->grounded_ = false;
+        w->extension_ = travel;
+        float slow = (brake + w->wheelDampingRate) / inertia * dt;
+        omega = std::abs(omega) <= slow ? 0.f : omega - std::copysign(slow, omega);
+        w->hit_ = WheelHit{};
+        return false;
+    }
+    w->grounded_ = true;
+    float dist = hit.fraction * (travel + radius);
+    w->extension_ = std::clamp(dist - radius, 0.f, travel);
+    float compression = travel + radius - dist;
+    btVector3 n = hit.normal;
+    btVector3 upBt = ToBt(up);
+    btVector3 point = hit.point + upBt * w->forceAppPointDistance;
+    btVector3 rel = point - body->getCenterOfMassPosition();
+    btVector3 vel = body->getVelocityInLocalPoint(rel);
+    btRigidBody* ground = nullptr;
+    btVector3 groundRel(0, 0, 0);
+    if (hit.collider->body) {
+        btRigidBody* gb = hit.collider->body->body.get();
+        groundRel = hit.point - gb->getCenterOfMassPosition();
+        vel -= gb->getVelocityInLocalPoint(groundRel);
+        if (!hit.collider->body->kinematic) ground = gb;
+    }
+    // Spring around the target position, carrying this wheel's share of the weight there.
+    float target = Mathf::Clamp01(w->suspensionSpring.targetPosition) * travel;
+    float spring = w->sprungMass_ * gravity + w->suspensionSpring.spring * (compression - target) +
+                   w->suspensionSpring.damper * -vel.dot(upBt);
+    spring = std::max(spring, 0.f);
+    // Pushed along the ground's normal, so a slightly tilted body does not creep on flat ground.
+    if (!b->kinematic) {
+        body->activate(true);
+        body->applyImpulse(n * spring * dt, rel);
+    }
+    if (ground) ground->applyImpulse(-n * spring * dt, groundRel);
+
+    // Tyre frame on the ground, and the slips before grip acts.
+    btVector3 f0 = ToBt(fwd);
+    btVector3 fdir = f0 - n * f0.dot(n);
+    if (fdir.length2() < 1e-8f) fdir = f0;
+    fdir.normalize();
+    btVector3 sdir = n.cross(fdir).normalized();
+    float vLong = vel.dot(fdir);
+    float vLat = vel.dot(sdir);
+    float brakeStep = brake / inertia * dt;
+    bool locked = std::abs(omega) <= brakeStep;
+    if (locked) omega = 0.f;
+    else omega -= std::copysign(brakeStep, omega);
+    float rolling = omega * radius;
+    float forwardSlip = (rolling - vLong) / std::max({std::abs(vLong), std::abs(rolling), 0.1f});
+    float sideSlip = std::atan2(vLat, std::max(std::abs(vLong), 0.5f));
+
+    out.w = w;
+    out.body = b->kinematic ? nullptr : body;
+    out.ground = ground;
+    out.rel = rel;
+    out.groundRel = groundRel;
+    out.fdir = fdir;
+    out.sdir = sdir;
+    out.maxLong = w->forwardFriction.Evaluate(forwardSlip) * std::max(w->forwardFriction.stiffness, 0.f) * spring;
+    out.maxLat = w->sidewaysFriction.Evaluate(sideSlip) * std::max(w->sidewaysFriction.stiffness, 0.f) * spring;
+    out.mBodyF = EffectiveMass(body, rel, fdir);
+    out.mBodyS = EffectiveMass(body, rel, sdir);
+    out.radius = radius;
+    out.inertia = inertia;
+    out.locked = locked;
+    out.brakeCap = brake / radius;
+    WheelHit& wh = w->hit_;
+    wh.collider = hit.collider->collider;
+    wh.point = FromBt(hit.point);
+    wh.normal = FromBt(n);
+    wh.forwardDir = FromBt(fdir);
+    wh.sidewaysDir = FromBt(sdir);
+    wh.force = spring;
+    wh.forwardSlip = forwardSlip;
+    wh.sidewaysSlip = sideSlip;
+    return true;
+}
+
+// Grip as a few rounds of impulses with accumulated limits, so four wheels
+// sharing one body settle instead of fighting each other.
+void WheelStepper::Grip(std::vector<Contact>& contacts, float dt) {
+    const int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Contact& c : contacts) {
+            if (!c.body) continue;
+            btVector3 vel = c.body->getVelocityInLocalPoint(c.rel);
+            if (c.ground) vel -= c.ground->getVelocityInLocalPoint(c.groundRel);
+            float& omega = c.w->omega_;
+            // Along the tyre.
+            float vLong = vel.dot(c.fdir);
+            float dLong;
+            if (c.locked) {
+                float cap = std::min(c.maxLong, c.brakeCap) * dt;
+                float acc = std::clamp(c.accLong - vLong * c.mBodyF, -cap, cap);
+                dLong = acc - c.accLong;
+                c.accLong = acc;
+            } else {
+                float u = omega * c.radius - vLong;
+                float mEff = 1.f / (1.f / std::max(c.mBodyF, 1e-6f) + c.radius * c.radius / c.inertia);
+                float cap = c.maxLong * dt;
+                float acc = std::clamp(c.accLong + u * mEff, -cap, cap);
+                dLong = acc - c.accLong;
+                c.accLong = acc;
+                omega -= dLong * c.radius / c.inertia;
+            }
+            // Across the tyre.
+            float vLat = vel.dot(c.sdir);
+            float capLat = c.maxLat * dt;
+            float accLat = std::clamp(c.accLat - vLat * c.mBodyS, -capLat, capLat);
+            float dLat = accLat - c.accLat;
+            c.accLat = accLat;
+            btVector3 impulse = c.fdir * dLong + c.sdir * dLat;
+            c.body->applyImpulse(impulse, c.rel);
+            if (c.ground) {
+                c.ground->activate(true);
+                c.ground->applyImpulse(-impulse, c.groundRel);
+            }
+        }
+    }
+    for (Contact& c : contacts) {
+        c.w->omega_ = std::clamp(c.w->omega_, -3000.f, 3000.f);
+        (void)dt;
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+void World::OnFixedStep() {
+    if (!impl_) return;
+    auto& I = *impl_;
+    float dt = Time::fixedDeltaTime();
+    if (!(dt > 0)) return;
+    Sync();
+    // Wheels push their bodies before the step.
+    I.wheelContacts.clear();
+    for (size_t i = 0; i < I.wheels.size(); ++i) {
+        WheelCollider* w = I.wheels[i];
+        if (!w->isActiveAndEnabled() || w->IsDestroying()) continue;
+        Rigidbody* rb = w->attachedRigidbody();
+        BodyState* b = BodyOf(rb);
+        if (!b) continue;
+        if (b->wheels.empty() || std::find(b->wheels.begin(), b->wheels.end(), w) == b->wheels.end()) {
+            b->wheels.clear();
+            for (WheelCollider* o : I.wheels)
+                if (o->isActiveAndEnabled() && o->attachedRigidbody() == rb) b->wheels.push_back(o);
+        }
+        WheelStepper::Contact c{};
+        if (WheelStepper::Suspension(*this, w, b, static_cast<int>(b->wheels.size()), dt, c))
+            I.wheelContacts.push_back(c);
+    }
+    WheelStepper::Grip(I.wheelContacts, dt);
+    for (WheelCollider* w : I.wheels)
+        w->spinAngle_ = std::fmod(w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg, 360.f);
+    // Hinge springs: a torque toward the target angle.
+    for (JointState* j : I.joints) {
+        auto* hinge = j->constraint ? dynamic_cast<HingeJoint*>(j->joint) : nullptr;
+        if (!hinge || !hinge->useSpring) continue;
+        auto* h = static_cast<btHingeConstraint*>(j->constraint.get());
+        btRigidBody& a = h->getRigidBodyA();
+        btRigidBody& b = h->getRigidBodyB();
+        btVector3 axis = a.getWorldTransform().getBasis() * h->getAFrame().getBasis().getColumn(2);
+        float rate = (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
+        float torque = hinge->spring.spring * (hinge->spring.targetPosition * Mathf::Deg2Rad - h->getHingeAngle()) -
+                       hinge->spring.damper * rate;
+        a.activate(true);
+        a.applyTorqueImpulse(axis * torque * dt);
+        if (!b.isStaticOrKinematicObject()) {
+            b.activate(true);
+            b.applyTorqueImpulse(-axis * torque * dt);
+        }
+    }
+    for (BodyState* b : I.bodies) b->preStepVelocity = b->body->getLinearVelocity();
+    const uint64_t epochBeforeStep = Transform::GlobalPoseEpoch();
+
+    I.world->stepSimulation(dt, 0, dt);
+
+    // Poses back to the transforms.
+    for (BodyState* b : I.bodies) {
+        btRigidBody* body = b->body.get();
+        if (b->kinematic || !body->isActive()) continue;
+        float maxW = b->rb->maxAngularVelocity;
+        btVector3 av = body->getAngularVelocity();
+        if (maxW > 0 && av.length2() > maxW * maxW) body->setAngularVelocity(av * (maxW / av.length()));
+        const btTransform& tr = body->getWorldTransform();
+        Quaternion R = FromBt(tr.getRotation());
+        Transform* t = b->rb->transform();
+        t->SetPositionAndRotation(FromBt(tr.getOrigin()) - R * b->com, R);
+        b->poseVersion = t->WorldPoseVersion();
+        for (ColliderState* cs : b->shapes) {
+            Transform* ct = cs->collider->transform();
+            cs->poseVersion = ct == t ? b->poseVersion : ct->WorldPoseVersion();
+        }
+        for (ColliderState* cs : b->triggers) UpdateControllerPose(cs);
+    }
+    // What was just written matches the world.
+    if (syncedEpoch_ == epochBeforeStep) syncedEpoch_ = Transform::GlobalPoseEpoch();
+    // Joints past their limits break.
+    for (JointState* j : I.joints) {
+        if (!j->constraint) continue;
+        Joint* joint = j->joint;
+        btVector3 force = j->feedback.m_appliedForceBodyA;
+        btVector3 arm = j->a->body->getWorldTransform().getBasis() * j->anchorInA;
+        btVector3 torque = j->feedback.m_appliedTorqueBodyA - arm.cross(force);
+        float fm = force.length(), tm = torque.length();
+        if (fm > joint->breakForce || tm > joint->breakTorque) {
+            I.world->removeConstraint(j->constraint.get());
+            j->constraint.reset();
+            j->broken = true;
+            I.breaks.push_back({Ref<Joint>(joint), fm});
+        }
+    }
+    // Contacts of this step.
+    I.scratchCount = 0;
+    int manifolds = I.dispatcher->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold* man = I.dispatcher->getManifoldByIndexInternal(m);
+        int np = man->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        ObjRec* r0 = RecOf(o0);
+        ObjRec* r1 = RecOf(o1);
+        if (!r0 || !r1) continue;
+        size_t first = I.scratchCount;
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& pt = man->getContactPoint(k);
+            // Single-collider objects need no per-point look-up.
+            ColliderState* c0 = r0->collider ? r0->collider : Resolve(o0, pt.m_index0);
+            ColliderState* c1 = r1->collider ? r1->collider : Resolve(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1 || !c0->live || !c1->live) continue;
+            bool trigger = c0->appliedTrigger || c1->appliedTrigger;
+            if (!trigger && (c0->controller || c1->controller)) continue;
+            if (pt.getDistance() > (trigger ? 0.f : 0.01f)) continue;
+            bool swap = c0->id > c1->id;
+            ColliderState* a = swap ? c1 : c0;
+            ColliderState* bb = swap ? c0 : c1;
+            Impl::Pair* p = nullptr;
+            for (size_t q = first; q < I.scratchCount; ++q)
+                if (I.scratch[q].a == a && I.scratch[q].b == bb) p = &I.scratch[q];
+            if (!p) {
+                if (I.scratchCount == I.scratch.size()) I.scratch.emplace_back();
+                p = &I.scratch[I.scratchCount++];
+                p->a = a;
+                p->b = bb;
+                p->trigger = trigger;
+                p->removed = false;
+                p->points.clear();
+                p->impulse = Vec3::zero;
+                auto velOf = [](ColliderState* cs) {
+                    return cs->body ? FromBt(cs->body->preStepVelocity) : Vector3(0, 0, 0);
+                };
+                p->relativeVelocity = velOf(bb) - velOf(a);
+            }
+            Vector3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.f : 1.f);
+            if (!trigger) {
+                ContactPoint cp;
+                cp.point = FromBt(pt.getPositionWorldOnB());
+                cp.normal = normal;
+                cp.separation = pt.getDistance();
+                p->points.push_back(cp);
+                p->impulse += normal * pt.getAppliedImpulse();
+            }
+        }
+    }
+    std::sort(I.scratch.begin(), I.scratch.begin() + static_cast<long>(I.scratchCount));
+    // The same collider pair from two manifolds becomes one.
+    size_t w = 0;
+    for (size_t i = 0; i < I.scratchCount; ++i) {
+        if (w > 0 && I.scratch[w - 1].SameKey(I.scratch[i])) {
+            auto& dst = I.scratch[w - 1];
+            dst.points.insert(dst.points.end(), I.scratch[i].points.begin(), I.scratch[i].points.end());
+            dst.impulse += I.scratch[i].impulse;
+            continue;
+        }
+        if (w != i) std::swap(I.scratch[w], I.scratch[i]);
+        ++w;
+    }
+    I.scratchCount = w;
+    // Compare with the last step.
+    I.events.clear();
+    size_t i = 0, k = 0;
+    while (i < I.pairCount || k < I.scratchCount) {
+        if (k >= I.scratchCount || (i < I.pairCount && I.pairs[i] < I.scratch[k])) {
+            I.events.push_back({Impl::kExit, &I.pairs[i++]});
+        } else if (i >= I.pairCount || I.scratch[k] < I.pairs[i]) {
+            I.events.push_back({Impl::kEnter, &I.scratch[k++]});
+        } else {
+            I.events.push_back({Impl::kStay, &I.scratch[k++]});
+            ++i;
+        }
+    }
+    std::swap(I.pairs, I.scratch);
+    std::swap(I.pairCount, I.scratchCount);
+    // Deliver, in key order; removals during delivery queue their exits.
+    I.delivering = true;
+    for (auto& e : I.events) DeliverPair(I, *e.pair, e.kind);
+    I.delivering = false;
+    // Compact pairs removed during delivery (ExitPairsOf already did), then late exits.
+    FlushExits(I);
+    // Break notices after contacts.
+    if (!I.breaks.empty()) {
+        auto notices = std::move(I.breaks);
+        I.breaks.clear();
+        for (auto& n : notices) {
+            Joint* joint = n.joint.get();
+            if (!joint || joint->IsDestroying()) continue;
+            GameObject* g = joint->gameObject();
+            const auto& comps = g->components();
+            size_t count = comps.size();
+            for (size_t c = 0; c < count && c < comps.size(); ++c) {
+                Component* comp = comps[c].get();
+                if (comp->IsDestroying() || !g->activeInHierarchy()) continue;
+                comp->OnJointBreak(n.force);
+            }
+            Destroy(joint);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+bool ObjectPasses(const World& w, const btCollisionObject* obj, const QueryFilter& f) {
+    ObjRec* rec = RecOf(obj);
+    if (!rec) return false;
+    if (obj == f.ignoreObject) return false;
+    if (f.ignoreBody && rec->body == f.ignoreBody && rec->kind == ObjKind::Body) return false;
+    if (rec->collider) return w.Passes(rec->collider, f);
+    return true;  // compound: children are checked one by one
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const World* w;
+    const QueryFilter* f;
+    btVector3 from, to;
+    std::vector<QueryHit>* all = nullptr;
+    QueryHit best;
+    RayCallback(const World* world, const QueryFilter* filter, const btVector3& a, const btVector3& b)
+        : w(world), f(filter), from(a), to(b) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(*w, static_cast<btCollisionObject*>(proxy->m_clientObject), *f);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderState* cs = w->Resolve(r.m_collisionObject, child);
+        if (!cs || !w->Passes(cs, *f)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() > 0) n.normalize();
+        QueryHit h{cs, from.lerp(to, r.m_hitFraction), n, r.m_hitFraction};
+        if (all) {
+            all->push_back(h);
+            return m_closestHitFraction;
+        }
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        best = h;
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    const World* w;
+    const QueryFilter* f;
+    btVector3 dir;
+    bool skipStart;
+    QueryHit best;
+    bool found = false;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(*w, static_cast<btCollisionObject*>(proxy->m_clientObject), *f);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderState* cs = w->Resolve(r.m_hitCollisionObject, child);
+        if (!cs || !w->Passes(cs, *f)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() > 0) n.normalize();
+        if (n.dot(dir) > -1e-4f) {
+            if (!(f->keepEdgesAbove && r.m_hitPointLocal.y() > f->edgeY)) return m_closestHitFraction;  // moving away
+            n = -dir;  // an edge met side-on: it blocks like a wall
+        }
+        if (skipStart && r.m_hitFraction <= 1e-6f) return m_closestHitFraction;
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        best = {cs, r.m_hitPointLocal, n, r.m_hitFraction};
+        found = true;
+        return r.m_hitFraction;
+    }
+};
+
+struct ContactCallback : btCollisionWorld::ContactResultCallback {
+    const World* w;
+    const QueryFilter* f;
+    const btCollisionObject* query;
+    Collider** out = nullptr;
+    int capacity = 0;
+    int count = 0;
+    bool stopAtFirst = false;
+    bool penetration = false;
+    btVector3 push{0, 0, 0};
+    bool any = false;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (stopAtFirst && count > 0) return false;
+        return ObjectPasses(*w, static_cast<btCollisionObject*>(proxy->m_clientObject), *f);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        bool queryIs0 = w0->getCollisionObject() == query;
+        const btCollisionObject* other = queryIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+        int index = queryIs0 ? i1 : i0;
+        ColliderState* cs = w->Resolve(other, index);
+        if (!cs || !w->Passes(cs, *f)) return 0;
+        if (penetration) {
+            if (cs->appliedTrigger) return 0;
+            btVector3 n = queryIs0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            push += n * (-cp.getDistance());
+            any = true;
+            return 0;
+        }
+        Collider* c = cs->collider;
+        for (int i = 0; i < count; ++i)
+            if (out[i] == c) return 0;
+        if (count < capacity) out[count++] = c;
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool World::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, QueryHit& out) {
+    btDiscreteDynamicsWorld* world = dynamics();
+    RayCallback cb(this, &f, from, to);
+    world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    out = cb.best;
+    return true;
+}
+
+void World::RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<QueryHit>& out) {
+    btDiscreteDynamicsWorld* world = dynamics();
+    RayCallback cb(this, &f, from, to);
+    cb.all = &out;
+    world->rayTest(from, to, cb);
+    std::sort(out.begin(), out.end(), [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
+}
+
+bool World::SweepClosest(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                         const QueryFilter& f, QueryHit& out, const btVector3& moveDir, bool skipStartOverlaps) {
+    btDiscreteDynamicsWorld* world = dynamics();
+    SweepCallback cb;
+    cb.w = this;
+    cb.f = &f;
+    cb.dir = moveDir;
+    cb.skipStart = skipStartOverlaps;
+    world->convexSweepTest(shape, from, to, cb, 0.f);
+    if (!cb.found) return false;
+    out = cb.best;
+    return true;
+}
+
+int World::Overlap(btCollisionShape* shape, const btTransform& pose, const QueryFilter& f, Collider** out,
+                   int capacity, bool stopAtFirst) {
+    btDiscreteDynamicsWorld* world = dynamics();
+    btCollisionObject* q = impl_->queryObject.get();
+    q->setCollisionShape(shape);
+    q->setWorldTransform(pose);
+    ContactCallback cb;
+    cb.w = this;
+    cb.f = &f;
+    cb.query = q;
+    cb.out = out;
+    cb.capacity = capacity;
+    cb.stopAtFirst = stopAtFirst;
+    world->contactTest(q, cb);
+    return cb.count;
+}
+
+btVector3 World::Penetration(btCollisionShape* shape, const btTransform& pose, const QueryFilter& f, bool& any) {
+    btDiscreteDynamicsWorld* world = dynamics();
+    btCollisionObject* q = impl_->queryObject.get();
+    q->setCollisionShape(shape);
+    q->setWorldTransform(pose);
+    ContactCallback cb;
+    cb.w = this;
+    cb.f = &f;
+    cb.query = q;
+    cb.penetration = true;
+    world->contactTest(q, cb);
+    any = cb.any;
+    return cb.push;
+}
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,198 @@
+#pragma once
+// Internal to the physics module: the Bullet world behind the components.
+// Only the module's .cpp files include this; public headers never do.
+#include "engine/System.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/PhysicsTypes.hpp"
+
+// Bullet's own headers are not clean under our warning flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#pragma GCC diagnostic pop
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+class Joint;
+class WheelCollider;
+class CharacterController;
+}  // namespace engine
+
+namespace engine::physics_internal {
+
+struct ColliderState;
+struct BodyState;
+
+enum class ObjKind : uint8_t { StaticCollider, StaticTrigger, Body, BodyTrigger, Controller };
+
+// User pointer of every collision object we put in the world.
+struct ObjRec {
+    ObjKind kind = ObjKind::StaticCollider;
+    ColliderState* collider = nullptr;  // the one collider of the object; null for a compound body
+    BodyState* body = nullptr;
+};
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    uint64_t id = 0;
+    BodyState* body = nullptr;  // owner body (compound child or a trigger riding it)
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::vector<btVector3> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or controller
+    ObjRec rec;
+    ColliderShape applied;
+    Vector3 appliedScale{1, 1, 1};
+    bool appliedTrigger = false;
+    btTransform localInBody = btTransform::getIdentity();
+    uint64_t poseVersion = 0;
+    bool inWorld = false;
+    bool live = true;
+    bool controller = false;
+    size_t listenKey = ~size_t(0);  // component counts when `listens` was worked out
+    int listens = 0;                // 1: contact hooks, 2: trigger hooks
+};
+
+struct BodyState {
+    Rigidbody* rb = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderState*> shapes;    // solid colliders, in compound child order
+    std::vector<ColliderState*> triggers;  // trigger colliders riding the body
+    std::vector<WheelCollider*> wheels;
+    ObjRec rec;
+    bool shapeDirty = true;
+    bool flagsDirty = true;
+    Vector3 com{0, 0, 0};  // body origin in the object's unscaled local frame
+    // Values last written into Bullet.
+    float mass = -1, drag = -1, angularDrag = -1, dt = -1, maxAngular = -1;
+    bool useGravity = true, kinematic = false, detect = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    btVector3 gravity{0, 0, 0};
+    uint64_t poseVersion = 0;
+    btVector3 preStepVelocity{0, 0, 0};
+    bool hasMovePosition = false, hasMoveRotation = false;
+    Vector3 movePosition{0, 0, 0};
+    Quaternion moveRotation{1, 0, 0, 0};
+    bool live = true;
+};
+
+struct JointState {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btJointFeedback feedback;
+    BodyState* a = nullptr;
+    BodyState* b = nullptr;
+    btVector3 anchorInA{0, 0, 0};
+    bool broken = false;
+};
+
+// Conversions.
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// One hit of the internal queries.
+struct QueryHit {
+    ColliderState* collider = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    float fraction = 0;
+};
+
+struct QueryFilter {
+    uint32_t layerMask = 0xFFFFFFFFu;
+    bool hitTriggers = true;
+    const BodyState* ignoreBody = nullptr;
+    const btCollisionObject* ignoreObject = nullptr;
+    bool solidOnlyForLayer = false;  // use the layer collision matrix of `layer` instead of the mask
+    int layer = 0;
+    const Collider* ignorePairWith = nullptr;  // skip colliders told to ignore this one
+    // Sweeps: keep side-on hits above this height (edges met by a capsule's round bottom).
+    bool keepEdgesAbove = false;
+    float edgeY = 0;
+};
+
+class World final : public System {
+public:
+    static World& Get();
+    // The Bullet world, made on first use.
+    btDiscreteDynamicsWorld* dynamics();
+
+    int Order() const override { return 0; }
+    void OnFixedStep() override;
+    void OnReset() override;
+
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    void AddJoint(Joint* j);
+    void RemoveJoint(Joint* j);
+    void AddWheel(WheelCollider* w);
+    void RemoveWheel(WheelCollider* w);
+
+    // Transforms and tunables into Bullet.
+    void Sync();
+    // Sync only when some transform moved since the last sync (queries).
+    void SyncIfMoved();
+    // Applies a teleport of one body now (Rigidbody::SetPosition).
+    void TeleportBody(BodyState* b);
+
+    // Queries (after Sync).
+    bool RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, QueryHit& out);
+    void RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<QueryHit>& out);
+    bool SweepClosest(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                      const QueryFilter& f, QueryHit& out, const btVector3& moveDir, bool skipStartOverlaps);
+    // Colliders overlapping `shape` at `pose`, unique, into `out` (up to `capacity`); returns the count.
+    int Overlap(btCollisionShape* shape, const btTransform& pose, const QueryFilter& f, Collider** out, int capacity,
+                bool stopAtFirst);
+    // Penetrations of `shape` at `pose`: summed push-out vector (for the character controller).
+    btVector3 Penetration(btCollisionShape* shape, const btTransform& pose, const QueryFilter& f, bool& any);
+    bool Passes(const ColliderState* cs, const QueryFilter& f) const;
+    ColliderState* Resolve(const btCollisionObject* obj, int childIndex) const;
+
+    // Pair filter for the broadphase.
+    bool ShouldPair(const ObjRec* a, const ObjRec* b) const;
+    void SetIgnore(Collider* a, Collider* b, bool ignore);
+    bool IsIgnored(const Collider* a, const Collider* b) const;
+
+    void SetGravity(const Vector3& g);
+    Vector3 gravity() const { return gravity_; }
+    bool queriesHitTriggers = true;
+    int solverIterations = 10;
+
+    // Scratch shapes for queries.
+    btSphereShape* querySphere();
+    btConvexShape* QueryBox(const Vector3& halfExtents);
+    btConvexShape* QueryCapsule(float radius, float halfHeight);
+
+    BodyState* BodyOf(Rigidbody* rb) const;
+    void UpdateControllerPose(ColliderState* cs);
+
+    struct Impl;
+
+private:
+    World();
+    std::unique_ptr<Impl> impl_;
+    uint64_t syncedEpoch_ = 0;
+    Vector3 gravity_{0, -9.81f, 0};
+};
+
+// Builds a collider's world pose (position, rotation of its shape centre) and its absolute scale.
+void ColliderPose(const Collider* c, Vector3& position, Quaternion& rotation, Vector3& scale);
+void CreateConstraint(World& w, JointState* j);
+
+}  // namespace engine::physics_internal
