@@ -1,0 +1,137 @@
+#include "engine/render/Texture2D.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/ui/UiTypes.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+// Kept private to this file so another copy of stb_image in the program cannot clash.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+
+namespace {
+// Large enough for any picture the game shows; bigger claims are refused before decoding.
+constexpr int kMaxSide = 8192;
+}  // namespace
+
+Texture2D::Texture2D(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
+bool Texture2D::LoadImage(const uint8_t* bytes, size_t size) {
+    error_.clear();
+    if (!bytes || size == 0) {
+        error_ = "no image bytes";
+        Log::Error("texture " + name + ": " + error_);
+        return false;
+    }
+    if (size > static_cast<size_t>(INT_MAX)) {
+        error_ = "image too large";
+        Log::Error("texture " + name + ": " + error_);
+        return false;
+    }
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp)) {
+        error_ = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        Log::Error("texture " + name + ": " + error_);
+        return false;
+    }
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+        error_ = "picture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of bounds";
+        Log::Error("texture " + name + ": " + error_);
+        return false;
+    }
+    unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &comp, 4);
+    if (!data) {
+        error_ = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
+        Log::Error("texture " + name + ": " + error_);
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    pixels_.resize(static_cast<size_t>(w) * h * 4);
+    // stb gives the top row first; ours is the bottom row first.
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels_.data() + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(y) * row, row);
+    stbi_image_free(data);
+    Apply();
+    return true;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (pixels_.empty()) return Color::clear();
+    x = Mathf::Clamp(x, 0, width_ - 1);
+    y = Mathf::Clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    auto q = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    p[0] = q(c.r);
+    p[1] = q(c.g);
+    p[2] = q(c.b);
+    p[3] = q(c.a);
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+    if (pixels_.empty()) return Color::clear();
+    float fx = u * width_ - 0.5f, fy = v * height_ - 0.5f;
+    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    float tx = fx - x0, ty = fy - y0;
+    Color a = LerpColor(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx);
+    Color b = LerpColor(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx);
+    return LerpColor(a, b, ty);
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
+                                       float pixelsPerUnit) {
+    if (!texture) {
+        Log::Error("sprite: no texture");
+        return nullptr;
+    }
+    bool inside = rect.width > 0 && rect.height > 0 && rect.x >= 0 && rect.y >= 0 &&
+                  rect.x + rect.width <= texture->width() + 1e-3f && rect.y + rect.height <= texture->height() + 1e-3f;
+    if (!inside) {
+        Log::Error("sprite: rectangle (" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " +
+                   std::to_string(rect.width) + ", " + std::to_string(rect.height) + ") is not inside the texture " +
+                   texture->name);
+        return nullptr;
+    }
+    auto s = std::make_shared<Sprite>();
+    s->texture_ = std::move(texture);
+    s->x_ = rect.x;
+    s->y_ = rect.y;
+    s->w_ = rect.width;
+    s->h_ = rect.height;
+    s->pivot_ = Vector2(pivot.x * rect.width, pivot.y * rect.height);
+    s->ppu_ = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 100.f;
+    s->name = s->texture_->name;
+    return s;
+}
+
+}  // namespace engine
