@@ -20,7 +20,7 @@
 namespace engine::App {
 
 static std::string& DefaultScene() {
-    static std::string s = "Test";
+    static std::string s = "GamePlay";
     return s;
 }
 void SetDefaultScene(const std::string& name) { DefaultScene() = name; }

@@ -133,6 +133,8 @@ struct Builder {
                 bool a = true;
                 ReadField(a, v, ctx);
                 go->activeSelf_ = a;
+                // Nothing is hooked up while building; this only settles activeInHierarchy below.
+                Runtime::Get().RefreshActive(go);
             } else if (k == "position") {
                 Vector3 p = go->transform()->localPosition();
                 ReadField(p, v, ctx);
@@ -468,6 +470,10 @@ namespace {
 struct PendingTemplate {
     AssetRequestPtr request;
     std::thread worker;
+    // A run may end with a parse in flight; a joinable thread must not be destroyed.
+    ~PendingTemplate() {
+        if (worker.joinable()) worker.join();
+    }
 };
 
 class AssetLoader final : public System {

@@ -54,6 +54,10 @@ public:
     std::shared_ptr<const Json> json;
     std::thread worker;
     bool parsed = false;
+    // A run may end with a parse in flight; a joinable thread must not be destroyed.
+    ~AsyncSceneLoad() override {
+        if (worker.joinable()) worker.join();
+    }
 };
 
 class SceneLoader final : public System {

@@ -1,0 +1,46 @@
+#pragma once
+// Base of the save-store accessors: booleans as 0 and 1, the device, quality and
+// native-resolution keys. Everything reads and writes engine::PrefStore::Global() at once.
+#include <cstddef>
+#include <string>
+
+namespace engine {
+class PrefStore;
+}
+
+class PlayerPrefsHandlerExtensions {
+public:
+    // Writes 1 for true and 0 for false.
+    static void SetBool(const std::string& key, bool value);
+    // Default false; any value other than 0 reads as true.
+    static bool GetBool(const std::string& key);
+
+    // A saved index checked against the size of what it indexes: a value outside
+    // 0..count-1 (a damaged or foreign store) reads as `fallback` and is reported once.
+    static int GetSavedIndex(const std::string& key, int def, size_t count, int fallback = 0);
+
+    // "PostProcessingSettings": the post-processing volume index.
+    static int CurrentPostProcessingSettings();
+    static void SetCurrentPostProcessingSettings(int value);
+    static void InitializePostProcessingSettings(int value);
+    // "CurrentQualitySettings": the engine quality level.
+    static int CurrentQualitySettings();
+    static void SetCurrentQualitySettings(int value);
+    static void InitializeCurrentQualitySettings(int value);
+    // "CurrentScriptQualitySettings": the update-interval tier.
+    static int CurrentScriptQualitySettings();
+    static void SetCurrentScriptQualitySettings(int value);
+    static void InitializeCurrentScriptQualitySettings(int value);
+
+    // The device's native screen size, recorded once ("IsResSetted", "width", "height")
+    // before any resolution override changes the screen.
+    static int ScreenWidth();
+    static int ScreenHeight();
+
+    // TODO(engine-platform): MobileRam ("MobileRam", seeded with the device's graphics
+    // memory) waits for a device-memory query in the engine.
+
+protected:
+    static engine::PrefStore& Store();
+    static void RecordNativeResolution();
+};

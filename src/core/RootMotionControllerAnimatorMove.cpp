@@ -1,0 +1,3 @@
+#include "core/RootMotionControllerAnimatorMove.hpp"
+
+SKY_DEFINE_COMPONENT(RootMotionControllerAnimatorMove) {}

@@ -1,0 +1,3 @@
+#include "core/RootMotionTransformController.hpp"
+
+SKY_DEFINE_COMPONENT(RootMotionTransformController) {}

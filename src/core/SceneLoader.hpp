@@ -1,0 +1,42 @@
+#pragma once
+// The scene loader of the loading screen: loads the next scene in the background with its
+// activation held back, runs a loading bar and a percentage text over a fixed time, and lets
+// the scene switch once loading has reached 90 percent, the time has passed and the player
+// has tapped to continue. The gameplay scene reloads itself through one after a death.
+#include "engine/Reflect.hpp"
+
+#include <string>
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+class SceneLoader : public engine::Component {
+    SKY_COMPONENT(SceneLoader, engine::Component)
+public:
+    std::string sceneName_s;
+    engine::Ref<engine::Image> loadingBar_I;
+    engine::Ref<engine::Text> loadingValue_T;
+    // Start loading as soon as the loader's scene starts.
+    bool executeInStart = false;
+    // Activation allowed; set by tapping to continue.
+    bool autoLoadNextSceneOnComplete = false;
+    // Seconds of game time the bar runs.
+    float waitTimeToLoad = 5.f;
+    // Game seconds since the loader was enabled.
+    float sceneLoaderEnabledTime = 0.f;
+
+    void LoadScene();
+    void LoadScene(const std::string& sceneName);
+    void TapToContinue();
+    bool IsLoading() const { return loading.IsRunning(); }
+
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Routine LoadingRoutine();
+    engine::RoutineHandle loading;
+};

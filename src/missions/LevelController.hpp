@@ -1,0 +1,16 @@
+#pragma once
+// The running level on every level template. Its tasks come with the missions; for now
+// it holds what the core reads and sets the game mode when it starts.
+#include "core/EnumsClass.hpp"
+#include "core/Singleton.hpp"
+
+class LevelController : public Singleton<LevelController> {
+    SKY_COMPONENT(LevelController, Singleton<LevelController>)
+public:
+    GameModeType gameModeType = GameModeType::OpenWorld;
+    // Marks the generic open-world level.
+    bool isGenericLevel = false;
+    int currentTaskIndex = 0;
+
+    void Start() override;
+};

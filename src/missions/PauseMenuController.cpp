@@ -1,0 +1,3 @@
+#include "missions/PauseMenuController.hpp"
+
+SKY_DEFINE_COMPONENT(PauseMenuController) {}

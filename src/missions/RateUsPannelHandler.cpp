@@ -1,0 +1,8 @@
+#include "missions/RateUsPannelHandler.hpp"
+
+#include "core/PlayerPrefsHandlerExtensions.hpp"
+
+SKY_DEFINE_COMPONENT(RateUsPannelHandler) {}
+
+bool RateUsPannelHandler::IsUserRated() { return PlayerPrefsHandlerExtensions::GetBool("IsUserRated"); }
+void RateUsPannelHandler::SetIsUserRated(bool rated) { PlayerPrefsHandlerExtensions::SetBool("IsUserRated", rated); }

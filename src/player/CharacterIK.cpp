@@ -1,0 +1,3 @@
+#include "player/CharacterIK.hpp"
+
+SKY_DEFINE_COMPONENT(CharacterIK) {}

@@ -1,0 +1,7 @@
+#include "player/Combo.hpp"
+
+SKY_DEFINE_RECORD(Combo) {
+    r.Field("comboName", &Combo::comboName);
+    r.Field("currentHitIndex", &Combo::currentHitIndex);
+    r.Field("hitsList", &Combo::hitsList);
+}

@@ -1,0 +1,3 @@
+#include "player/EnemyAI.hpp"
+
+SKY_DEFINE_COMPONENT(EnemyAI) {}

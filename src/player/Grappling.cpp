@@ -1,0 +1,3 @@
+#include "player/Grappling.hpp"
+
+SKY_DEFINE_COMPONENT(Grappling) {}

@@ -1,0 +1,3 @@
+#include "player/ParticleEffectsController.hpp"
+
+SKY_DEFINE_COMPONENT(ParticleEffectsController) {}

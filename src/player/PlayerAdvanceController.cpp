@@ -1,0 +1,513 @@
+#include "player/PlayerAdvanceController.hpp"
+
+#include "core/CM_CameraConfig.hpp"
+#include "core/CM_CameraController.hpp"
+#include "core/CoroutineExtensions.hpp"
+#include "core/GameController.hpp"
+#include "core/GameObjectsContainer.hpp"
+#include "core/GameStateController.hpp"
+#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/PlayerPrefsHandler.hpp"
+#include "core/TimeManager.hpp"
+#include "core/UIObjectsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Report.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+#include "engine/animation/Animator.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "missions/LevelController.hpp"
+#include "missions/MobilePhoneInterfaceController.hpp"
+#include "missions/UIController.hpp"
+#include "player/HealthSystem.hpp"
+#include "player/PlayerCombat.hpp"
+#include "player/PlayerFlyingController.hpp"
+#include "player/PlayerMovement.hpp"
+#include "player/PlayerRagdollController.hpp"
+#include "player/PlayerSwimmingController.hpp"
+#include "player/UnitAnimator.hpp"
+#include "player/UnitState.hpp"
+#include "player/WallClimbingController.hpp"
+#include "population/CreateAI.hpp"
+#include "weapons/PlayerShootingController.hpp"
+#include "weapons/WeaponSelector.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+SKY_DEFINE_COMPONENT(PlayerAdvanceController) {
+    using P = PlayerAdvanceController;
+    r.Field("layersToEnable", &P::layersToEnable);
+    r.Field("stateToSetToAnimator", &P::stateToSetToAnimator);
+    r.Field("doApplyRootMotion", &P::doApplyRootMotion);
+    r.Field("layerWeightSetted", &P::layerWeightSetted);
+    r.Method("EnableShootingMode", &P::EnableShootingMode);
+    r.Method("DisableShootingMode", &P::DisableShootingMode);
+    r.Method("EnableFlyingMode", &P::EnableFlyingMode);
+    r.Method("DisableFlyingMode", &P::DisableFlyingMode);
+    r.Method("EnableSwimmingMode", &P::EnableSwimmingMode);
+    r.Method("DisableSwimmingMode", &P::DisableSwimmingMode);
+    r.Method("EnableClimbingMode", &P::EnableClimbingMode);
+    r.Method("DisableClimbingMode", &P::DisableClimbingMode);
+    r.Method("EnableDrivingMode", &P::EnableDrivingMode);
+    r.Method("SetApplyRootMotion", &P::SetApplyRootMotion);
+    r.Method("UpdateLayers", &P::UpdateLayers);
+    r.Method("TakeMobileOutOfPocket", &P::TakeMobileOutOfPocket);
+    r.Method("PutMobileBackInPocket", &P::PutMobileBackInPocket);
+    r.Method("MobileButtonAction", &P::MobileButtonAction);
+    r.Method("CallAccepted", &P::CallAccepted);
+    r.Method("CallRejected", &P::CallRejected);
+    r.Method("Death", &P::Death);
+}
+
+namespace {
+
+constexpr const char* kNoRegistry = "playerCharacterScriptsContainer is Null";
+
+// Runs every enabled mode controller's pass after the frame's updates (and before the
+// animation step, so a request made in Update shows in the same frame).
+struct AfterUpdatePass final : engine::System {
+    std::vector<engine::Ref<PlayerAdvanceController>> live;
+    AfterUpdatePass() {
+        live.reserve(4);
+        engine::Runtime::Get().AddSystem(this);
+    }
+    void OnAfterUpdate() override {
+        // A pass never enables or disables a controller, so the list holds still.
+        for (auto& c : live)
+            if (PlayerAdvanceController* p = c.get(); p && p->isActiveAndEnabled()) p->AfterUpdates();
+    }
+    void OnReset() override { live.clear(); }
+};
+
+AfterUpdatePass& Pass() {
+    static AfterUpdatePass pass;
+    return pass;
+}
+
+template <class T>
+void Switch(const engine::Ref<T>& ref, bool on) {
+    if (T* c = ref.get()) c->SetEnabled(on);
+}
+
+void HideGun(PlayerCharacterScriptsContainer* registry, bool hide) {
+    if (WeaponSelector* rack = registry->weaponSelector.get()) rack->hideweapons = hide;
+}
+
+void PreDisableMovement(PlayerCharacterScriptsContainer* registry) {
+    if (PlayerMovement* movement = registry->playerMovement.get()) movement->PreDisable();
+}
+
+void ShowJetPack(PlayerCharacterScriptsContainer* registry, bool show) {
+    if (engine::GameObject* pack = registry->jetPackGameobject.get()) pack->SetActive(show);
+}
+
+// Singletons that the per-frame pass reads: never a scene search while one is missing.
+template <class T>
+T* Registered() {
+    return T::HasInstance() ? T::Instance() : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up and helpers
+
+void PlayerAdvanceController::OnEnable() {
+    auto& live = Pass().live;
+    std::erase_if(live, [](const engine::Ref<PlayerAdvanceController>& c) { return !c.IsAlive(); });
+    if (std::none_of(live.begin(), live.end(), [this](const auto& c) { return c.get() == this; }))
+        live.emplace_back(this);
+}
+
+void PlayerAdvanceController::OnDisable() {
+    auto& live = Pass().live;
+    std::erase_if(live, [this](const engine::Ref<PlayerAdvanceController>& c) {
+        return !c.IsAlive() || c.get() == this;
+    });
+}
+
+PlayerCharacterScriptsContainer* PlayerAdvanceController::Registry() const {
+    return PlayerCharacterScriptsContainer::Instance();
+}
+
+engine::Rigidbody* PlayerAdvanceController::Body() {
+    if (!body_.IsAlive())
+        if (PlayerCharacterScriptsContainer* registry = Registry()) body_ = registry->_rigidBody.get();
+    return body_.get();
+}
+
+UnitAnimator* PlayerAdvanceController::Hub() {
+    if (!hub_.IsAlive())
+        if (PlayerCharacterScriptsContainer* registry = Registry()) hub_ = registry->unitAnimator.get();
+    return hub_.get();
+}
+
+void PlayerAdvanceController::SetGravity(bool on) {
+    if (engine::Rigidbody* body = Body()) body->useGravity = on;
+}
+
+void PlayerAdvanceController::SetPlayerState(CurrentPlayerStateEnum state) {
+    if (GameObjectsContainer* scene = GameObjectsContainer::Instance()) scene->CurrentPlayer().SetState(state);
+    engine::Report::Game()["playerState"] = static_cast<int>(state);
+}
+
+void PlayerAdvanceController::SetCameraState(CameraState state, bool resetTargets) {
+    CM_CameraController* rig = CM_CameraController::Instance();
+    if (!rig) return;
+    if (resetTargets)
+        if (PlayerCharacterScriptsContainer* registry = Registry())
+            if (CM_CameraConfig* config = registry->cameraConfig.get()) {
+                rig->SetFollowTransform(config->follow.get(), false);
+                rig->SetLookAtTransform(config->lookAt.get(), true);
+            }
+    rig->SetCurrentCameraState(state);
+}
+
+void PlayerAdvanceController::RequestPanel(CurrentPlayerStateEnum state) {
+    if (UIController* hud = UIController::Instance()) hud->TurnControlsPanelOnOff(state);
+}
+
+void PlayerAdvanceController::SetAnimatorBool(const char* name, bool value) {
+    if (PlayerCharacterScriptsContainer* registry = Registry())
+        if (engine::Animator* animator = registry->animator.get()) animator->SetBool(name, value);
+}
+
+void PlayerAdvanceController::SetApplyRootMotion(bool value) {
+    if (PlayerCharacterScriptsContainer* registry = Registry())
+        if (engine::Animator* animator = registry->animator.get()) animator->applyRootMotion = value;
+}
+
+// ---------------------------------------------------------------- modes
+
+void PlayerAdvanceController::EnableShootingMode() {
+    if (PlayerCharacterScriptsContainer* p = Registry()) {
+        Switch(p->playerCombat, false);
+        PreDisableMovement(p);
+        Switch(p->shootingController, true);
+        HideGun(p, false);
+    } else {
+        engine::Log::Error(this, kNoRegistry);
+    }
+    SetPlayerState(CurrentPlayerStateEnum::TPShootingMode);
+    SetCameraState(CameraState::TPShootingSimpleCamera, false);
+    RequestPanel(CurrentPlayerStateEnum::TPShootingMode);
+    SetApplyRootMotion(false);
+}
+
+void PlayerAdvanceController::DisableShootingMode() {
+    if (PlayerCharacterScriptsContainer* p = Registry()) {
+        PlayerPrefsHandler::SetCurrentSelectedGun(-1);
+        Switch(p->playerCombat, true);
+        Switch(p->playerMovement, true);
+        Switch(p->shootingController, false);
+        HideGun(p, true);
+    }
+    SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
+    SetCameraState(CameraState::TPSimpleCamera, true);
+    RequestPanel(CurrentPlayerStateEnum::TPCombatMode);
+    SetApplyRootMotion(true);
+}
+
+void PlayerAdvanceController::EnableFlyingMode() {
+    SetGravity(false);
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (p) {
+        Switch(p->playerCombat, false);
+        PreDisableMovement(p);
+        Switch(p->shootingController, false);
+        HideGun(p, true);
+        Switch(p->playerFlyingController, true);
+    } else {
+        engine::Log::Error(this, kNoRegistry);
+    }
+    SetPlayerState(CurrentPlayerStateEnum::Flying);
+    SetCameraState(CameraState::TPFlyingCamera, false);
+    RequestPanel(CurrentPlayerStateEnum::Flying);
+    SetApplyRootMotion(false);
+    if (p) ShowJetPack(p, true);
+}
+
+void PlayerAdvanceController::DisableFlyingMode() {
+    SetGravity(true);
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (p) {
+        Switch(p->playerFlyingController, false);
+        Switch(p->playerCombat, true);
+        Switch(p->playerMovement, true);
+        Switch(p->shootingController, false);
+        HideGun(p, true);
+    }
+    SetAnimatorBool("IsFlying", false);
+    SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
+    SetCameraState(CameraState::TPSimpleCamera, true);
+    RequestPanel(CurrentPlayerStateEnum::TPCombatMode);
+    SetApplyRootMotion(true);
+    if (p) ShowJetPack(p, false);
+}
+
+void PlayerAdvanceController::EnableSwimmingMode() {
+    SetGravity(false);
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (p) {
+        Switch(p->playerFlyingController, false);
+        Switch(p->playerCombat, false);
+        // A plain disable: a glide under way keeps its state until movement finds ground.
+        Switch(p->playerMovement, false);
+        Switch(p->shootingController, false);
+        Switch(p->playerSwimmingController, true);
+        HideGun(p, true);
+    }
+    SetAnimatorBool("IsFlying", false);
+    SetPlayerState(CurrentPlayerStateEnum::Swimming);
+    SetCameraState(CameraState::Swimming, true);
+    RequestPanel(CurrentPlayerStateEnum::Swimming);
+    SetApplyRootMotion(true);
+    if (p) ShowJetPack(p, false);
+}
+
+void PlayerAdvanceController::DisableSwimmingMode() {
+    SetGravity(true);
+    SetAnimatorBool("IsSwimming", false);
+    if (PlayerCharacterScriptsContainer* p = Registry()) Switch(p->playerSwimmingController, false);
+    DisableShootingMode();
+}
+
+void PlayerAdvanceController::EnableClimbingMode() {
+    if (PlayerCharacterScriptsContainer* p = Registry()) {
+        Switch(p->playerCombat, false);
+        PreDisableMovement(p);
+        Switch(p->shootingController, false);
+        HideGun(p, true);
+        Switch(p->wallClimbingController, true);
+    } else {
+        engine::Log::Error(this, kNoRegistry);
+    }
+    SetPlayerState(CurrentPlayerStateEnum::WallClimbing);
+    SetCameraState(CameraState::TPWallClimbing, false);
+    RequestPanel(CurrentPlayerStateEnum::WallClimbing);
+    SetApplyRootMotion(true);
+    SetGravity(false);
+}
+
+void PlayerAdvanceController::DisableClimbingMode() {
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (p) {
+        Switch(p->playerCombat, true);
+        Switch(p->playerMovement, true);
+        Switch(p->shootingController, false);
+        HideGun(p, true);
+        Switch(p->wallClimbingController, false);
+    } else {
+        engine::Log::Error(this, kNoRegistry);
+    }
+    SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
+    SetCameraState(CameraState::TPSimpleCamera, true);
+    RequestPanel(CurrentPlayerStateEnum::TPCombatMode);
+    if (p)
+        if (UnitState* unit = p->unitState.get()) unit->SetState(UNITSTATE::IDLE);
+    SetApplyRootMotion(true);
+    SetGravity(true);
+}
+
+// ---------------------------------------------------------------- after the updates
+
+void PlayerAdvanceController::AfterUpdates() {
+    ApplyLayerRequest();
+    ReportSpeed();
+}
+
+void PlayerAdvanceController::ApplyLayerRequest() {
+    if (layerWeightSetted) return;
+    layerWeightSetted = true;
+    SetApplyRootMotion(doApplyRootMotion);
+    if (UnitAnimator* hub = Hub()) hub->SetAnimatorInt("PlayerState", static_cast<int>(stateToSetToAnimator));
+
+    PlayerCharacterScriptsContainer* registry = Registry();
+    engine::Animator* animator = registry ? registry->animator.get() : nullptr;
+    if (!animator) return;
+    // A controller with fewer layers than the registry says has nothing to weigh beyond them.
+    const int layers = std::min(registry->totalNumberOfAnimatorLayers, animator->layerCount());
+    for (int layer = 1; layer < layers; ++layer) {
+        if (std::find(layersToEnable.begin(), layersToEnable.end(), layer) != layersToEnable.end()) {
+            animator->SetLayerWeight(layer, 1.f);
+        } else if (animator->GetLayerWeight(layer) != 0.f) {
+            // Zeroed now; the next pass looks again.
+            layerWeightSetted = false;
+            animator->SetLayerWeight(layer, 0.f);
+        }
+    }
+}
+
+void PlayerAdvanceController::ReportSpeed() {
+    GameObjectsContainer* scene = Registered<GameObjectsContainer>();
+    if (!scene) return;
+    switch (scene->CurrentPlayer().State()) {
+        case CurrentPlayerStateEnum::TPCombatMode:
+        case CurrentPlayerStateEnum::TPShootingMode:
+        case CurrentPlayerStateEnum::WallClimbing:
+        case CurrentPlayerStateEnum::Flying:
+            break;
+        default:
+            return;
+    }
+    CreateAI* spawner = Registered<CreateAI>();
+    engine::Rigidbody* body = spawner ? Body() : nullptr;
+    if (spawner && body) spawner->currentPlayerVelocity = engine::Magnitude(body->velocity());
+}
+
+// ---------------------------------------------------------------- turning
+
+engine::Quaternion PlayerAdvanceController::YawOnly(const engine::Quaternion& rotation,
+                                                    const engine::Quaternion& fallback) {
+    engine::Quaternion yaw(rotation.w, 0.f, rotation.y, 0.f);
+    const float length = glm::length(yaw);
+    // Pitched or rolled half a turn, there is no yaw left to keep.
+    if (!std::isfinite(length) || length < 1e-4f) return fallback;
+    return yaw / length;
+}
+
+void PlayerAdvanceController::TurnToTargetDirection(const engine::Vector3& targetDirection, bool doForcefully,
+                                                    float turnSpeed) {
+    engine::Transform* t = transform();
+    const engine::Quaternion current = t->rotation();
+    // Nowhere to face (a target at the player's own feet): keep facing as before.
+    if (!(engine::SqrMagnitude(targetDirection) > 0.f)) return;
+    const engine::Quaternion look = engine::LookRotation(targetDirection, engine::Vec3::up);
+    engine::Quaternion next = look;
+    if (!doForcefully) {
+        const float blend = engine::Mathf::Clamp01(turnSpeed * 3.f * engine::Time::fixedDeltaTime());
+        next = glm::slerp(current, look, std::isfinite(blend) ? blend : 0.f);
+    }
+    t->SetRotation(YawOnly(next, current));
+}
+
+namespace {
+engine::Vector3 FlatOrZero(const engine::Vector3& d) {
+    return glm::length(d) < 0.00001f ? engine::Vec3::zero : glm::normalize(d);
+}
+}  // namespace
+
+void PlayerAdvanceController::TurnToTargetDirection(const engine::Transform* target, bool doForcefully,
+                                                    float turnSpeed) {
+    if (!target) return;
+    TurnToTargetDirection(FlatOrZero(target->position() - transform()->position()), doForcefully, turnSpeed);
+}
+
+void PlayerAdvanceController::TurnTowardsCameraDirection(bool doForcefully, float turnSpeed) {
+    CM_CameraController* rig = CM_CameraController::Instance();
+    engine::Transform* forward = rig ? rig->cameraForwardTransformWithOffset.get() : nullptr;
+    if (!forward) return;
+    TurnToTargetDirection(FlatOrZero(forward->forward()), doForcefully, turnSpeed);
+}
+
+void PlayerAdvanceController::TurnToRigidBodyDirection(float rigidBodyVelocityRotationThreashhold,
+                                                       bool /*doForcefully*/, float turnSpeed) {
+    engine::Rigidbody* body = Body();
+    if (!body) return;
+    const engine::Vector3 v = body->velocity();
+    if (v.x * v.x + v.z * v.z > rigidBodyVelocityRotationThreashhold)
+        TurnToTargetDirection(engine::SafeNormalize(v), false, turnSpeed);
+}
+
+// ---------------------------------------------------------------- the phone
+
+void PlayerAdvanceController::TakeMobileOutOfPocket() {
+    if (GameStateController* state = GameStateController::Instance()) state->isUsingMobilePhone = true;
+    if (MobilePhoneInterfaceController* phone = MobilePhoneInterfaceController::Instance())
+        phone->TakeMobileOutOfPocket();
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (engine::Animator* animator = p ? p->animator.get() : nullptr) {
+        if (animator->layerCount() > kPhoneLayer) animator->SetLayerWeight(kPhoneLayer, 1.f);
+        animator->SetBool("IsUsingPhone", true);
+    }
+    if (engine::GameObject* mesh = p ? p->mobilePhoneMesh.get() : nullptr) mesh->SetActive(true);
+    // TODO(map): EnableMapIntraction(false) of the map system.
+}
+
+void PlayerAdvanceController::PutMobileBackInPocket() {
+    if (GameStateController* state = GameStateController::Instance()) state->isUsingMobilePhone = false;
+    if (MobilePhoneInterfaceController* phone = MobilePhoneInterfaceController::Instance())
+        phone->PutMobileBackInPocket();
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (engine::Animator* animator = p ? p->animator.get() : nullptr) {
+        if (animator->layerCount() > kPhoneLayer) animator->SetLayerWeight(kPhoneLayer, 0.f);
+        animator->SetBool("IsUsingPhone", false);
+    }
+    if (engine::GameObject* mesh = p ? p->mobilePhoneMesh.get() : nullptr) mesh->SetActive(false);
+    // TODO(map): EnableMapIntraction(true) of the map system.
+}
+
+void PlayerAdvanceController::MobileButtonAction() {
+    GameStateController* state = GameStateController::Instance();
+    if (state && state->isUsingMobilePhone)
+        PutMobileBackInPocket();
+    else
+        TakeMobileOutOfPocket();
+}
+
+void PlayerAdvanceController::CallAccepted() {
+    if (UnitAnimator* hub = Hub()) hub->SetAnimatorBool("IsTalkingOnPhone", true);
+}
+
+void PlayerAdvanceController::CallRejected() {
+    if (UnitAnimator* hub = Hub()) hub->SetAnimatorBool("IsTalkingOnPhone", false);
+}
+
+// ---------------------------------------------------------------- death
+
+void PlayerAdvanceController::Death(bool /*isDamageByPlayer*/) {
+    if (LevelController* level = LevelController::Instance(); level && !level->isGenericLevel) {
+        // TODO(analytics): LevelFailEvent(CurrentLevel, 0, currentTaskIndex) of the analytics controller.
+        engine::Report::Note("level failed", {{"mode", PlayerPrefsHandler::CurrentLevel()},
+                                              {"environment", 0},
+                                              {"level", level->currentTaskIndex}});
+    }
+    if (TimeManager* time = TimeManager::Instance()) time->targetFrameRateAfterSlowMotion = kDeathTimeScale;
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* panel = ui->playerDeathWastedPanel.get()) panel->SetActive(true);
+
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (PlayerCombat* combat = p ? p->playerCombat.get() : nullptr) combat->Death();
+    PlayerFlyingController* flying = p ? p->playerFlyingController.get() : nullptr;
+    if (flying && flying->isActiveAndEnabled()) {
+        transform()->SetParent(nullptr);
+        flying->Death();
+        if (PlayerRagdollController* ragdoll = p->playerRagdollController.get()) ragdoll->EnableDeathFinalRagdoll();
+    }
+    engine::Report::Note("player died");
+    engine::Report::Game()["playerDead"] = true;
+    ScheduleRestart();
+}
+
+void PlayerAdvanceController::ScheduleRestart() {
+    auto restart = [] {
+        if (GameController* flow = GameController::Instance()) flow->RestartScene();
+    };
+    // The scene's timer host outlives a character that goes limp or is parked.
+    if (CoroutineExtensions* host = CoroutineExtensions::Instance())
+        host->ReturnEventAfterTime_RealTime(kRestartDelay, restart);
+    else
+        StartCoroutine(RestartAfterRealTime());
+}
+
+engine::Routine PlayerAdvanceController::RestartAfterRealTime() {
+    co_await engine::WaitForSecondsRealtime(kRestartDelay);
+    if (GameController* flow = GameController::Instance()) flow->RestartScene();
+}
+
+void PlayerAdvanceController::PlayerDeathInCar(const engine::Vector3& positionToSet) {
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (HealthSystem* health = p ? p->healthSystem.get() : nullptr) {
+        // Twice the maximum, without overflowing for a huge one.
+        const int64_t twice = std::clamp<int64_t>(2 * static_cast<int64_t>(health->MaxHp), 0,
+                                                  std::numeric_limits<int32_t>::max());
+        health->SubstractHealth(static_cast<int32_t>(twice), false);
+    }
+    transform()->SetPosition(positionToSet + engine::Vector3(0, 1, 0));
+    if (PlayerRagdollController* ragdoll = p ? p->playerRagdollController.get() : nullptr)
+        ragdoll->EnableDeathFinalRagdoll();
+    transform()->SetParent(nullptr);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The switchboard of the controlled character: one player mode is live at a time (close
+// combat on foot, shooting, flying, swimming, wall climbing); each mode operation switches
+// the mode's controllers, the gun in hand, the player and camera state, gravity, root
+// motion and the control panel. Beside the modes it owns the animation-layer request
+// (applied once after the frame's updates), yaw-only turning, the phone in the hand and
+// the player's death with the scene restart.
+#include "core/EnumsClass.hpp"
+#include "engine/Math.hpp"
+#include "engine/Reflect.hpp"
+
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+class PlayerCharacterScriptsContainer;
+class UnitAnimator;
+
+class PlayerAdvanceController : public engine::Component {
+    SKY_COMPONENT(PlayerAdvanceController, engine::Component)
+public:
+    // The animation-layer request: layers to weigh 1 (every other layer but 0 goes to 0),
+    // the "PlayerState" value and root motion. Written by the mode controllers, who then
+    // call UpdateLayers.
+    std::vector<int> layersToEnable;
+    CurrentPlayerStateEnum stateToSetToAnimator = CurrentPlayerStateEnum::TPCombatMode;
+    bool doApplyRootMotion = false;
+    // The request has been applied; UpdateLayers clears it.
+    bool layerWeightSetted = true;
+
+    // What the web aim hits, filled by the web aim; the web throw reads it.
+    engine::Ref<engine::Transform> currentlyHittedTransform;
+    engine::Vector3 hittedNormal{0, 0, 0};
+    engine::Vector3 hittedPosition{0, 0, 0};
+    engine::Vector3 dragableHittedNormal{0, 0, 0};
+    engine::Vector3 dragableHittedPosition{0, 0, 0};
+
+    static constexpr int kPhoneLayer = 9;
+    static constexpr float kRestartDelay = 5.f;
+    static constexpr float kDeathTimeScale = 0.25f;
+
+    // Modes. Each writes its own row whatever was live before.
+    void EnableShootingMode();
+    void DisableShootingMode();
+    void EnableFlyingMode();
+    void DisableFlyingMode();
+    void EnableSwimmingMode();
+    void DisableSwimmingMode();
+    void EnableClimbingMode();
+    void DisableClimbingMode();
+    // Vehicles switch driving themselves.
+    void EnableDrivingMode() {}
+
+    // Root-motion switch of the registry's animator (clip events reach it through the hub).
+    virtual void SetApplyRootMotion(bool value);
+    // The next pass after the frame's updates applies the request.
+    void UpdateLayers() { layerWeightSetted = false; }
+    // The pass itself: the layer request, then the speed report. Run by the engine after
+    // every frame's updates; public so the order can be seen.
+    void AfterUpdates();
+
+    // Yaw-only turning. Blended turns move by turnSpeed x 3 x the physics step.
+    void TurnToTargetDirection(const engine::Vector3& targetDirection, bool doForcefully, float turnSpeed);
+    void TurnToTargetDirection(const engine::Transform* target, bool doForcefully, float turnSpeed);
+    void TurnTowardsCameraDirection(bool doForcefully, float turnSpeed);
+    // Towards the body's velocity, only above the squared horizontal speed given; always blended.
+    void TurnToRigidBodyDirection(float rigidBodyVelocityRotationThreashhold, bool doForcefully, float turnSpeed);
+
+    // The phone in the hand.
+    void TakeMobileOutOfPocket();
+    void PutMobileBackInPocket();
+    void MobileButtonAction();
+    void CallAccepted();
+    void CallRejected();
+
+    // Once, from the player's health at 0: slow time, the death panel, the restart 5 s of
+    // real time later.
+    virtual void Death(bool isDamageByPlayer);
+    // The vehicle the player sits in was destroyed: the death above, then out of it.
+    void PlayerDeathInCar(const engine::Vector3& positionToSet);
+
+    // Yaw of `rotation` (x and z dropped), normalised; `fallback` when that is degenerate.
+    static engine::Quaternion YawOnly(const engine::Quaternion& rotation, const engine::Quaternion& fallback);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    PlayerCharacterScriptsContainer* Registry() const;
+    engine::Rigidbody* Body();
+    UnitAnimator* Hub();
+    void SetGravity(bool on);
+    void SetPlayerState(CurrentPlayerStateEnum state);
+    void SetCameraState(CameraState state, bool resetTargets);
+    void RequestPanel(CurrentPlayerStateEnum state);
+    void SetAnimatorBool(const char* name, bool value);
+    void ApplyLayerRequest();
+    void ReportSpeed();
+    void ScheduleRestart();
+    engine::Routine RestartAfterRealTime();
+
+    engine::Ref<engine::Rigidbody> body_;
+    engine::Ref<UnitAnimator> hub_;
+};

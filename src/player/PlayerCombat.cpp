@@ -1,0 +1,3 @@
+#include "player/PlayerCombat.hpp"
+
+SKY_DEFINE_COMPONENT(PlayerCombat) {}

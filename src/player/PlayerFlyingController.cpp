@@ -1,0 +1,3 @@
+#include "player/PlayerFlyingController.hpp"
+
+SKY_DEFINE_COMPONENT(PlayerFlyingController) {}

@@ -1,0 +1,3 @@
+#include "player/PlayerMovement.hpp"
+
+SKY_DEFINE_COMPONENT(PlayerMovement) {}

@@ -1,0 +1,3 @@
+#include "player/PlayerRagdollController.hpp"
+
+SKY_DEFINE_COMPONENT(PlayerRagdollController) {}

@@ -1,0 +1,3 @@
+#include "player/PlayerSwimmingController.hpp"
+
+SKY_DEFINE_COMPONENT(PlayerSwimmingController) {}

@@ -1,0 +1,3 @@
+#include "player/VehicleHealthSystem.hpp"
+
+SKY_DEFINE_COMPONENT(VehicleHealthSystem) {}

@@ -1,0 +1,3 @@
+#include "player/WallClimbingController.hpp"
+
+SKY_DEFINE_COMPONENT(WallClimbingController) {}

@@ -1,0 +1,18 @@
+#pragma once
+// The brain of every non-player character. Its senses, hits and behaviours come with the
+// population; for now it holds the fields that combat reads and writes.
+#include "core/EnumsClass.hpp"
+#include "engine/Reflect.hpp"
+
+class AIAdvanceController : public engine::Component {
+    SKY_COMPONENT(AIAdvanceController, engine::Component)
+public:
+    // TODO(unit-model): enemyState (UNITSTATE) joins when the unit states exist.
+    bool canShoot = false;
+    AIIdentity defaultAIIdentity = AIIdentity::Public;
+    AIBehavior currentAIBehavior = AIBehavior::Wandering;
+    bool isDeathByStealthAttack = false;
+
+    // The character's animation layer count, taken from the population manager.
+    int totalNumberOfLayers() const;
+};

@@ -1,0 +1,3 @@
+#include "population/AICharacterMovementController.hpp"
+
+SKY_DEFINE_COMPONENT(AICharacterMovementController) {}

@@ -1,0 +1,3 @@
+#include "population/AIDriveVehicle.hpp"
+
+SKY_DEFINE_COMPONENT(AIDriveVehicle) {}

@@ -1,0 +1,3 @@
+#include "population/AIShootingController.hpp"
+
+SKY_DEFINE_COMPONENT(AIShootingController) {}

@@ -1,0 +1,3 @@
+#include "population/AIVehiclePathFollower.hpp"
+
+SKY_DEFINE_COMPONENT(AIVehiclePathFollower) {}

@@ -1,0 +1,6 @@
+#include "population/CreateAI.hpp"
+
+SKY_DEFINE_COMPONENT(CreateAI) {
+    Singleton<CreateAI>::ReflectSingleton(r);
+    r.Field("currentPlayerVelocity", &CreateAI::currentPlayerVelocity);
+}

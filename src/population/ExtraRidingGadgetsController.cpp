@@ -1,0 +1,3 @@
+#include "population/ExtraRidingGadgetsController.hpp"
+
+SKY_DEFINE_COMPONENT(ExtraRidingGadgetsController) {}

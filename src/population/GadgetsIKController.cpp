@@ -1,0 +1,3 @@
+#include "population/GadgetsIKController.hpp"
+
+SKY_DEFINE_COMPONENT(GadgetsIKController) {}

@@ -1,0 +1,3 @@
+#include "population/NPCTracerCollisionController.hpp"
+
+SKY_DEFINE_COMPONENT(NPCTracerCollisionController) {}

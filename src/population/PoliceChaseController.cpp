@@ -1,0 +1,3 @@
+#include "population/PoliceChaseController.hpp"
+
+SKY_DEFINE_COMPONENT(PoliceChaseController) { Singleton<PoliceChaseController>::ReflectSingleton(r); }

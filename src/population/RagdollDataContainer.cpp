@@ -1,0 +1,3 @@
+#include "population/RagdollDataContainer.hpp"
+
+SKY_DEFINE_COMPONENT(RagdollDataContainer) {}

@@ -1,0 +1,3 @@
+#include "population/WayPointGroup.hpp"
+
+SKY_DEFINE_COMPONENT(WayPointGroup) { r.Field("wayPoints", &WayPointGroup::wayPoints); }

@@ -1,0 +1,3 @@
+#include "vehicles/AIVehicleAdvanceController.hpp"
+
+SKY_DEFINE_COMPONENT(AIVehicleAdvanceController) {}

@@ -1,0 +1,3 @@
+#include "vehicles/BikeComponents.hpp"
+
+SKY_DEFINE_COMPONENT(BikeComponents) {}

@@ -1,0 +1,3 @@
+#include "vehicles/BikeControl.hpp"
+
+SKY_DEFINE_COMPONENT(BikeControl) {}

@@ -1,0 +1,3 @@
+#include "vehicles/CarComponents.hpp"
+
+SKY_DEFINE_COMPONENT(CarComponents) {}

@@ -1,0 +1,3 @@
+#include "vehicles/CycleCharacterIKController.hpp"
+
+SKY_DEFINE_COMPONENT(CycleCharacterIKController) {}

@@ -1,0 +1,3 @@
+#include "vehicles/DriveVehicle.hpp"
+
+SKY_DEFINE_COMPONENT(DriveVehicle) {}

@@ -1,0 +1,9 @@
+#pragma once
+// Gets the player into and out of vehicles.
+// Declared so that registries and scene data can name it; its behaviour comes
+// with its subsystem.
+#include "engine/Reflect.hpp"
+
+class DriveVehicle : public engine::Component {
+    SKY_COMPONENT(DriveVehicle, engine::Component)
+};

@@ -1,0 +1,3 @@
+#include "vehicles/HelicopterControls.hpp"
+
+SKY_DEFINE_COMPONENT(HelicopterControls) {}

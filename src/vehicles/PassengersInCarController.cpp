@@ -1,0 +1,3 @@
+#include "vehicles/PassengersInCarController.hpp"
+
+SKY_DEFINE_COMPONENT(PassengersInCarController) {}

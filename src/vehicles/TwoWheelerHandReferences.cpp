@@ -1,0 +1,3 @@
+#include "vehicles/TwoWheelerHandReferences.hpp"
+
+SKY_DEFINE_COMPONENT(TwoWheelerHandReferences) {}

@@ -1,0 +1,3 @@
+#include "vehicles/VehicleControl.hpp"
+
+SKY_DEFINE_COMPONENT(VehicleControl) {}

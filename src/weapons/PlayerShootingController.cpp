@@ -1,0 +1,3 @@
+#include "weapons/PlayerShootingController.hpp"
+
+SKY_DEFINE_COMPONENT(PlayerShootingController) {}

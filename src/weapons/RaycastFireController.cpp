@@ -1,0 +1,3 @@
+#include "weapons/RaycastFireController.hpp"
+
+SKY_DEFINE_COMPONENT(RaycastFireController) {}

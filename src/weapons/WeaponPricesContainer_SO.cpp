@@ -1,0 +1,3 @@
+#include "weapons/WeaponPricesContainer_SO.hpp"
+
+SKY_DEFINE_RECORD(WeaponPricesContainer_SO) {}

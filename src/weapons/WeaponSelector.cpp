@@ -1,0 +1,3 @@
+#include "weapons/WeaponSelector.hpp"
+
+SKY_DEFINE_COMPONENT(WeaponSelector) { r.Field("hideweapons", &WeaponSelector::hideweapons); }

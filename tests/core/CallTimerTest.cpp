@@ -1,0 +1,117 @@
+// The incoming-call timer in the gameplay scene: when the phone rings, and when it must not.
+#include "GameFlowTestSupport.hpp"
+
+#include "core/UIObjectsContainer.hpp"
+#include "engine/ui/Text.hpp"
+
+class CallTimerTest : public GameFlowTest {};
+
+TEST_F(CallTimerTest, FirstCallRingsAfterItsDelayInTheOpenWorld) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        NextCase();
+        engine::Random::InitState(seed);
+        SeedLevels(1, 2);
+        StartGamePlay();
+        ASSERT_EQ(LevelsInScene(), std::vector<std::string>{"GenericLevel"});
+        CallReceiverController* timer = Timer();
+        ASSERT_NE(timer, nullptr);
+        const float delay = timer->timeDelayToStartCall;
+        EXPECT_GE(delay, 30.f);
+        EXPECT_LE(delay, 90.f);
+        EXPECT_TRUE(timer->canReceiveCall);
+
+        ASSERT_TRUE(RunUntil([] { return CallState() == "ringing"; }, 60 * 100));
+        // Counted in game time from the start-up, less the frames the level took to appear.
+        EXPECT_GE(engine::Time::time(), delay);
+        EXPECT_LE(engine::Time::time(), delay + 0.1f);
+        EXPECT_FALSE(timer->canReceiveCall);
+        EXPECT_TRUE(Shown("IncomingCallPanel"));
+        EXPECT_TRUE(Shown("AcceptCallButton"));
+
+        // Rings once, then stays off until armed again.
+        RunGameSeconds(150.f);
+        EXPECT_EQ(Noted("call ringing"), 1);
+    }
+}
+
+TEST_F(CallTimerTest, RejectingReArmsTheNextCallForSixtyToOneHundredTwentySeconds) {
+    SeedLevels(1, 2);
+    StartGamePlay();
+    ASSERT_TRUE(RunUntil([] { return CallState() == "ringing"; }, 60 * 100));
+    ASSERT_TRUE(Tap("RejectCallButton"));
+    CallReceiverController* timer = Timer();
+    EXPECT_EQ(CallState(), "rejected");
+    EXPECT_TRUE(timer->canReceiveCall);
+    const float delay = timer->timeDelayToStartCall;
+    EXPECT_GE(delay, 60.f);
+    EXPECT_LE(delay, 120.f);
+    EXPECT_FALSE(Shown("IncomingCallPanel"));
+
+    const float rejectedAt = engine::Time::time();
+    ASSERT_TRUE(RunUntil([] { return CallState() == "ringing"; }, 60 * 130));
+    EXPECT_NEAR(engine::Time::time() - rejectedAt, delay, 0.1f);
+    EXPECT_TRUE(Shown("IncomingCallPanel"));
+}
+
+TEST_F(CallTimerTest, AirplaneModeShowsTheHintInsteadAndHoldsTheCall) {
+    SeedLevels(1, 2);
+    StartGamePlay();
+    CallReceiverController* timer = Timer();
+    timer->airplaneModeFlag = true;
+    const float delay = timer->timeDelayToStartCall;
+    ASSERT_TRUE(RunUntil([] { return Shown("AirplaneModeHint"); }, 60 * 100));
+    EXPECT_NEAR(engine::Time::time(), delay, 0.1f);
+    EXPECT_TRUE(timer->canReceiveCall);  // still armed: the check comes back every delay
+
+    UIObjectsContainer::Instance()->turnAirPlaneModeOffText->gameObject()->SetActive(false);
+    ASSERT_TRUE(RunUntil([] { return Shown("AirplaneModeHint"); }, 60 * 100));
+    EXPECT_NEAR(engine::Time::time(), 2 * delay, 0.2f);
+    EXPECT_EQ(Noted("call ringing"), 0);
+
+    // Off again: the call rings after the next full delay.
+    timer->airplaneModeFlag = false;
+    const float offAt = engine::Time::time();
+    ASSERT_TRUE(RunUntil([] { return CallState() == "ringing"; }, 60 * 100));
+    EXPECT_NEAR(engine::Time::time() - offAt, delay, 0.1f);
+}
+
+TEST_F(CallTimerTest, NoCallOutsideTheOpenWorldOrWithoutMissionsLeft) {
+    struct Case {
+        const char* what;
+        int current, unlocked;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"fresh install: the opening story level", 0, 1, "Level0"},
+        {"all five missions done", 5, 6, "GenericLevel"},
+        {"far beyond the last mission", 9, 12, "GenericLevel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        SeedLevels(c.current, c.unlocked);
+        StartGamePlay();
+        EXPECT_EQ(LevelsInScene(), std::vector<std::string>{c.level});
+        RunGameSeconds(130.f);
+        EXPECT_FALSE(Timer()->canReceiveCall);
+        EXPECT_EQ(Noted("call ringing"), 0);
+    }
+}
+
+TEST_F(CallTimerTest, AMissionLevelSwitchesTheTimerOff) {
+    SeedLevels(1, 2);
+    StartGamePlay();
+    CallReceiverController* timer = Timer();
+    Flow()->DestroyIntancedLevel();
+    Frames(1);
+    ASSERT_TRUE(Flow()->LoadLevelFromResourcesAndInstantiate("Level1"));
+    ASSERT_TRUE(RunUntil([] { return LevelsInScene() == std::vector<std::string>{"Level1"}; }, 10));
+    Frames(1);
+    EXPECT_FALSE(timer->canReceiveCall);
+    // Re-arming inside a mission does not ring either: the next frame switches it off.
+    timer->StartCounterToReceiveCall(1.f, 1.f);
+    RunGameSeconds(5.f);
+    EXPECT_FALSE(timer->canReceiveCall);
+    EXPECT_EQ(Noted("call ringing"), 0);
+}
