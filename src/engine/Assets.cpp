@@ -196,14 +196,30 @@ struct Builder {
                     if (it.value().is_string()) ids[it.value().get<std::string>()] = go;
                     continue;
                 }
-                const FieldInfo* fi = type->FindField(k);
-                if (!fi) {
-                    ctx.Report("unknown field of " + typeName);
+                if (k == "fields" && !type->FindField(k)) {
+                    // Fields whose names the component node itself uses ("type", "id", "enabled").
+                    if (!it.value().is_object()) {
+                        ctx.Report("\"fields\" must be an object");
+                        continue;
+                    }
+                    for (auto f2 = it.value().begin(); f2 != it.value().end(); ++f2) {
+                        LoadContext::Scope inner(ctx, f2.key());
+                        LoadField(*type, c, f2.key(), f2.value());
+                    }
                     continue;
                 }
-                fi->load(c, it.value(), ctx);
+                LoadField(*type, c, k, it.value());
             }
         }
+    }
+
+    void LoadField(const TypeInfo& type, Component* c, const std::string& name, const Json& value) {
+        const FieldInfo* fi = type.FindField(name);
+        if (!fi) {
+            ctx.Report("unknown field of " + type.name);
+            return;
+        }
+        fi->load(c, value, ctx);
     }
 
     GameObject* Build(const Json& node, GameObject* parent) {

@@ -31,6 +31,7 @@ public:
     Quaternion turn{1, 0, 0, 0};
     Color tint = Color::white();
     Mood mood = Mood::Calm;
+    Mood type = Mood::Calm;  // a field named like the node's own "type" key
     std::vector<int> numbers;
     Stats stats;
     Ref<GameObject> target;
@@ -53,6 +54,7 @@ SKY_DEFINE_COMPONENT(Tunable) {
     r.Field("turn", &Tunable::turn);
     r.Field("tint", &Tunable::tint);
     r.Field("mood", &Tunable::mood);
+    r.Field("type", &Tunable::type);
     r.Field("numbers", &Tunable::numbers);
     r.Field("stats", &Tunable::stats);
     r.Field("target", &Tunable::target);
@@ -78,6 +80,7 @@ TEST_F(SceneDataTest, DataSetsOnlyTheFieldsItNames) {
     EXPECT_NEAR(EulerAngles(t->turn).y, 90.f, 1e-3f);
     EXPECT_EQ(t->tint, Color(1, 0, 0, 1));
     EXPECT_EQ(t->mood, Mood::Angry);
+    EXPECT_EQ(t->type, Mood::Angry);  // set through "fields"
     EXPECT_EQ(t->numbers, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(t->stats.hp, 50);
     EXPECT_FLOAT_EQ(t->stats.speed, 1.5f);
