@@ -1,7 +1,7 @@
 #pragma once
 // Animator controllers: parameters, layers and their state machines, read from
 // assets/animators/**/<Name>.json and shared by every animator that names them.
-// The format is described in docs/engine-animation.md.
+// The format is described in docs/engine.md (Animation).
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/animation/AnimationTypes.hpp"
