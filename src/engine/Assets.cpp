@@ -39,29 +39,12 @@ Index& I() {
     return i;
 }
 
-void ScanFolder(const std::string& sub, std::map<std::string, std::string>& out) {
-    out.clear();
-    fs::path dir = fs::path(I().root) / sub;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (auto& p : files) {
-        std::string name = p.stem().string();
-        auto [pos, inserted] = out.emplace(name, p.string());
-        if (!inserted) Log::Warning("two " + sub + " are named " + name + "; using " + pos->second);
-    }
-}
-
 void EnsureScanned() {
     if (I().scanned) return;
     I().scanned = true;
-    ScanFolder("templates", I().templates);
-    ScanFolder("scenes", I().scenes);
-    ScanFolder("data", I().data);
+    I().templates = IndexFolder("templates");
+    I().scenes = IndexFolder("scenes");
+    I().data = IndexFolder("data");
 }
 
 std::shared_ptr<const Json> Parsed(const std::string& path) {
@@ -345,6 +328,23 @@ bool SceneExists(const std::string& name) {
 bool DataExists(const std::string& name) {
     EnsureScanned();
     return I().data.count(name) > 0;
+}
+
+std::map<std::string, std::string> IndexFolder(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    fs::path dir = fs::path(I().root) / folder;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (auto& p : files) {
+        auto [pos, inserted] = out.emplace(p.stem().string(), p.string());
+        if (!inserted) Log::Warning("two files in " + folder + " are named " + pos->first + "; using " + pos->second);
+    }
+    return out;
 }
 
 std::shared_ptr<const Json> ReadJsonFile(const std::string& path) {

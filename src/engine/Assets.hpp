@@ -11,6 +11,7 @@
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ std::vector<const T*> LoadAll(const std::string& folder) {
 
 // Builds a list of object nodes (a scene's "objects") into a scene; used by the scene loader.
 std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file, int sceneHandle);
+// The JSON files below assets/<folder> by name (file name without the extension), for asset
+// kinds that modules keep themselves (animators, timelines). Two files of one name: the first
+// in path order wins, with a warning.
+std::map<std::string, std::string> IndexFolder(const std::string& folder);
 // Reads a JSON file; null with an error logged when it cannot be read or parsed.
 std::shared_ptr<const Json> ReadJsonFile(const std::string& path);
 

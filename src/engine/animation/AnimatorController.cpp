@@ -34,18 +34,7 @@ void EnsureIndex() {
     c.scanned = true;
     c.files.clear();
     c.loaded.clear();
-    fs::path dir = fs::path(c.root) / "animators";
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return;
-    std::vector<fs::path> found;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path());
-    std::sort(found.begin(), found.end());
-    for (auto& p : found) {
-        auto [pos, inserted] = c.files.emplace(p.stem().string(), p.string());
-        if (!inserted) Log::Warning("two animator controllers are named " + pos->first + "; using " + pos->second);
-    }
+    c.files = Assets::IndexFolder("animators");
 }
 
 std::string Index(size_t i) { return "[" + std::to_string(i) + "]"; }

@@ -5,10 +5,8 @@
 #include "engine/Reflect.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
-namespace fs = std::filesystem;
 
 namespace engine {
 
@@ -31,18 +29,7 @@ void EnsureIndex() {
     c.indexedRoot = Assets::Root();
     c.paths.clear();
     c.loaded.clear();
-    fs::path dir = fs::path(c.indexedRoot) / "timelines";
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (auto& p : files) {
-        auto [pos, inserted] = c.paths.emplace(p.stem().string(), p.string());
-        if (!inserted) Log::Warning("two timelines are named " + pos->first + "; using " + pos->second);
-    }
+    c.paths = Assets::IndexFolder("timelines");
 }
 
 bool ReadTime(const Json& j, const char* key, double& out, LoadContext& ctx) {
