@@ -1,5 +1,7 @@
 #include "core/GameController.hpp"
 
+#include "core/CM_CameraConfig.hpp"
+#include "core/CM_CameraController.hpp"
 #include "core/CallReceiverController.hpp"
 #include "core/CoroutineExtensions.hpp"
 #include "core/FadeInOutController.hpp"
@@ -21,7 +23,22 @@
 #include "missions/LevelController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
 #include "missions/RateUsPannelHandler.hpp"
+#include "engine/PrefStore.hpp"
+#include "engine/animation/Animator.hpp"
+#include "engine/ui/Dropdown.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "missions/CheatsCodePrefabsContainer.hpp"
+#include "player/Grappling.hpp"
 #include "player/PlayerAdvanceController.hpp"
+#include "player/UnitState.hpp"
+#include "player/WallClimbingController.hpp"
+#include "population/AIContoller.hpp"
+#include "population/AIVehicle.hpp"
+#include "population/DistanceFromPlayerController.hpp"
+#include "services/ShowAdsController.hpp"
+#include "vehicles/DriveVehicle.hpp"
+
+#include <cstdlib>
 
 SKY_DEFINE_COMPONENT(GameController) {
     using G = GameController;
@@ -41,6 +58,20 @@ SKY_DEFINE_COMPONENT(GameController) {
     r.Method("InitializePostProcessingVolume_WRTRam", &G::InitializePostProcessingVolume_WRTRam);
     r.Method("DestroyIntancedLevel", &G::DestroyIntancedLevel);
     r.Method("DestroyAllLevelsInTheScene", &G::DestroyAllLevelsInTheScene);
+    r.Method("EnableShootingMode", &G::EnableShootingMode);
+    r.Method("DisableShootingMode", &G::DisableShootingMode);
+    r.Method("EnableFlyingMode", &G::EnableFlyingMode);
+    r.Method("DisableFlyingMode", &G::DisableFlyingMode);
+    r.Method("EnableSwimmingMode", &G::EnableSwimmingMode);
+    r.Method("DisableSwimmingMode", &G::DisableSwimmingMode);
+    r.Method("SetCombatMovementType", &G::SetCombatMovementType);
+    r.Method("ThrowWeb", &G::ThrowWeb);
+    r.Method("InitializePublicValueWRTRam", &G::InitializePublicValueWRTRam);
+    r.Method("ResetCurrentPlayerPosition", &G::ResetCurrentPlayerPosition);
+    r.Method("AssignValueToDoShowAdsOnvehiclePickupToggle", &G::AssignValueToDoShowAdsOnvehiclePickupToggle);
+    r.Method("ToggleAdsOnVehiclePickUp", &G::ToggleAdsOnVehiclePickUp);
+    r.Method("ShowAdOnAdsSettingPanel", &G::ShowAdOnAdsSettingPanel);
+    r.Method("ExitGameConfirmed", &G::ExitGameConfirmed);
 }
 
 namespace {
@@ -383,4 +414,293 @@ void GameController::CheckForRateUs() {
     if (PlayerPrefsHandler::CurrentLevel() < FirstOpenLevel() || RateUsPannelHandler::IsUserRated()) return;
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
         if (engine::GameObject* panel = ui->rateUsPanel.get()) panel->SetActive(true);
+}
+
+// ---------------------------------------------------------------- player-facing operations
+
+namespace {
+
+constexpr const char* kNoPlayer = "Player Transform is Null";
+constexpr const char* kNoModeController = "PlayerAdvanceController Transform is Null";
+
+// The mode controller for a mode button; logs which part is missing.
+PlayerAdvanceController* ModeControllerFor(const GameController* flow, bool needsRegistry) {
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    if (needsRegistry && !player) {
+        engine::Log::Error(flow, kNoPlayer);
+        return nullptr;
+    }
+    PlayerAdvanceController* mode = player ? player->playerAdvanceController.get() : nullptr;
+    if (!mode) engine::Log::Error(flow, kNoModeController);
+    return mode;
+}
+
+// Turns the player towards the camera's aim point, as every web throw does.
+void FaceAimPoint(PlayerAdvanceController* mode) {
+    CM_CameraController* rig = CM_CameraController::Instance();
+    if (engine::Transform* aim = rig ? rig->cameraShootingPoint.get() : nullptr)
+        mode->TurnToTargetDirection(aim, true, 10.f);
+}
+
+void SetThrowWebTrigger(PlayerCharacterScriptsContainer* player) {
+    if (engine::Animator* animator = player->animator.get()) animator->SetTrigger("ThrowWeb");
+}
+
+// Without the rebuilt rotation's z; a degenerate result keeps the rotation it came from.
+engine::Quaternion WithoutZ(const engine::Quaternion& q) {
+    engine::Quaternion out(q.w, q.x, q.y, 0.f);
+    const float length = glm::length(out);
+    if (!std::isfinite(length) || length < 1e-4f) return q;
+    return out / length;
+}
+
+int DigitCount(int64_t value) {
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    int digits = 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+PlayerCharacterScriptsContainer* GameController::PCSCInstance() { return PlayerCharacterScriptsContainer::Instance(); }
+
+void GameController::EnableShootingMode() {
+    if (PlayerAdvanceController* mode = ModeControllerFor(this, true)) mode->EnableShootingMode();
+}
+
+void GameController::DisableShootingMode() {
+    if (PlayerAdvanceController* mode = ModeControllerFor(this, true)) mode->DisableShootingMode();
+}
+
+void GameController::EnableFlyingMode() {
+    if (PlayerAdvanceController* mode = ModeControllerFor(this, false)) mode->EnableFlyingMode();
+}
+
+void GameController::DisableFlyingMode() {
+    if (PlayerAdvanceController* mode = ModeControllerFor(this, false)) mode->DisableFlyingMode();
+}
+
+void GameController::EnableSwimmingMode() {
+    if (GameStateController* state = GameStateController::Instance()) state->isGoingIntoWater = true;
+    if (PlayerAdvanceController* mode = ModeControllerFor(this, false)) mode->EnableSwimmingMode();
+}
+
+void GameController::DisableSwimmingMode() {
+    if (GameStateController* state = GameStateController::Instance()) state->isGoingIntoWater = false;
+    if (PlayerAdvanceController* mode = ModeControllerFor(this, false)) mode->DisableSwimmingMode();
+}
+
+void GameController::SetCombatMovementType() {
+    UIObjectsContainer* ui = UIObjectsContainer::Instance();
+    engine::Dropdown* dropdown = ui ? ui->combatMovementTypeDropDown.get() : nullptr;
+    GameStateController* state = GameStateController::Instance();
+    if (!dropdown || !state) return;
+    // Only the two fighting styles exist; anything else keeps the current one.
+    if (dropdown->value == 0 || dropdown->value == 1)
+        state->combatControllerType = static_cast<CombatControllerType>(dropdown->value);
+}
+
+void GameController::ThrowWeb() {
+    PlayerCharacterScriptsContainer* player = PCSCInstance();
+    PlayerAdvanceController* mode = player ? player->playerAdvanceController.get() : nullptr;
+    engine::Transform* hit = mode ? mode->currentlyHittedTransform.get() : nullptr;
+    if (!hit) return;
+    GameStateController* state = GameStateController::Instance();
+    const std::string& tag = hit->tag();
+    if (tag == "Wall") {
+        if (state) state->lastClimbingStopTime = engine::Time::time();
+        WallClimbingController* climbing = player->wallClimbingController.get();
+        if (!climbing) return;
+        climbing->hittedNormal = mode->hittedNormal;
+        climbing->hittedPosition = mode->hittedPosition;
+        if (!WallClimbingController::CheckNormals(climbing->hittedNormal)) return;
+        UnitState* unit = player->unitState.get();
+        if (unit && unit->currentState == UNITSTATE::Climbing) {
+            // From the wall the throw goes at once, without the animation.
+            climbing->ResetClimbingControlInBetween();
+            if (Grappling* web = player->grapplingComponent.get()) web->ThrowWeb();
+            FaceAimPoint(mode);
+        } else {
+            FaceAimPoint(mode);
+            SetThrowWebTrigger(player);
+        }
+    } else if (tag == "Vehicle" || tag == "Enemy" || tag == "Drageable") {
+        if (state) state->lastClimbingStopTime = engine::Time::time();
+        mode->dragableHittedNormal = mode->hittedNormal;
+        mode->dragableHittedPosition = mode->hittedPosition;
+        FaceAimPoint(mode);
+        SetThrowWebTrigger(player);
+    }
+}
+
+void GameController::SetPlayerCharacterAtRunTime(engine::Transform* character) {
+    if (!character) return;
+    CM_CameraConfig* config = character->GetComponent<CM_CameraConfig>();
+    const CurrentPlayerStateEnum state = config ? config->targetedPlayerState : CurrentPlayerStateEnum::TPCombatMode;
+    engine::Transform* lookAt = config ? config->lookAt.get() : nullptr;
+    if (GameObjectsContainer* registry = Registry()) registry->CurrentPlayer().ChangeCurrentPlayer(character, state, lookAt);
+    if (CM_CameraController* rig = CM_CameraController::Instance()) rig->SetCurrentCameraState(CameraState::TPSimpleCamera);
+    DisableShootingMode();
+    if (PlayerAdvanceController* mode = ModeController()) mode->UpdateLayers();
+}
+
+// ---------------------------------------------------------------- vehicles by dialled numbers
+
+int64_t GameController::GetKeyAfterFormula(int64_t value, int numberOfDigits) {
+    const std::string text = std::to_string(value);
+    int64_t key = -1;
+    const int n = std::min<int>(std::max(numberOfDigits, 0), static_cast<int>(text.size()));
+    for (int i = 0; i < n; ++i)
+        if (text[i] >= '0' && text[i] <= '9') key += text[i] - '0';
+    return key;
+}
+
+bool GameController::PickCheatCodeAsset(int64_t dialledNumber, std::string& assetName, bool& isHelicopter) {
+    CheatsCodePrefabsContainer* codes = CheatsCodePrefabsContainer::Instance();
+    if (!codes) return false;
+    const int digits = DigitCount(dialledNumber);
+    const std::vector<std::string>* list = nullptr;
+    switch (digits) {
+        case 4: list = &codes->carPrefabsStrings; break;
+        case 5: list = &codes->bikesPrefabsStrings; break;
+        case 6: list = &codes->cyclePrefabsStrings; break;
+        case 7: list = &codes->gadgetPrefabsStrings; break;
+        case 8: list = &codes->heliCopterPrefabsStrings; break;
+        default: return false;
+    }
+    if (list->empty()) {
+        engine::Log::Warning("no vehicles listed for dialled numbers of " + std::to_string(digits) + " digits");
+        return false;
+    }
+    const int64_t count = static_cast<int64_t>(list->size());
+    const int64_t key = GetKeyAfterFormula(dialledNumber, digits - 2);
+    // Never a negative entry, whatever the key.
+    assetName = (*list)[static_cast<size_t>(((key % count) + count) % count)];
+    isHelicopter = digits == 8;
+    return true;
+}
+
+void GameController::InstantiateOnCheatCode(int64_t dialledNumber) { StartCoroutine(CheatCodeRoutine(dialledNumber)); }
+
+engine::Routine GameController::CheatCodeRoutine(int64_t dialledNumber) {
+    co_await engine::WaitForSeconds(4.f);
+    GameObjectsContainer* registry = Registry();
+    engine::Transform* player = registry ? registry->CurrentPlayer().PlayerTransform() : nullptr;
+    if (!player) co_return;
+    std::string assetName;
+    bool helicopter = false;
+    if (!PickCheatCodeAsset(dialledNumber, assetName, helicopter)) co_return;
+    const engine::Vector3 forward = player->forward();
+    engine::Vector3 position = player->position() + forward * 4.f + engine::Vector3(0, 2, 0);
+    if (helicopter) position += forward * 10.f + engine::Vector3(0, 12, 0);
+    LoadVehiclesFromResourcesAndInstantiate(assetName, position, player->rotation());
+}
+
+void GameController::LoadVehiclesFromResourcesAndInstantiate(const std::string& assetName,
+                                                             const engine::Vector3& position,
+                                                             const engine::Quaternion& rotation) {
+    StartCoroutine(LoadVehicleRoutine(assetName, position, rotation));
+}
+
+engine::Routine GameController::LoadVehicleRoutine(std::string assetName, engine::Vector3 position,
+                                                   engine::Quaternion rotation) {
+    engine::AssetRequestPtr request = engine::Assets::LoadTemplateAsync(assetName);
+    co_await std::static_pointer_cast<engine::AsyncOperation>(request);
+    // A missing asset has been reported by the engine.
+    if (!request->found) co_return;
+    if (engine::Assets::Instantiate(assetName, position, rotation))
+        engine::Report::Note("vehicle spawned", {{"asset", assetName}, {"position", {position.x, position.y, position.z}}});
+}
+
+// ---------------------------------------------------------------- population caps
+
+std::pair<int, int> GameController::PopulationLimitsFor(int ramTier) {
+    static constexpr std::pair<int, int> kLimits[] = {{3, 6}, {4, 7}, {5, 8}, {8, 12}, {9, 14}, {10, 15}};
+    return kLimits[std::clamp(ramTier, 0, 5)];
+}
+
+int GameController::CurrentRamTier() {
+    // TODO(device-tier): GetCurrentRamType of the device-tier controller once it exists; until
+    // the device is measured an unsaved size counts as a 4 GB phone.
+    const int megabytes = engine::PrefStore::Global().GetInt("MobileRam", 4096);
+    if (megabytes <= 2100) return 0;
+    if (megabytes <= 3149) return 1;
+    if (megabytes <= 4149) return 2;
+    if (megabytes <= 6199) return 3;
+    if (megabytes <= 8399) return 4;
+    return 5;
+}
+
+void GameController::InitializePublicValueWRTRam(bool doPopulateCity) {
+    AIContoller* population = AIContoller::Instance();
+    if (!population) {
+        engine::Log::WarningOnce("flow-population", "no population manager in the scene; no limits set");
+        return;
+    }
+    if (doPopulateCity) {
+        const auto [vehicles, pedestrians] = PopulationLimitsFor(CurrentRamTier());
+        population->SetMaxHumanAndPublicValues(vehicles, pedestrians);
+        return;
+    }
+    population->SetMaxHumanAndPublicValues(0, 0);
+    // By index: a despawn may change the list.
+    for (size_t i = 0; i < population->vehicleInstancedList.size(); ++i) {
+        engine::GameObject* vehicle = population->vehicleInstancedList[i].get();
+        if (!vehicle) continue;
+        auto* culling = vehicle->GetComponent<DistanceFromPlayerController>();
+        auto* driver = vehicle->GetComponent<AIVehicle>();
+        if (!culling || !driver) break;
+        if (driver->vehicleStatus != VehicleStatus::Player) culling->DisableAICharacter(false);
+    }
+}
+
+// ---------------------------------------------------------------- the rest
+
+void GameController::PlayerStartWithVehicle(engine::GameObject* vehicle) {
+    PlayerCharacterScriptsContainer* player = PCSCInstance();
+    if (DriveVehicle* drive = player ? player->driveVehicle.get() : nullptr) drive->PlayerStartWithVehicle(vehicle);
+}
+
+void GameController::ResetCurrentPlayerPosition() {
+    GameObjectsContainer* registry = Registry();
+    engine::Transform* player = registry ? registry->CurrentPlayer().PlayerTransform() : nullptr;
+    if (!player) return;
+    player->SetPosition(player->position() + engine::Vector3(0, 2, 0));
+    player->SetRotation(WithoutZ(player->rotation()));
+}
+
+void GameController::AssignValueToDoShowAdsOnvehiclePickupToggle() {
+    UIObjectsContainer* ui = UIObjectsContainer::Instance();
+    engine::Toggle* toggle = ui ? ui->doShowAdsOnVehiclePickupToggle.get() : nullptr;
+    GameStateController* state = GameStateController::Instance();
+    // Without a notice: the toggle's own change handler flips the setting.
+    if (toggle && state) toggle->SetIsOnWithoutNotify(state->doShowAdsOnVehiclePickup);
+}
+
+void GameController::ForceInterstitial() {
+    ShowAdsController* ads = ShowAdsController::Instance();
+    if (!ads) return;
+    ads->lastTimeInterstitialAdCalled -= ads->interstitialAdDelayTime + 1.f;
+    ads->ShowInterstitialAd(!ads->isAdmobLimited, false);
+}
+
+void GameController::ToggleAdsOnVehiclePickUp() {
+    ForceInterstitial();
+    GameStateController* state = GameStateController::Instance();
+    if (!state) return;
+    state->doShowAdsOnVehiclePickup = !state->doShowAdsOnVehiclePickup;
+    if (!state->doShowAdsOnVehiclePickup)
+        PlayerPrefsHandler::SetShowAdsOnVehiclePickupToggleChangedCount(
+            PlayerPrefsHandler::ShowAdsOnVehiclePickupToggleChangedCount() + 1);
+}
+
+void GameController::ShowAdOnAdsSettingPanel() { ForceInterstitial(); }
+
+void GameController::ExitGameConfirmed() {
+    engine::Report::Note("exit");
+    engine::Runtime::Get().Quit();
 }

@@ -8,8 +8,15 @@
 // ignored; starting one level flow (mission start, cancel, completion) stops the others.
 #include "core/Singleton.hpp"
 
+#include "engine/Math.hpp"
+
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+class PlayerCharacterScriptsContainer;
 
 class GameController : public Singleton<GameController> {
     SKY_COMPONENT(GameController, Singleton<GameController>)
@@ -53,7 +60,55 @@ public:
     // The template name of the level this controller last created; empty once destroyed.
     const std::string& LoadedLevelName() const { return loadedLevelName; }
 
+    // ---- player-facing operations: buttons, settings and other subsystems
+
+    // Mode buttons, forwarded to the player's mode controller.
+    void EnableShootingMode();
+    void DisableShootingMode();
+    void EnableFlyingMode();
+    void DisableFlyingMode();
+    void EnableSwimmingMode();
+    void DisableSwimmingMode();
+    // The HUD's combat-movement dropdown: 0 SemiAutoFighting, 1 StrafeFighting.
+    void SetCombatMovementType();
+    // The web button: at what the web aim hits ("Wall", "Vehicle", "Enemy", "Drageable").
+    void ThrowWeb();
+    // Makes the character the controlled player, starting in close combat.
+    void SetPlayerCharacterAtRunTime(engine::Transform* character);
+    static PlayerCharacterScriptsContainer* PCSCInstance();
+
+    // A vehicle by a dialled number, 4 s of game time later in front of the player: the
+    // digit count picks the kind (4 car, 5 bike, 6 cycle, 7 gadget, 8 helicopter), the digits
+    // the entry. Other lengths and empty lists spawn nothing.
+    void InstantiateOnCheatCode(int64_t dialledNumber);
+    // -1 plus the digits of the first `numberOfDigits` characters of the value's decimal text.
+    static int64_t GetKeyAfterFormula(int64_t value, int numberOfDigits);
+    // The asset list and entry a dialled number picks; false when it picks nothing.
+    static bool PickCheatCodeAsset(int64_t dialledNumber, std::string& assetName, bool& isHelicopter);
+    void LoadVehiclesFromResourcesAndInstantiate(const std::string& assetName, const engine::Vector3& position,
+                                                 const engine::Quaternion& rotation);
+
+    // Population limits by the device's memory tier (0 _2GB ... 5 _12GB); false empties the
+    // city but for the vehicle the player drives.
+    void InitializePublicValueWRTRam(bool doPopulateCity);
+    // (traffic vehicles, pedestrians) of a tier; tiers outside the table take the nearest row.
+    static std::pair<int, int> PopulationLimitsFor(int ramTier);
+    // The memory tier of the saved "MobileRam" (MB).
+    static int CurrentRamTier();
+
+    void PlayerStartWithVehicle(engine::GameObject* vehicle);
+    // The stuck-player reset: 2 up, roll dropped.
+    void ResetCurrentPlayerPosition();
+    void AssignValueToDoShowAdsOnvehiclePickupToggle();
+    void ToggleAdsOnVehiclePickUp();
+    void ShowAdOnAdsSettingPanel();
+    void ExitGameConfirmed();
+
 private:
+    engine::Routine CheatCodeRoutine(int64_t dialledNumber);
+    engine::Routine LoadVehicleRoutine(std::string assetName, engine::Vector3 position, engine::Quaternion rotation);
+    void ForceInterstitial();
+
     engine::Routine LoadLevelRoutine(std::string assetName);
     engine::Routine MissionStartRoutine();
     engine::Routine CancelMissionRoutine(bool missionsLeft, bool leavingSideLevel);

@@ -8,5 +8,5 @@ class Grappling : public engine::Component {
     SKY_COMPONENT(Grappling, engine::Component)
 public:
     // Reached from the animation hub's clip event; the behaviour comes with the web line.
-    void ThrowWeb() {}
+    virtual void ThrowWeb() {}
 };

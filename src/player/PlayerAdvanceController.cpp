@@ -76,9 +76,9 @@ struct AfterUpdatePass final : engine::System {
         engine::Runtime::Get().AddSystem(this);
     }
     void OnAfterUpdate() override {
-        // A pass never enables or disables a controller, so the list holds still.
-        for (auto& c : live)
-            if (PlayerAdvanceController* p = c.get(); p && p->isActiveAndEnabled()) p->AfterUpdates();
+        // By index: a controller disabled during the pass leaves the list at once.
+        for (size_t i = 0; i < live.size(); ++i)
+            if (PlayerAdvanceController* p = live[i].get(); p && p->isActiveAndEnabled()) p->AfterUpdates();
     }
     void OnReset() override { live.clear(); }
 };
@@ -122,6 +122,8 @@ void PlayerAdvanceController::OnEnable() {
         live.emplace_back(this);
 }
 
+void PlayerAdvanceController::Start() { ReportPlayer("player spawned"); }
+
 void PlayerAdvanceController::OnDisable() {
     auto& live = Pass().live;
     std::erase_if(live, [this](const engine::Ref<PlayerAdvanceController>& c) {
@@ -151,7 +153,24 @@ void PlayerAdvanceController::SetGravity(bool on) {
 
 void PlayerAdvanceController::SetPlayerState(CurrentPlayerStateEnum state) {
     if (GameObjectsContainer* scene = GameObjectsContainer::Instance()) scene->CurrentPlayer().SetState(state);
-    engine::Report::Game()["playerState"] = static_cast<int>(state);
+}
+
+void PlayerAdvanceController::ReportPlayer(const char* what) {
+    // The run report follows the player through its modes, its death and the restart.
+    engine::Json player = engine::Json::object();
+    GameObjectsContainer* scene = Registered<GameObjectsContainer>();
+    const CurrentPlayerStateEnum state = scene ? scene->CurrentPlayer().State() : CurrentPlayerStateEnum::None;
+    player["state"] = engine::EnumToString(state);
+    if (CM_CameraController* rig = Registered<CM_CameraController>())
+        player["camera"] = engine::EnumToString(rig->CurrentCameraState());
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (engine::Rigidbody* body = Body()) player["gravity"] = body->useGravity;
+    if (engine::Animator* animator = p ? p->animator.get() : nullptr) player["rootMotion"] = animator->applyRootMotion;
+    if (HealthSystem* health = p ? p->healthSystem.get() : nullptr) player["health"] = health->CurrentHp;
+    const engine::Vector3 at = transform()->position();
+    player["position"] = {at.x, at.y, at.z};
+    engine::Report::Game()["player"] = player;
+    engine::Report::Note(what, player);
 }
 
 void PlayerAdvanceController::SetCameraState(CameraState state, bool resetTargets) {
@@ -166,8 +185,9 @@ void PlayerAdvanceController::SetCameraState(CameraState state, bool resetTarget
     rig->SetCurrentCameraState(state);
 }
 
-void PlayerAdvanceController::RequestPanel(CurrentPlayerStateEnum state) {
-    if (UIController* hud = UIController::Instance()) hud->TurnControlsPanelOnOff(state);
+void PlayerAdvanceController::RequestPanel() {
+    // The display shows the panel of the player state set just before.
+    if (UIController* hud = UIController::Instance()) hud->TurnControlsPanelOnOff();
 }
 
 void PlayerAdvanceController::SetAnimatorBool(const char* name, bool value) {
@@ -193,8 +213,9 @@ void PlayerAdvanceController::EnableShootingMode() {
     }
     SetPlayerState(CurrentPlayerStateEnum::TPShootingMode);
     SetCameraState(CameraState::TPShootingSimpleCamera, false);
-    RequestPanel(CurrentPlayerStateEnum::TPShootingMode);
+    RequestPanel();
     SetApplyRootMotion(false);
+    ReportPlayer("player mode EnableShootingMode");
 }
 
 void PlayerAdvanceController::DisableShootingMode() {
@@ -207,8 +228,9 @@ void PlayerAdvanceController::DisableShootingMode() {
     }
     SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
     SetCameraState(CameraState::TPSimpleCamera, true);
-    RequestPanel(CurrentPlayerStateEnum::TPCombatMode);
+    RequestPanel();
     SetApplyRootMotion(true);
+    ReportPlayer("player mode DisableShootingMode");
 }
 
 void PlayerAdvanceController::EnableFlyingMode() {
@@ -225,9 +247,10 @@ void PlayerAdvanceController::EnableFlyingMode() {
     }
     SetPlayerState(CurrentPlayerStateEnum::Flying);
     SetCameraState(CameraState::TPFlyingCamera, false);
-    RequestPanel(CurrentPlayerStateEnum::Flying);
+    RequestPanel();
     SetApplyRootMotion(false);
     if (p) ShowJetPack(p, true);
+    ReportPlayer("player mode EnableFlyingMode");
 }
 
 void PlayerAdvanceController::DisableFlyingMode() {
@@ -243,9 +266,10 @@ void PlayerAdvanceController::DisableFlyingMode() {
     SetAnimatorBool("IsFlying", false);
     SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
     SetCameraState(CameraState::TPSimpleCamera, true);
-    RequestPanel(CurrentPlayerStateEnum::TPCombatMode);
+    RequestPanel();
     SetApplyRootMotion(true);
     if (p) ShowJetPack(p, false);
+    ReportPlayer("player mode DisableFlyingMode");
 }
 
 void PlayerAdvanceController::EnableSwimmingMode() {
@@ -263,9 +287,10 @@ void PlayerAdvanceController::EnableSwimmingMode() {
     SetAnimatorBool("IsFlying", false);
     SetPlayerState(CurrentPlayerStateEnum::Swimming);
     SetCameraState(CameraState::Swimming, true);
-    RequestPanel(CurrentPlayerStateEnum::Swimming);
+    RequestPanel();
     SetApplyRootMotion(true);
     if (p) ShowJetPack(p, false);
+    ReportPlayer("player mode EnableSwimmingMode");
 }
 
 void PlayerAdvanceController::DisableSwimmingMode() {
@@ -273,6 +298,7 @@ void PlayerAdvanceController::DisableSwimmingMode() {
     SetAnimatorBool("IsSwimming", false);
     if (PlayerCharacterScriptsContainer* p = Registry()) Switch(p->playerSwimmingController, false);
     DisableShootingMode();
+    ReportPlayer("player mode DisableSwimmingMode");
 }
 
 void PlayerAdvanceController::EnableClimbingMode() {
@@ -287,9 +313,10 @@ void PlayerAdvanceController::EnableClimbingMode() {
     }
     SetPlayerState(CurrentPlayerStateEnum::WallClimbing);
     SetCameraState(CameraState::TPWallClimbing, false);
-    RequestPanel(CurrentPlayerStateEnum::WallClimbing);
+    RequestPanel();
     SetApplyRootMotion(true);
     SetGravity(false);
+    ReportPlayer("player mode EnableClimbingMode");
 }
 
 void PlayerAdvanceController::DisableClimbingMode() {
@@ -305,11 +332,12 @@ void PlayerAdvanceController::DisableClimbingMode() {
     }
     SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
     SetCameraState(CameraState::TPSimpleCamera, true);
-    RequestPanel(CurrentPlayerStateEnum::TPCombatMode);
+    RequestPanel();
     if (p)
         if (UnitState* unit = p->unitState.get()) unit->SetState(UNITSTATE::IDLE);
     SetApplyRootMotion(true);
     SetGravity(true);
+    ReportPlayer("player mode DisableClimbingMode");
 }
 
 // ---------------------------------------------------------------- after the updates
@@ -477,14 +505,16 @@ void PlayerAdvanceController::Death(bool /*isDamageByPlayer*/) {
         flying->Death();
         if (PlayerRagdollController* ragdoll = p->playerRagdollController.get()) ragdoll->EnableDeathFinalRagdoll();
     }
-    engine::Report::Note("player died");
-    engine::Report::Game()["playerDead"] = true;
+    ReportPlayer("player died");
     ScheduleRestart();
 }
 
 void PlayerAdvanceController::ScheduleRestart() {
     auto restart = [] {
-        if (GameController* flow = GameController::Instance()) flow->RestartScene();
+        if (GameController* flow = GameController::Instance())
+            flow->RestartScene();
+        else
+            engine::Log::Warning("no game-flow controller in the scene; the player's death restarts nothing");
     };
     // The scene's timer host outlives a character that goes limp or is parked.
     if (CoroutineExtensions* host = CoroutineExtensions::Instance())
@@ -495,7 +525,10 @@ void PlayerAdvanceController::ScheduleRestart() {
 
 engine::Routine PlayerAdvanceController::RestartAfterRealTime() {
     co_await engine::WaitForSecondsRealtime(kRestartDelay);
-    if (GameController* flow = GameController::Instance()) flow->RestartScene();
+    if (GameController* flow = GameController::Instance())
+        flow->RestartScene();
+    else
+        engine::Log::Warning(this, "no game-flow controller in the scene; the player's death restarts nothing");
 }
 
 void PlayerAdvanceController::PlayerDeathInCar(const engine::Vector3& positionToSet) {

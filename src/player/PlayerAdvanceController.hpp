@@ -86,6 +86,7 @@ public:
     static engine::Quaternion YawOnly(const engine::Quaternion& rotation, const engine::Quaternion& fallback);
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
 private:
@@ -95,11 +96,13 @@ private:
     void SetGravity(bool on);
     void SetPlayerState(CurrentPlayerStateEnum state);
     void SetCameraState(CameraState state, bool resetTargets);
-    void RequestPanel(CurrentPlayerStateEnum state);
+    void RequestPanel();
     void SetAnimatorBool(const char* name, bool value);
     void ApplyLayerRequest();
     void ReportSpeed();
     void ScheduleRestart();
+    // The player's state, camera, gravity, root motion, health and position into the run report.
+    void ReportPlayer(const char* what);
     engine::Routine RestartAfterRealTime();
 
     engine::Ref<engine::Rigidbody> body_;

@@ -13,4 +13,7 @@ public:
     float interstitialAdDelayTime = 0;
     // Server-set switch: show an interstitial when the player picks up a vehicle.
     bool doShowAdsOnVehiclePickup = true;
+
+    // The ad entry point; showing ads comes with the services.
+    virtual void ShowInterstitialAd(bool /*doForceAdmobAd*/, bool /*doConsiderAsRewardedAd*/) {}
 };

@@ -6,4 +6,7 @@
 
 class DriveVehicle : public engine::Component {
     SKY_COMPONENT(DriveVehicle, engine::Component)
+public:
+    // Seats the player in the given vehicle at once; the behaviour comes with the vehicles.
+    virtual void PlayerStartWithVehicle(engine::GameObject* /*vehicle*/) {}
 };

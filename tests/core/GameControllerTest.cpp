@@ -267,7 +267,8 @@ TEST_F(GameControllerTest, StuntLevelsByNumberAndTheirCancelReturnsThePlayer) {
     TapThroughLoading();
     ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"GenericLevel"}; }, 60 * 5));
     RunGameSeconds(1.f);
-    EXPECT_EQ(player->position(), engine::Vector3(12, 0, -7));
+    // The player is a physics body resting on the ground: contacts may nudge it a hair.
+    EXPECT_LT(glm::length(player->position() - engine::Vector3(12, 0, -7)), 1e-3f);
     EXPECT_EQ(PlayerPrefsHandler::CurrentStuntLevel(), 1);
 }
 
