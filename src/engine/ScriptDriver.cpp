@@ -1,6 +1,7 @@
 #include "engine/ScriptDriver.hpp"
 
 #include "engine/Assets.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
@@ -8,11 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine::ScriptDriver {
 namespace {
 
-enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd };
+enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call };
 
 struct Step {
     double at = 0;
@@ -24,6 +26,8 @@ struct Step {
     KeyCode key = KeyCode::None;
     Vector2 point{0, 0};
     int finger = 0;
+    std::string object;  // a call: the object that receives it
+    Value arg;
 };
 
 // Frame steps first by frame, then timed steps by time.
@@ -98,6 +102,12 @@ public:
             }
             case Kind::TouchMove: Input::MoveTouch(s.finger, s.point); break;
             case Kind::TouchEnd: Input::EndTouch(s.finger); break;
+            case Kind::Call:
+                if (GameObject* go = GameObject::Find(s.object))
+                    go->SendMessage(s.name, s.arg);
+                else
+                    Log::Warning("script: no active object named " + s.object + " to call " + s.name + " on");
+                break;
         }
     }
     void Insert(const Step& s) {
@@ -203,9 +213,28 @@ bool Load(const Json& script, const std::string& source) {
                 s.point = {p[0].get<float>(), p[1].get<float>()};
             }
             if (!readFor()) return false;
+        } else if (name("call")) {
+            s.kind = Kind::Call;
+            if (!j.contains("object") || !j["object"].is_string() || j["object"].get<std::string>().empty()) {
+                Log::Error(where + "a call needs the \"object\" name that receives it");
+                return false;
+            }
+            s.object = j["object"].get<std::string>();
+            if (j.contains("arg")) {
+                const Json& a = j["arg"];
+                if (a.is_boolean()) s.arg = a.get<bool>();
+                else if (a.is_number_integer() && a.get<long long>() >= INT32_MIN && a.get<long long>() <= INT32_MAX)
+                    s.arg = static_cast<int>(a.get<long long>());
+                else if (a.is_number() && std::isfinite(a.get<double>())) s.arg = a.get<float>();
+                else if (a.is_string()) s.arg = a.get<std::string>();
+                else {
+                    Log::Error(where + "a call's \"arg\" is a bool, a number or a string");
+                    return false;
+                }
+            }
         } else {
             Log::Error(where + "needs one of press, hold, release, axis, tap, key, keyHold, keyRelease, "
-                               "touch, touchMove, touchEnd");
+                               "touch, touchMove, touchEnd, call");
             return false;
         }
         steps.push_back(s);

@@ -1,6 +1,6 @@
 #pragma once
 // Scripted input for headless runs and tests: at given times press, hold or release
-// named buttons, set named axes, tap UI elements by object name.
+// named buttons, set named axes, tap UI elements by object name, call a method by name.
 //
 //   {"steps": [
 //     {"at": 1.0, "press": "Jump"},
@@ -12,8 +12,10 @@
 //     {"at": 5.0, "keyHold": "W", "for": 1.5},           or "keyRelease": "W" later
 //     {"at": 6.0, "touch": [200, 150], "finger": 0, "for": 0.5},   no "for": lifts next frame
 //     {"at": 6.2, "touchMove": [260, 150], "finger": 0},
-//     {"at": 7.0, "touchEnd": 0}
+//     {"at": 7.0, "touchEnd": 0},
+//     {"at": 8.0, "call": "SubstractHealth", "object": "Player", "arg": 1000}
 //   ]}
+// A call sends a named message (methods by name) to the first active object of that name.
 // "at" is seconds of real time since the script started ("frame" may be given instead).
 #include "engine/Json.hpp"
 

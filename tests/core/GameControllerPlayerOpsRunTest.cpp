@@ -41,7 +41,7 @@ TEST_F(GameControllerPlayerOpsRunTest, ModesDeathAndRestartShowInTheReport) {
         {"at": 3, "tap": "CombatModeButton"},
         {"at": 4, "tap": "FlyingModeButton"},
         {"at": 5, "tap": "LandButton"},
-        {"at": 6, "tap": "DevDamageButton"}
+        {"at": 6, "call": "SubstractHealth", "object": "PlayerCharacter", "arg": 1000}
     ]})";
     const std::string cmd = std::string(SKYLINE_EXE) + " --headless --seconds 30 --data-dir " +
                             (dir / "data").string() + " --script " + (dir / "play.json").string() + " --report " +
