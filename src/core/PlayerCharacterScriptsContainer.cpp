@@ -2,6 +2,7 @@
 
 #include "core/AmbrelDebugExtensions.hpp"
 #include "core/CM_CameraConfig.hpp"
+#include "core/GameController.hpp"
 #include "core/GameObjectsContainer.hpp"
 #include "core/RootMotionControllerAnimatorMove.hpp"
 #include "core/RootMotionTransformController.hpp"
@@ -87,6 +88,6 @@ void PlayerCharacterScriptsContainer::OnEnable() {
             scene->SetPermanentPlayerCharacterScriptsContainer(this);
         if (replaced) AmbrelDebugExtensions::LogError("Character Instance Changed To Other Player.");
     }
-    // TODO(game-flow): SetPlayerCharacterAtRunTime of GameController with transform(),
-    // which makes this character the controlled player.
+    // Whichever registry is enabled becomes the controlled player.
+    if (GameController* flow = GameController::Instance()) flow->SetPlayerCharacterAtRunTime(transform());
 }
