@@ -10,12 +10,12 @@ void InvokePersistent(const PersistentCall& call, const Value& dynamicArg) {
     if (!go || go->IsDestroying()) return;
     const Value& arg = call.argument ? *call.argument : dynamicArg;
     bool any = false;
-    // Receivers may change the component list; walk a snapshot.
-    std::vector<Ref<Component>> comps;
-    for (auto& c : go->components()) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.get();
-        if (!c || c->IsDestroying()) continue;
+    // Components are freed only at the end of the frame: walking by index stays valid.
+    const auto& list = go->components();
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (c->IsDestroying()) continue;
         if (!call.component.empty()) {
             const TypeInfo* want = TypeRegistry::Find(call.component);
             if (!want || !c->GetType().IsA(*want)) continue;

@@ -81,9 +81,13 @@ public:
 
     void Invoke(Args... args) const {
         if (!persistent_.empty()) {
-            auto calls = persistent_;
             Value v = detail::FirstAsValue(args...);
-            for (const auto& c : calls) detail::InvokePersistent(c, v);
+            // By index: a receiver may wire more calls; they join the next raise.
+            const size_t n = persistent_.size();
+            for (size_t i = 0; i < n && i < persistent_.size(); ++i) {
+                const PersistentCall call = persistent_[i];
+                detail::InvokePersistent(call, v);
+            }
         }
         auto snapshot = listeners_;  // no allocation: shares the current list
         if (!snapshot) return;

@@ -60,13 +60,12 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 
 int GameObject::SendMessageLocal(const std::string& method, const Value& arg) {
     int received = 0;
-    // A receiver may add or remove components; walk a snapshot.
-    std::vector<Ref<Component>> snapshot;
-    snapshot.reserve(components_.size());
-    for (auto& c : components_) snapshot.emplace_back(c.get());
-    for (auto& r : snapshot) {
-        Component* c = r.get();
-        if (!c || c->IsDestroying()) continue;
+    // Components are only ever freed at the end of the frame, so walking by index is safe
+    // while receivers add components (they join the next message) or destroy some.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->IsDestroying()) continue;
         if (c->CallMethod(method, arg)) received++;
     }
     return received;
