@@ -1,57 +1,27 @@
 // The real executable, headless, played by a script: the player spawns in the open world,
-// switches modes through the HUD's game-flow buttons, dies from scripted damage (the developer
-// damage button) and the scene restarts with a fresh player; the report shows each point.
-#include "engine/Json.hpp"
-#include "engine/PrefStore.hpp"
+// switches modes through the HUD's game-flow buttons, dies from scripted damage (a script call)
+// and the scene restarts with a fresh player; the report shows each point.
+#include "SkylineRun.hpp"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
 
-class GameControllerPlayerOpsRunTest : public ::testing::Test {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("skyline-modes-run-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-};
+using GameControllerPlayerOpsRunTest = SkylineRunTest;
 
 TEST_F(GameControllerPlayerOpsRunTest, ModesDeathAndRestartShowInTheReport) {
     // A saved game past the opening levels: the scene starts in the open world.
-    engine::PrefStore store;
-    ASSERT_TRUE(store.Open((dir / "data" / "prefs.sqlite").string()));
-    store.SetInt("CurrentLevel", 1);
-    store.SetInt("LevelUnlocked", 2);
-    store.Flush();
-    store.Close();
+    SaveInts({{"CurrentLevel", 1}, {"LevelUnlocked", 2}});
 
-    std::ofstream(dir / "play.json") << R"({"steps": [
+    const std::string script = WriteFile("play.json", R"({"steps": [
         {"at": 2, "tap": "ShootingModeButton"},
         {"at": 3, "tap": "CombatModeButton"},
         {"at": 4, "tap": "FlyingModeButton"},
         {"at": 5, "tap": "LandButton"},
         {"at": 6, "call": "SubstractHealth", "object": "PlayerCharacter", "arg": 1000}
-    ]})";
-    const std::string cmd = std::string(SKYLINE_EXE) + " --headless --seconds 30 --data-dir " +
-                            (dir / "data").string() + " --script " + (dir / "play.json").string() + " --report " +
-                            (dir / "r.json").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ]})");
+    ASSERT_EQ(Run("--seconds 30 --script " + script + " --report " + (dir / "r.json").string()), 0);
 
-    std::ifstream in(dir / "r.json");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const engine::Json r = engine::Json::parse(ss.str());
+    const engine::Json r = ReadJson("r.json");
     EXPECT_EQ(r["scene"], "GamePlay");
     EXPECT_EQ(r["errors"], 0);
     const engine::Json& events = r["events"];

@@ -1,0 +1,53 @@
+#pragma once
+// Runs the real `skyline` executable headless in a scratch folder, as a player's machine would.
+#include "engine/Json.hpp"
+#include "engine/PrefStore.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class SkylineRunTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("skyline-run-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A saved game as an earlier run leaves it.
+    void SaveInts(std::initializer_list<std::pair<const char*, int>> values) {
+        engine::PrefStore store;
+        ASSERT_TRUE(store.Open((dir / "data" / "prefs.sqlite").string()));
+        for (auto& [key, value] : values) store.SetInt(key, value);
+        store.Flush();
+        store.Close();
+    }
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    // Exit status of `skyline --headless --data-dir <scratch> <args>`; output goes to out.txt.
+    int Run(const std::string& args) {
+        std::string cmd = std::string(SKYLINE_EXE) + " --headless --data-dir " + (dir / "data").string() + " " +
+                          args + " > " + (dir / "out.txt").string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    engine::Json ReadJson(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return engine::Json::parse(ss.str());
+    }
+};
