@@ -110,13 +110,14 @@ struct World::Impl {
     struct Pair {
         ColliderState* a = nullptr;  // lower id
         ColliderState* b = nullptr;
+        uint64_t idA = 0, idB = 0;  // a->id, b->id, kept here so sorting stays in the pair array
         bool trigger = false;
         bool removed = false;
         std::vector<ContactPoint> points;  // normals point from b toward a
         Vector3 relativeVelocity{0, 0, 0};  // b's velocity minus a's
         Vector3 impulse{0, 0, 0};           // on a
         bool operator<(const Pair& o) const {
-            return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id;
+            return idA != o.idA ? idA < o.idA : idB < o.idB;
         }
         bool SameKey(const Pair& o) const { return a == o.a && b == o.b; }
     };
@@ -485,7 +486,7 @@ void World::UpdateControllerPose(ColliderState* cs) {
     Quaternion q;
     ColliderPose(cs->collider, p, q, s);
     cs->object->setWorldTransform(ToBt(p, q));
-    cs->poseVersion = cs->collider->transform()->WorldPoseVersion();
+    cs->poseVersion = cs->transform->WorldPoseVersion();
     impl_->world->updateSingleAabb(cs->object.get());
 }
 
@@ -532,8 +533,8 @@ static void DeliverPair(World::Impl& I, World::Impl::Pair& p, int kind) {
         ColliderState* self = side == 0 ? p.a : p.b;
         ColliderState* other = side == 0 ? p.b : p.a;
         Collider* otherCollider = other->collider;
-        GameObject* g1 = self->collider->gameObject();
-        GameObject* g2 = self->body && self->body->rb ? self->body->rb->gameObject() : nullptr;
+        GameObject* g1 = self->go;
+        GameObject* g2 = self->body && self->body->rb ? self->body->go : nullptr;
         if (g2 == g1) g2 = nullptr;
         // Most objects listen to nothing; skip building their view of the contact.
         // The answer is kept until the objects' component counts change.
@@ -622,6 +623,8 @@ void World::AddCollider(Collider* c) {
     dynamics();
     auto* cs = new ColliderState();
     cs->collider = c;
+    cs->transform = c->transform();
+    cs->go = c->gameObject();
     cs->id = c->GetInstanceID();
     cs->controller = GameObject::Matches<CharacterController>(c);
     c->state_ = cs;
@@ -766,6 +769,8 @@ void World::AddBody(Rigidbody* rb) {
     auto& I = *impl_;
     auto* b = new BodyState();
     b->rb = rb;
+    b->transform = rb->transform();
+    b->go = rb->gameObject();
     b->id = rb->GetInstanceID();
     b->empty = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo ci(std::max(rb->mass, 1e-7f), nullptr, b->empty.get());
@@ -824,7 +829,7 @@ void World::RemoveBody(Rigidbody* rb) {
 }
 
 void World::TeleportBody(BodyState* b) {
-    Transform* t = b->rb->transform();
+    Transform* t = b->transform;
     Quaternion R = t->rotation();
     btTransform pose = ToBt(t->position() + R * b->com, R);
     b->body->setWorldTransform(pose);
@@ -845,7 +850,7 @@ void World::Sync() {
     for (size_t i = 0; i < I.colliders.size(); ++i) {
         ColliderState* cs = I.colliders[i];
         Collider* c = cs->collider;
-        uint64_t v = c->transform()->WorldPoseVersion();
+        uint64_t v = cs->transform->WorldPoseVersion();
         bool moved = v != cs->poseVersion;
         ColliderShape s = c->Shape();
         bool reattach = c->isTrigger != cs->appliedTrigger || !cs->shape;
@@ -862,8 +867,8 @@ void World::Sync() {
                 cs->poseVersion = v;
             } else if (cs->body) {
                 // Only a move relative to the body reshapes it.
-                Transform* bt = cs->body->rb->transform();
-                if (c->transform() != bt) {
+                Transform* bt = cs->body->transform;
+                if (cs->transform != bt) {
                     Quaternion invR = glm::inverse(bt->rotation());
                     btTransform local(ToBt(invR * q), ToBt(invR * (p - bt->position()) - cs->body->com));
                     const btTransform& old = cs->localInBody;
@@ -886,6 +891,7 @@ void World::Sync() {
         }
     }
     // Bodies: tunables, shape and pose.
+    const btVector3 worldGravity = world->getGravity();
     for (BodyState* b : I.bodies) {
         Rigidbody* rb = b->rb;
         btRigidBody* body = b->body.get();
@@ -899,7 +905,7 @@ void World::Sync() {
             b->dt = dt;
             body->setDamping(DampingFor(rb->drag, dt), DampingFor(rb->angularDrag, dt));
         }
-        btVector3 g = rb->useGravity ? world->getGravity() : btVector3(0, 0, 0);
+        btVector3 g = rb->useGravity ? worldGravity : btVector3(0, 0, 0);
         if (b->useGravity != rb->useGravity || b->gravity != g) {
             b->useGravity = rb->useGravity;
             b->gravity = g;
@@ -915,7 +921,7 @@ void World::Sync() {
             body->setLinearFactor(btVector3(on(RC::FreezePositionX), on(RC::FreezePositionY), on(RC::FreezePositionZ)));
             body->setAngularFactor(btVector3(on(RC::FreezeRotationX), on(RC::FreezeRotationY), on(RC::FreezeRotationZ)));
         }
-        Transform* t = rb->transform();
+        Transform* t = b->transform;
         if (b->hasMovePosition || b->hasMoveRotation) {
             Vector3 p = b->hasMovePosition ? b->movePosition : t->position();
             Quaternion q = b->hasMoveRotation ? b->moveRotation : t->rotation();
@@ -1268,13 +1274,11 @@ void World::OnFixedStep() {
         if (maxW > 0 && av.length2() > maxW * maxW) body->setAngularVelocity(av * (maxW / av.length()));
         const btTransform& tr = body->getWorldTransform();
         Quaternion R = FromBt(tr.getRotation());
-        Transform* t = b->rb->transform();
+        Transform* t = b->transform;
         t->SetPositionAndRotation(FromBt(tr.getOrigin()) - R * b->com, R);
         b->poseVersion = t->WorldPoseVersion();
-        for (ColliderState* cs : b->shapes) {
-            Transform* ct = cs->collider->transform();
-            cs->poseVersion = ct == t ? b->poseVersion : ct->WorldPoseVersion();
-        }
+        for (ColliderState* cs : b->shapes)
+            cs->poseVersion = cs->transform == t ? b->poseVersion : cs->transform->WorldPoseVersion();
         for (ColliderState* cs : b->triggers) UpdateControllerPose(cs);
     }
     // What was just written matches the world.
@@ -1306,10 +1310,55 @@ void World::OnFixedStep() {
         ObjRec* r0 = RecOf(o0);
         ObjRec* r1 = RecOf(o1);
         if (!r0 || !r1) continue;
+        auto velOf = [](ColliderState* cs) {
+            return cs->body ? FromBt(cs->body->preStepVelocity) : Vector3(0, 0, 0);
+        };
+        auto newPair = [&](ColliderState* a, ColliderState* bb, bool trigger) {
+            if (I.scratchCount == I.scratch.size()) I.scratch.emplace_back();
+            Impl::Pair* p = &I.scratch[I.scratchCount++];
+            p->a = a;
+            p->b = bb;
+            p->idA = a->id;
+            p->idB = bb->id;
+            p->trigger = trigger;
+            p->removed = false;
+            p->points.clear();
+            p->impulse = Vec3::zero;
+            p->relativeVelocity = velOf(bb) - velOf(a);
+            return p;
+        };
+        auto addPoint = [](Impl::Pair* p, const btManifoldPoint& pt, bool swap) {
+            Vector3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.f : 1.f);
+            ContactPoint& cp = p->points.emplace_back();
+            cp.point = FromBt(pt.getPositionWorldOnB());
+            cp.normal = normal;
+            cp.separation = pt.getDistance();
+            p->impulse += normal * pt.getAppliedImpulse();
+        };
+        if (r0->collider && r1->collider) {
+            // One collider per side: the whole manifold is one pair, decided once.
+            ColliderState* c0 = r0->collider;
+            ColliderState* c1 = r1->collider;
+            if (c0 == c1 || !c0->live || !c1->live) continue;
+            bool trigger = c0->appliedTrigger || c1->appliedTrigger;
+            if (!trigger && (c0->controller || c1->controller)) continue;
+            float reach = trigger ? 0.f : 0.01f;
+            bool swap = c0->id > c1->id;
+            ColliderState* a = swap ? c1 : c0;
+            ColliderState* bb = swap ? c0 : c1;
+            Impl::Pair* p = nullptr;
+            for (int k = 0; k < np; ++k) {
+                const btManifoldPoint& pt = man->getContactPoint(k);
+                if (pt.getDistance() > reach) continue;
+                if (!p) p = newPair(a, bb, trigger);
+                if (trigger) break;  // triggers carry no points
+                addPoint(p, pt, swap);
+            }
+            continue;
+        }
         size_t first = I.scratchCount;
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = man->getContactPoint(k);
-            // Single-collider objects need no per-point look-up.
             ColliderState* c0 = r0->collider ? r0->collider : Resolve(o0, pt.m_index0);
             ColliderState* c1 = r1->collider ? r1->collider : Resolve(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || !c0->live || !c1->live) continue;
@@ -1322,29 +1371,8 @@ void World::OnFixedStep() {
             Impl::Pair* p = nullptr;
             for (size_t q = first; q < I.scratchCount; ++q)
                 if (I.scratch[q].a == a && I.scratch[q].b == bb) p = &I.scratch[q];
-            if (!p) {
-                if (I.scratchCount == I.scratch.size()) I.scratch.emplace_back();
-                p = &I.scratch[I.scratchCount++];
-                p->a = a;
-                p->b = bb;
-                p->trigger = trigger;
-                p->removed = false;
-                p->points.clear();
-                p->impulse = Vec3::zero;
-                auto velOf = [](ColliderState* cs) {
-                    return cs->body ? FromBt(cs->body->preStepVelocity) : Vector3(0, 0, 0);
-                };
-                p->relativeVelocity = velOf(bb) - velOf(a);
-            }
-            Vector3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.f : 1.f);
-            if (!trigger) {
-                ContactPoint cp;
-                cp.point = FromBt(pt.getPositionWorldOnB());
-                cp.normal = normal;
-                cp.separation = pt.getDistance();
-                p->points.push_back(cp);
-                p->impulse += normal * pt.getAppliedImpulse();
-            }
+            if (!p) p = newPair(a, bb, trigger);
+            if (!trigger) addPoint(p, pt, swap);
         }
     }
     std::sort(I.scratch.begin(), I.scratch.begin() + static_cast<long>(I.scratchCount));

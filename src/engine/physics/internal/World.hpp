@@ -39,52 +39,58 @@ struct ObjRec {
     BodyState* body = nullptr;
 };
 
+// Hot fields first: the per-step scans touch only the first cache lines.
 struct ColliderState {
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's own; fixed for its object's life
+    GameObject* go = nullptr;        // likewise
     uint64_t id = 0;
     BodyState* body = nullptr;  // owner body (compound child or a trigger riding it)
+    ObjRec rec;
+    uint64_t poseVersion = 0;
+    bool live = true;
+    bool inWorld = false;
+    bool controller = false;
+    bool appliedTrigger = false;
+    int listens = 0;                // 1: contact hooks, 2: trigger hooks
+    size_t listenKey = ~size_t(0);  // component counts when `listens` was worked out
+    // Declared in this order so the object goes first and the shape last.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or controller
-    ObjRec rec;
     ColliderShape applied;
     Vector3 appliedScale{1, 1, 1};
-    bool appliedTrigger = false;
     btTransform localInBody = btTransform::getIdentity();
-    uint64_t poseVersion = 0;
-    bool inWorld = false;
-    bool live = true;
-    bool controller = false;
-    size_t listenKey = ~size_t(0);  // component counts when `listens` was worked out
-    int listens = 0;                // 1: contact hooks, 2: trigger hooks
 };
 
 struct BodyState {
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's own; fixed for its object's life
+    GameObject* go = nullptr;        // likewise
     uint64_t id = 0;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btEmptyShape> empty;
+    ObjRec rec;
+    uint64_t poseVersion = 0;
+    bool live = true;
+    bool kinematic = false, detect = true, useGravity = true;
+    bool shapeDirty = true;
+    bool flagsDirty = true;
+    bool hasMovePosition = false, hasMoveRotation = false;
+    Vector3 com{0, 0, 0};  // body origin in the object's unscaled local frame
+    btVector3 preStepVelocity{0, 0, 0};
+    // Values last written into Bullet.
+    float mass = -1, drag = -1, angularDrag = -1, dt = -1, maxAngular = -1;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    btVector3 gravity{0, 0, 0};
     std::vector<ColliderState*> shapes;    // solid colliders, in compound child order
     std::vector<ColliderState*> triggers;  // trigger colliders riding the body
     std::vector<WheelCollider*> wheels;
-    ObjRec rec;
-    bool shapeDirty = true;
-    bool flagsDirty = true;
-    Vector3 com{0, 0, 0};  // body origin in the object's unscaled local frame
-    // Values last written into Bullet.
-    float mass = -1, drag = -1, angularDrag = -1, dt = -1, maxAngular = -1;
-    bool useGravity = true, kinematic = false, detect = true;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    btVector3 gravity{0, 0, 0};
-    uint64_t poseVersion = 0;
-    btVector3 preStepVelocity{0, 0, 0};
-    bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{0, 0, 0};
     Quaternion moveRotation{1, 0, 0, 0};
-    bool live = true;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
 };
 
 struct JointState {
