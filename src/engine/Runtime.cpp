@@ -497,7 +497,6 @@ bool Runtime::IsInvoking(const Component* c, const std::string* method) const {
 
 void Runtime::RunInvokes() {
     size_t n = invokes_.size();
-    bool any = false;
     for (size_t i = 0; i < n; ++i) {
         if (invokes_[i].cancelled) continue;
         Component* c = invokes_[i].target.get();
@@ -515,10 +514,8 @@ void Runtime::RunInvokes() {
             invokes_[i].at += std::max(invokes_[i].repeat, 0.f);
             if (invokes_[i].repeat <= 0.f) invokes_[i].at = time.time + 1e-6;
         }
-        any = true;
         c->CallMethod(method);
     }
-    (void)any;
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 }
 
@@ -653,7 +650,6 @@ void Runtime::SetApplicationPaused(bool paused) {
 }
 
 void Runtime::Reset() {
-    bool wasInFrame = inFrame_;
     inFrame_ = false;
     for (auto& o : objects_)
         if (!o->transform_->parent_) Destroy(o.get());
@@ -681,7 +677,6 @@ void Runtime::Reset() {
     time = TimeState{};
     ForSystems([](System* s) { s->OnReset(); });
     PrefStore::Global().Flush();
-    inFrame_ = wasInFrame && false;
 }
 
 }  // namespace engine
