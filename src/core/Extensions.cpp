@@ -57,36 +57,24 @@ void OtherExtentions::SetLayerRecursively(engine::GameObject* object, int layer)
     for (int i = 0; i < t->childCount(); ++i) SetLayerRecursively(t->GetChild(i)->gameObject(), layer);
 }
 
-void TransformExtensions::SetGlobalX(engine::Transform* t, float x) {
-    engine::Vector3 p = t->position();
-    p.x = x;
-    t->SetPosition(p);
+namespace {
+// Replaces one component of the world (or local) position.
+void SetAxis(engine::Transform* t, int axis, float value, bool world) {
+    engine::Vector3 p = world ? t->position() : t->localPosition();
+    p[axis] = value;
+    if (world)
+        t->SetPosition(p);
+    else
+        t->SetLocalPosition(p);
 }
-void TransformExtensions::SetGlobalY(engine::Transform* t, float y) {
-    engine::Vector3 p = t->position();
-    p.y = y;
-    t->SetPosition(p);
-}
-void TransformExtensions::SetGlobalZ(engine::Transform* t, float z) {
-    engine::Vector3 p = t->position();
-    p.z = z;
-    t->SetPosition(p);
-}
-void TransformExtensions::SetLocalX(engine::Transform* t, float x) {
-    engine::Vector3 p = t->localPosition();
-    p.x = x;
-    t->SetLocalPosition(p);
-}
-void TransformExtensions::SetLocalY(engine::Transform* t, float y) {
-    engine::Vector3 p = t->localPosition();
-    p.y = y;
-    t->SetLocalPosition(p);
-}
-void TransformExtensions::SetLocalZ(engine::Transform* t, float z) {
-    engine::Vector3 p = t->localPosition();
-    p.z = z;
-    t->SetLocalPosition(p);
-}
+}  // namespace
+
+void TransformExtensions::SetGlobalX(engine::Transform* t, float x) { SetAxis(t, 0, x, true); }
+void TransformExtensions::SetGlobalY(engine::Transform* t, float y) { SetAxis(t, 1, y, true); }
+void TransformExtensions::SetGlobalZ(engine::Transform* t, float z) { SetAxis(t, 2, z, true); }
+void TransformExtensions::SetLocalX(engine::Transform* t, float x) { SetAxis(t, 0, x, false); }
+void TransformExtensions::SetLocalY(engine::Transform* t, float y) { SetAxis(t, 1, y, false); }
+void TransformExtensions::SetLocalZ(engine::Transform* t, float z) { SetAxis(t, 2, z, false); }
 
 void TransformExtensions::SetAnchoredX(engine::RectTransform* t, float x) { t->anchoredPosition.x = x; }
 void TransformExtensions::SetAnchoredY(engine::RectTransform* t, float y) { t->anchoredPosition.y = y; }
