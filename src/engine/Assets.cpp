@@ -63,6 +63,20 @@ std::shared_ptr<const Json> Parsed(const std::string& path) {
 
 }  // namespace
 
+namespace {
+size_t g_objectCap = kDefaultObjectCap;
+}  // namespace
+
+void SetObjectCap(size_t cap) { g_objectCap = cap ? cap : kDefaultObjectCap; }
+size_t ObjectCap() { return g_objectCap; }
+
+// What one instantiation or scene build may still make; shared by its nested templates.
+struct BuildBudget {
+    size_t objects = 0;
+    bool capReported = false;
+    std::vector<std::string> templates;  // the templates being built, outermost first
+};
+
 // Builds object trees from JSON nodes. One builder is one scope of ids and references.
 struct Builder {
     static void SetScene(GameObject* go, int h) { go->sceneHandle_ = h; }
@@ -70,11 +84,27 @@ struct Builder {
     std::map<std::string, GameObject*> ids;
     std::vector<GameObject*> roots;
     int scene = 0;
-    int depth = 0;
+    int depth = 0;  // nesting of objects and templates from the outermost node
+    BuildBudget ownBudget;
+    BuildBudget* budget = &ownBudget;
 
     explicit Builder(std::string file) {
         ctx.file = std::move(file);
         ctx.findObject = [this](const std::string& ref) { return Find(ref); };
+    }
+
+    // False (reported once per build) when the objects of this build reach the cap.
+    bool TakeObject() {
+        if (budget->objects >= g_objectCap) {
+            if (!budget->capReported) {
+                budget->capReported = true;
+                ctx.Report("more than " + std::to_string(g_objectCap) +
+                           " objects in one build; the rest is left out");
+            }
+            return false;
+        }
+        budget->objects++;
+        return true;
     }
 
     GameObject* Find(const std::string& ref) {
@@ -91,7 +121,7 @@ struct Builder {
         return nullptr;
     }
 
-    void ApplyObjectFields(GameObject* go, const Json& node) {
+    void ApplyObjectFields(GameObject* go, const Json& node, bool isOverride = false) {
         for (auto it = node.begin(); it != node.end(); ++it) {
             const std::string& k = it.key();
             const Json& v = it.value();
@@ -107,8 +137,8 @@ struct Builder {
                     int l = Layers::NameToLayer(v.get<std::string>());
                     if (l < 0) ctx.Report("unknown layer " + v.get<std::string>());
                     else go->layer = l;
-                } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < Layers::kCount) {
-                    go->layer = v.get<int>();
+                } else if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
+                    go->layer = static_cast<int>(v.get<long long>());
                 } else {
                     ctx.Report("expected a layer name");
                 }
@@ -128,11 +158,16 @@ struct Builder {
                 go->transform()->SetLocalRotation(q);
             } else if (k == "scale") {
                 Vector3 sc = go->transform()->localScale();
-                if (v.is_number()) sc = Vector3(v.get<float>());
-                else ReadField(sc, v, ctx);
+                if (v.is_number()) {
+                    float f = sc.x;
+                    ReadField(f, v, ctx);
+                    sc = Vector3(f);
+                } else {
+                    ReadField(sc, v, ctx);
+                }
                 go->transform()->SetLocalScale(sc);
             } else if (k == "id" || k == "template" || k == "components" || k == "children" || k == "overrides" ||
-                       k == "$comment") {
+                       k == "$comment" || (isOverride && k == "path")) {
                 // handled by the caller
             } else {
                 ctx.Report("unknown object key");
@@ -210,38 +245,44 @@ struct Builder {
             ctx.Report("expected an object node");
             return nullptr;
         }
-        if (depth > 64) {
-            ctx.Report("templates nest too deep (a template includes itself?)");
+        if (depth >= kMaxNesting) {
+            ctx.Report("objects nest deeper than " + std::to_string(kMaxNesting) + " levels; left out");
             return nullptr;
         }
         GameObject* go = nullptr;
-        if (node.contains("template")) {
-            if (!node["template"].is_string()) {
+        if (auto tn = node.find("template"); tn != node.end()) {
+            if (!tn->is_string()) {
                 ctx.Report("\"template\" must be a name");
                 return nullptr;
             }
-            std::string tname = node["template"].get<std::string>();
-            go = BuildTemplate(tname, parent, depth + 1);
+            go = BuildTemplate(tn->get<std::string>(), parent);
             if (!go) return nullptr;
             ApplyObjectFields(go, node);
-            if (node.contains("components")) ApplyComponents(go, node["components"], true);
-            if (node.contains("overrides")) ApplyOverrides(go, node["overrides"]);
+            if (auto c = node.find("components"); c != node.end()) ApplyComponents(go, *c, true);
+            if (auto o = node.find("overrides"); o != node.end()) ApplyOverrides(go, *o);
         } else {
-            std::string name = node.value("name", std::string("GameObject"));
+            if (!TakeObject()) return nullptr;
+            std::string name = "GameObject";
+            if (auto n = node.find("name"); n != node.end() && n->is_string()) name = n->get<std::string>();
             go = Runtime::Get().CreateObject(name, parent, scene);
             go->building_ = true;
             ApplyObjectFields(go, node);
-            if (node.contains("components")) ApplyComponents(go, node["components"], false);
+            if (auto c = node.find("components"); c != node.end()) ApplyComponents(go, *c, false);
         }
         if (!parent) roots.push_back(go);
-        if (node.contains("id") && node["id"].is_string()) ids[node["id"].get<std::string>()] = go;
-        if (node.contains("children")) {
-            const Json& kids = node["children"];
-            if (!kids.is_array()) ctx.Report("\"children\" must be a list");
+        if (auto id = node.find("id"); id != node.end()) {
+            LoadContext::Scope s(ctx, "id");
+            if (id->is_string()) ids[id->get<std::string>()] = go;
+            else ctx.Report("expected a string");
+        }
+        if (auto kids = node.find("children"); kids != node.end()) {
+            if (!kids->is_array()) ctx.Report("\"children\" must be a list");
             else
-                for (size_t i = 0; i < kids.size(); ++i) {
+                for (size_t i = 0; i < kids->size(); ++i) {
                     LoadContext::Scope s(ctx, "children[" + std::to_string(i) + "]");
-                    Build(kids[i], go);
+                    depth++;
+                    Build((*kids)[i], go);
+                    depth--;
                 }
         }
         return go;
@@ -261,14 +302,12 @@ struct Builder {
                 ctx.Report("no child at " + o["path"].get<std::string>());
                 continue;
             }
-            Json fields = o;
-            fields.erase("path");
-            ApplyObjectFields(t->gameObject(), fields);
+            ApplyObjectFields(t->gameObject(), o, true);
             if (o.contains("components")) ApplyComponents(t->gameObject(), o["components"], true);
         }
     }
 
-    GameObject* BuildTemplate(const std::string& name, GameObject* parent, int nestDepth);
+    GameObject* BuildTemplate(const std::string& name, GameObject* parent);
 
     void ResolveAll() {
         // References may add more deferred work only in exotic cases; drain fully.
@@ -280,21 +319,34 @@ struct Builder {
     }
 };
 
-GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent, int nestDepth) {
+GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) {
     EnsureScanned();
     auto it = I().templates.find(name);
     if (it == I().templates.end()) {
-        Log::Error("missing template: " + name);
+        std::string where = ctx.Where();
+        if (budget->templates.empty()) Log::Error("missing template: " + name);
+        else Log::Error(ctx.file + ": " + (where.empty() ? "" : where + ": ") + "missing template: " + name);
+        return nullptr;
+    }
+    auto& stack = budget->templates;
+    if (std::find(stack.begin(), stack.end(), name) != stack.end()) {
+        std::string cycle;
+        for (auto& t : stack) cycle += t + " -> ";
+        ctx.Report("template cycle " + cycle + name + "; left out");
         return nullptr;
     }
     auto json = Parsed(it->second);
     if (!json) return nullptr;
     Builder inner(it->second);
     inner.scene = parent ? 0 : scene;
-    inner.depth = nestDepth;
-    const Json& rootNode = json->contains("root") ? (*json)["root"] : *json;
-    GameObject* go = inner.Build(rootNode, parent);
+    inner.depth = depth + 1;
+    inner.budget = budget;
+    stack.push_back(name);
+    const Json* rootNode = json.get();
+    if (auto r = json->find("root"); json->is_object() && r != json->end()) rootNode = &*r;
+    GameObject* go = inner.Build(*rootNode, parent);
     inner.ResolveAll();
+    stack.pop_back();
     if (go && parent == nullptr && scene) go->sceneHandle_ = scene;
     return go;
 }
@@ -347,6 +399,17 @@ std::map<std::string, std::string> IndexFolder(const std::string& folder) {
     return out;
 }
 
+std::string CheckDataPath(const std::string& path) {
+    if (path.empty()) return {};
+    fs::path p(path);
+    bool climbs = false;
+    for (auto& part : p)
+        if (part == "..") climbs = true;
+    if (p.has_root_path() || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos || climbs)
+        return "file path " + path + " leaves the assets folder; refused";
+    return {};
+}
+
 std::shared_ptr<const Json> ReadJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -379,7 +442,8 @@ GameObject* Instantiate(const std::string& templateName, Transform* parent) {
     Runtime& rt = Runtime::Get();
     bool outer = !rt.deferActivation;
     Builder b(templateName);
-    GameObject* go = b.BuildTemplate(templateName, parent ? parent->gameObject() : nullptr, 0);
+    b.depth = -1;  // the template's root node is the first level
+    GameObject* go = b.BuildTemplate(templateName, parent ? parent->gameObject() : nullptr);
     if (!go) return nullptr;
     if (parent) {
         // Keep the template's local pose under the new parent.

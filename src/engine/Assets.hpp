@@ -38,6 +38,13 @@ void Rescan();
 // Forgets parsed files and data assets (tests).
 void ClearCache();
 
+// One instantiation or scene build makes at most this many objects (nested templates
+// included); the rest is reported and left out. Nesting of objects and templates is bounded too.
+constexpr size_t kDefaultObjectCap = 100000;
+constexpr int kMaxNesting = 200;
+void SetObjectCap(size_t cap);  // 0: the default
+size_t ObjectCap();
+
 bool TemplateExists(const std::string& name);
 bool SceneExists(const std::string& name);
 bool DataExists(const std::string& name);
@@ -78,6 +85,9 @@ std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& fi
 // kinds that modules keep themselves (animators, timelines). Two files of one name: the first
 // in path order wins, with a warning.
 std::map<std::string, std::string> IndexFolder(const std::string& folder);
+// Whether a file path named in data stays inside the assets folder: relative, no "..".
+// Empty when it does, else why not.
+std::string CheckDataPath(const std::string& path);
 // Reads a JSON file; null with an error logged when it cannot be read or parsed.
 std::shared_ptr<const Json> ReadJsonFile(const std::string& path);
 

@@ -61,8 +61,24 @@ void Component::SendMessage(const std::string& method, const Value& arg, SendMes
 bool Component::CallMethod(const std::string& method, const Value& arg) {
     const MethodInfo* m = GetType().FindMethod(method);
     if (!m) return false;
-    m->call(this, arg);
+    Guarded(method.c_str(), [&] { m->call(this, arg); });
     return true;
+}
+
+void Component::HookFailed(const char* what) noexcept {
+    std::string why = "an exception";
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+    }
+    try {
+        Log::Error(this, std::string(GetType().name) + "." + what + " threw (" + why + "); the component is disabled");
+        SetEnabled(false);
+    } catch (...) {
+        // Logging or the disable itself failed: the component stays as it is.
+    }
 }
 
 }  // namespace engine

@@ -87,6 +87,21 @@ public:
     virtual void OnAnimatorIK(int layerIndex) {}
     virtual void OnJointBreak(float breakForce) {}
 
+    // Runs a hook or a call by name: an exception that escapes it is logged with the object's
+    // name and disables this component only; nothing throws across the frame.
+    template <class F>
+    bool Guarded(const char* what, F&& f) noexcept {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            HookFailed(what);
+            return false;
+        }
+    }
+    // From inside a catch: logs the exception in flight and disables this component.
+    void HookFailed(const char* what) noexcept;
+
     // Engine bookkeeping.
     bool awakeCalled() const { return awakeCalled_; }
     bool startCalled() const { return startCalled_; }

@@ -16,6 +16,8 @@ std::atomic<int> g_errors{0};
 std::atomic<bool> g_quiet{false};
 std::mutex g_onceMutex;
 std::unordered_set<std::string> g_once;
+std::mutex g_sinkMutex;
+std::function<void(bool, std::string_view)> g_sink;
 
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -38,6 +40,10 @@ std::string Named(const GameObject* go, std::string_view msg) {
 void Write(spdlog::level::level_enum lvl, std::string_view msg) {
     if (lvl == spdlog::level::warn) g_warnings++;
     if (lvl >= spdlog::level::err) g_errors++;
+    if (lvl >= spdlog::level::warn) {
+        std::lock_guard lock(g_sinkMutex);
+        if (g_sink) g_sink(lvl >= spdlog::level::err, msg);
+    }
     if (g_quiet) return;
     Logger().log(lvl, "{}", msg);
 }
@@ -73,5 +79,9 @@ void ResetCounts() {
     g_once.clear();
 }
 void SetQuiet(bool q) { g_quiet = q; }
+void SetSink(std::function<void(bool, std::string_view)> sink) {
+    std::lock_guard lock(g_sinkMutex);
+    g_sink = std::move(sink);
+}
 
 }  // namespace engine::Log

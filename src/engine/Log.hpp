@@ -1,5 +1,6 @@
 #pragma once
 // One-line logging over spdlog. Messages may name the object they concern.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ int ErrorCount();
 void ResetCounts();
 // Silences the console (tests keep counting).
 void SetQuiet(bool quiet);
+// Also hands every warning and error to `sink` (tests read what was said); empty to stop.
+void SetSink(std::function<void(bool error, std::string_view message)> sink);
 }  // namespace Log
 
 }  // namespace engine

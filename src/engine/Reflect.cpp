@@ -3,7 +3,9 @@
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 
@@ -33,24 +35,79 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
+bool JsonToInteger(const Json& j, long long& out, LoadContext& ctx) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+            ctx.Report("number out of range");
+            return false;
+        }
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        out = j.get<long long>();
+        return true;
+    }
+    if (!j.is_number()) {
+        ctx.Report("expected a number, found " + JsonTypeName(j));
+        return false;
+    }
+    double d = j.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d)) {
+        ctx.Report("expected a whole number");
+        return false;
+    }
+    // 2^63 itself does not fit; every double below it does.
+    if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
+        ctx.Report("number out of range");
+        return false;
+    }
+    out = static_cast<long long>(d);
+    return true;
+}
+
+bool JsonToFloat(const Json& j, double& out, double limit, LoadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.Report("expected a number, found " + JsonTypeName(j));
+        return false;
+    }
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > limit) {
+        ctx.Report("number out of range");
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+void ReportOutOfRange(LoadContext& ctx, long long lo, unsigned long long hi) {
+    ctx.Report("number out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+}
+
+// A float from JSON without an undefined conversion: false when it is no finite float.
+static bool FloatOf(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* keys) {
     if (j.is_array()) {
         if (j.size() < minCount || j.size() > maxCount) return false;
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!FloatOf(j[i], out[i])) return false;
         return true;
     }
     if (j.is_object()) {
         size_t found = 0;
         for (size_t i = 0; keys[i]; ++i) {
-            std::string k(1, keys[i]);
-            if (j.contains(k)) {
-                if (!j[k].is_number()) return false;
-                out[i] = j[k].get<float>();
-                found++;
-            }
+            auto it = j.find(std::string(1, keys[i]));
+            if (it == j.end()) continue;
+            if (!FloatOf(*it, out[i])) return false;
+            found++;
         }
         return found >= minCount || found > 0;
     }
@@ -123,23 +180,31 @@ void FieldCodec<Color>::Read(Color& out, const Json& j, LoadContext& ctx) {
     out = {c[0], c[1], c[2], c[3]};
 }
 
-GameObject* ResolveObjectRef(const Json& j, LoadContext& ctx, bool& isNull) {
-    isNull = false;
-    std::string ref;
+bool ReadRefText(const Json& j, LoadContext& ctx, RefText& out) {
+    out = {};
     if (j.is_null()) {
-        isNull = true;
-        return nullptr;
+        out.isNull = true;
+        return true;
     }
-    if (j.is_string() && !j.get<std::string>().empty() && j.get<std::string>()[0] == '@')
-        ref = j.get<std::string>().substr(1);
-    else if (j.is_object() && j.contains("ref") && j["ref"].is_string())
-        ref = j["ref"].get<std::string>();
-    else {
-        ctx.Report("expected a reference {\"ref\": ...} or \"@name\", found " + JsonTypeName(j));
-        return nullptr;
+    if (j.is_string() && !j.get_ref<const std::string&>().empty() && j.get_ref<const std::string&>()[0] == '@') {
+        out.text = j.get_ref<const std::string&>().substr(1);
+        return true;
     }
-    GameObject* go = ctx.findObject ? ctx.findObject(ref) : nullptr;
-    if (!go) ctx.Report("broken reference " + ref);
+    if (j.is_object()) {
+        auto it = j.find("ref");
+        if (it != j.end() && it->is_string()) {
+            out.text = it->get<std::string>();
+            return true;
+        }
+    }
+    ctx.Report("expected a reference {\"ref\": ...} or \"@name\", found " + JsonTypeName(j));
+    return false;
+}
+
+GameObject* ResolveObjectRef(const RefText& ref, LoadContext& ctx) {
+    if (ref.isNull) return nullptr;
+    GameObject* go = ctx.findObject ? ctx.findObject(ref.text) : nullptr;
+    if (!go) ctx.Report("broken reference " + ref.text);
     return go;
 }
 
@@ -152,35 +217,44 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
     for (size_t i = 0; i < j.size(); ++i) {
         LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
         const Json& e = j[i];
-        if (!e.is_object() || !e.contains("method") || !e["method"].is_string() || !e.contains("target"))
-            return ctx.Report("a listener needs a target and a method");
+        if (!e.is_object() || !e.contains("method") || !e["method"].is_string() || !e.contains("target")) {
+            ctx.Report("a listener needs a target and a method");
+            continue;
+        }
         PersistentCall& call = out[i];
         call.method = e["method"].get<std::string>();
         if (e.contains("component") && e["component"].is_string()) {
             call.component = e["component"].get<std::string>();
             if (!TypeRegistry::Find(call.component)) ctx.Report("unknown component type " + call.component);
         }
-        if (e.contains("arg")) {
-            const Json& a = e["arg"];
-            if (a.is_boolean())
-                call.argument = Value(a.get<bool>());
-            else if (a.is_number_integer())
-                call.argument = Value(a.get<int>());
-            else if (a.is_number())
-                call.argument = Value(a.get<float>());
-            else if (a.is_string())
-                call.argument = Value(a.get<std::string>());
+        if (auto a = e.find("arg"); a != e.end()) {
+            LoadContext::Scope as(ctx, "arg");
+            long long iv = 0;
+            double fv = 0;
+            if (a->is_boolean())
+                call.argument = Value(a->get<bool>());
+            else if (a->is_number_integer()) {
+                if (JsonToInteger(*a, iv, ctx)) {
+                    if (std::in_range<int>(iv)) call.argument = Value(static_cast<int>(iv));
+                    else ReportOutOfRange(ctx, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                }
+            } else if (a->is_number()) {
+                if (JsonToFloat(*a, fv, std::numeric_limits<float>::max(), ctx))
+                    call.argument = Value(static_cast<float>(fv));
+            } else if (a->is_string())
+                call.argument = Value(a->get<std::string>());
             else
                 ctx.Report("a listener argument must be a bool, number or string");
         }
+        RefText target;
+        LoadContext::Scope ts(ctx, "target");
+        if (!ReadRefText(e["target"], ctx, target) || target.isNull) continue;
         Ref<GameObject>* slot = &call.target;
-        Json target = e["target"];
         auto path = ctx.path;
         ctx.deferred.push_back([slot, target, path, &ctx]() {
             auto saved = ctx.path;
             ctx.path = path;
-            bool isNull = false;
-            if (GameObject* go = ResolveObjectRef(target, ctx, isNull)) *slot = go;
+            if (GameObject* go = ResolveObjectRef(target, ctx)) *slot = go;
             ctx.path = saved;
         });
     }

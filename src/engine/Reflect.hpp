@@ -16,6 +16,8 @@
 
 #include <array>
 #include <functional>
+#include <limits>
+#include <utility>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -97,24 +99,27 @@ struct FieldCodec<bool> {
     }
 };
 
+// Numbers checked into the field's range: a whole number for integers, finite for floats.
+bool JsonToInteger(const Json& j, long long& out, LoadContext& ctx);
+bool JsonToFloat(const Json& j, double& out, double limit, LoadContext& ctx);
+void ReportOutOfRange(LoadContext& ctx, long long lo, unsigned long long hi);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(T& out, const Json& j, LoadContext& ctx) {
-        if (!j.is_number()) {
-            ctx.Report("expected a number, found " + JsonTypeName(j));
-            return;
-        }
         if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) {
-                double d = j.get<double>();
-                if (d != static_cast<double>(static_cast<long long>(d))) {
-                    ctx.Report("expected a whole number");
-                    return;
-                }
+            long long v = 0;
+            if (!JsonToInteger(j, v, ctx)) return;
+            if (!std::in_range<T>(v)) {
+                ReportOutOfRange(ctx, static_cast<long long>(std::numeric_limits<T>::min()),
+                                 static_cast<unsigned long long>(std::numeric_limits<T>::max()));
+                return;
             }
-            out = static_cast<T>(j.get<long long>());
+            out = static_cast<T>(v);
         } else {
-            out = static_cast<T>(j.get<double>());
+            double d = 0;
+            if (!JsonToFloat(j, d, static_cast<double>(std::numeric_limits<T>::max()), ctx)) return;
+            out = static_cast<T>(d);
         }
     }
 };
@@ -160,7 +165,19 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (j.is_string()) {
             if (!EnumFromString(j.get<std::string>(), out)) ctx.Report("unknown name " + j.get<std::string>());
         } else if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<long long>());
+            // Only a value the enumeration names: anything else is no value of it.
+            long long v = 0;
+            if (!JsonToInteger(j, v, ctx)) return;
+            for (auto& [n, e] : EnumNames<E>::Table())
+                if (static_cast<long long>(e) == v) {
+                    out = e;
+                    return;
+                }
+            if (EnumNames<E>::Table().empty() && std::in_range<std::underlying_type_t<E>>(v)) {
+                out = static_cast<E>(v);
+                return;
+            }
+            ctx.Report("no enumeration value " + std::to_string(v));
         } else {
             ctx.Report("expected an enumeration name, found " + JsonTypeName(j));
         }
@@ -212,46 +229,39 @@ struct FieldCodec<std::map<K, V>, std::enable_if_t<std::is_same_v<K, std::string
 };
 
 // Object and component references: {"ref": "id-or-path"} or "@id-or-path", within the same file.
-GameObject* ResolveObjectRef(const Json& j, LoadContext& ctx, bool& isNull);
-Component* FindComponentOn(GameObject* go, const TypeInfo& type);
-
-template <class T>
-struct RefCodec {
-    static void Resolve(Ref<T>* slot, const Json& j, LoadContext& ctx) {
-        bool isNull = false;
-        std::string where = ctx.Where();
-        GameObject* go = ResolveObjectRef(j, ctx, isNull);
-        if (isNull) {
-            *slot = nullptr;
-            return;
-        }
-        if (!go) return;
-        if constexpr (std::is_same_v<T, GameObject>) {
-            *slot = go;
-        } else {
-            T* c = go->template GetComponent<T>();
-            if (!c) {
-                auto saved = ctx.path;
-                ctx.path = {where};
-                ctx.Report("the referenced object has no component of the wanted type");
-                ctx.path = saved;
-                return;
-            }
-            *slot = c;
-        }
-    }
+// The text is read at once (a wrong shape is reported there); the look-up waits until every
+// object of the file exists.
+struct RefText {
+    bool isNull = false;
+    std::string text;
 };
+bool ReadRefText(const Json& j, LoadContext& ctx, RefText& out);
+GameObject* ResolveObjectRef(const RefText& ref, LoadContext& ctx);
+Component* FindComponentOn(GameObject* go, const TypeInfo& type);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
+        RefText ref;
+        if (!ReadRefText(j, ctx, ref)) return;
+        if (ref.isNull) {
+            out = nullptr;
+            return;
+        }
         Ref<T>* slot = &out;
-        Json copy = j;
         auto path = ctx.path;
-        ctx.deferred.push_back([slot, copy, path, &ctx]() {
+        ctx.deferred.push_back([slot, ref, path, &ctx]() {
             auto saved = ctx.path;
             ctx.path = path;
-            RefCodec<T>::Resolve(slot, copy, ctx);
+            if (GameObject* go = ResolveObjectRef(ref, ctx)) {
+                if constexpr (std::is_same_v<T, GameObject>) {
+                    *slot = go;
+                } else if (T* c = go->template GetComponent<T>()) {
+                    *slot = c;
+                } else {
+                    ctx.Report("the referenced object has no component of the wanted type");
+                }
+            }
             ctx.path = saved;
         });
     }
@@ -393,6 +403,19 @@ public:
     Reflector& Field(const char* name, F C::*member) {
         type_.fields.push_back({name, [member](void* self, const Json& j, LoadContext& ctx) {
                                     ReadField(static_cast<T*>(self)->*member, j, ctx);
+                                }});
+        return *this;
+    }
+
+    // A field whose value is taken only when `check` passes (it returns why not, or nothing).
+    template <class F, class C>
+        requires std::is_base_of_v<C, T>
+    Reflector& Field(const char* name, F C::*member, std::string (*check)(const F&)) {
+        type_.fields.push_back({name, [member, check](void* self, const Json& j, LoadContext& ctx) {
+                                    F v = static_cast<T*>(self)->*member;
+                                    ReadField(v, j, ctx);
+                                    if (std::string why = check(v); !why.empty()) return ctx.Report(why);
+                                    static_cast<T*>(self)->*member = std::move(v);
                                 }});
         return *this;
     }

@@ -24,12 +24,13 @@ Routine::~Routine() {
 
 void Routine::promise_type::unhandled_exception() {
     Component* owner = state ? state->ownerRaw : nullptr;
+    if (owner) return owner->HookFailed("routine");
     try {
         std::rethrow_exception(std::current_exception());
     } catch (const std::exception& e) {
-        Log::Error(owner, std::string("routine ended by an exception: ") + e.what());
+        Log::Error(std::string("routine ended by an exception: ") + e.what());
     } catch (...) {
-        Log::Error(owner, "routine ended by an exception");
+        Log::Error("routine ended by an exception");
     }
 }
 

@@ -81,13 +81,13 @@ void Runtime::OnComponentAdded(Component* c) {
 void Runtime::CallAwake(Component* c) {
     if (c->awakeCalled_) return;
     c->awakeCalled_ = true;
-    c->Awake();
+    c->Guarded("Awake", [c] { c->Awake(); });
 }
 
 void Runtime::DeliverEnable(Component* c) {
     if (c->enableCalled_ || c->IsDestroying()) return;
     c->enableCalled_ = true;
-    c->OnEnable();
+    c->Guarded("OnEnable", [c] { c->OnEnable(); });
     if (!c->startCalled_ && !c->pendingStart_) {
         c->pendingStart_ = true;
         pendingStarts_.push_back(c);
@@ -97,7 +97,7 @@ void Runtime::DeliverEnable(Component* c) {
 void Runtime::DeliverDisable(Component* c) {
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
-    c->OnDisable();
+    c->Guarded("OnDisable", [c] { c->OnDisable(); });
     ForSystems([&](System* s) { s->OnComponentDisabled(c); });
 }
 
@@ -229,7 +229,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     DeliverDisable(c);
     StopAll(c);
     CancelInvokes(c, nullptr);
-    if (c->awakeCalled_ && c != c->gameObject_->transform_) c->OnDestroy();
+    if (c->awakeCalled_ && c != c->gameObject_->transform_) c->Guarded("OnDestroy", [c] { c->OnDestroy(); });
     ForSystems([&](System* s) { s->OnComponentDestroyed(c); });
 }
 
@@ -262,7 +262,8 @@ void Runtime::ProcessDestroyQueue() {
                 for (auto& c : g->components_) {
                     StopAll(c.get());
                     CancelInvokes(c.get(), nullptr);
-                    if (c->awakeCalled_ && c.get() != g->transform_) c->OnDestroy();
+                    if (c->awakeCalled_ && c.get() != g->transform_)
+                        c->Guarded("OnDestroy", [&c] { c->OnDestroy(); });
                     ForSystems([&](System* s) { s->OnComponentDestroyed(c.get()); });
                 }
             }
@@ -528,7 +529,7 @@ void Runtime::RunPendingStarts() {
         c->pendingStart_ = false;
         if (!c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled()) {
             c->startCalled_ = true;
-            c->Start();
+            c->Guarded("Start", [c] { c->Start(); });
         }
     }
     pendingStarts_.clear();
@@ -545,7 +546,8 @@ void Runtime::RunFixedSteps() {
         size_t n = fixedUpdaters_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = fixedUpdaters_[i];
-            if (c && c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled()) c->FixedUpdate();
+            if (c && c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled())
+                c->Guarded("FixedUpdate", [c] { c->FixedUpdate(); });
         }
         ResumeRoutines(WaitKind::FixedUpdate);
         ForSystems([](System* s) { s->OnFixedStep(); });
@@ -576,7 +578,7 @@ void Runtime::Frame(double realDelta) {
     size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c && c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled()) c->Update();
+        if (c && c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled()) c->Guarded("Update", [c] { c->Update(); });
     }
     RunInvokes();
     if (!delayedDestroys_.empty()) {
@@ -597,7 +599,8 @@ void Runtime::Frame(double realDelta) {
     n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateUpdaters_[i];
-        if (c && c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled())
+            c->Guarded("LateUpdate", [c] { c->LateUpdate(); });
     }
     ForSystems([](System* s) { s->OnAfterLateUpdate(); });
 
@@ -645,7 +648,7 @@ void Runtime::SetApplicationPaused(bool paused) {
         if (o->activeInHierarchy_ && !o->IsDestroying())
             for (auto& c : o->components_)
                 if ((c->GetType().hooks & kHookApplicationPause) && c->isActiveAndEnabled()) all.push_back(c.get());
-    for (Component* c : all) c->OnApplicationPause(paused);
+    for (Component* c : all) c->Guarded("OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     if (paused) PrefStore::Global().Flush();
 }
 

@@ -744,7 +744,7 @@ void Animator::CallMoveHooks() {
         Component* c = go->components()[i].get();
         if (c == this || c->IsDestroying() || !(c->GetType().hooks & kHookAnimatorMove) || !c->isActiveAndEnabled())
             continue;
-        c->OnAnimatorMove();
+        c->Guarded("OnAnimatorMove", [c] { c->OnAnimatorMove(); });
         handled++;
     }
     if (handled == 0 && applyRootMotion) ApplyBuiltinRootMotion();
@@ -759,7 +759,7 @@ void Animator::CallIKHooks() {
             if (c == this || c->IsDestroying() || !(c->GetType().hooks & kHookAnimatorIK) ||
                 !c->isActiveAndEnabled())
                 continue;
-            c->OnAnimatorIK(li);
+            c->Guarded("OnAnimatorIK", [c, li] { c->OnAnimatorIK(li); });
         }
     }
 }

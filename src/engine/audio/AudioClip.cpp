@@ -11,7 +11,7 @@ namespace engine {
 SKY_DEFINE_RECORD(AudioClip) {
     r.Field("name", &AudioClip::name);
     r.Field("length", &AudioClip::length);
-    r.Field("file", &AudioClip::file);
+    r.Field("file", &AudioClip::file, &Assets::CheckDataPath);
     r.Field("loadInBackground", &AudioClip::loadInBackground);
 }
 

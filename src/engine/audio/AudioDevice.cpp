@@ -29,8 +29,8 @@ Mix_Chunk* ChunkFor(const AudioClip& clip) {
     if (it != D().chunks.end()) return it->second;
     // Clip files are data: no absolute paths or climbing out of the assets folder.
     Mix_Chunk* chunk = nullptr;
-    if (clip.file.front() == '/' || clip.file.find("..") != std::string::npos) {
-        Log::WarningOnce("audiofile:" + clip.file, "sound file path refused: " + clip.file);
+    if (std::string why = Assets::CheckDataPath(clip.file); !why.empty()) {
+        Log::WarningOnce("audiofile:" + clip.file, "sound " + clip.name + ": " + why);
     } else {
         std::string path = Assets::Root() + "/" + clip.file;
         chunk = Mix_LoadWAV(path.c_str());

@@ -504,14 +504,18 @@ void SendTo(GameObject* g, int kind, bool trigger, const Collision& collision, C
         uint32_t hooks = c->GetType().hooks;
         if (trigger) {
             if (!(hooks & kHookTrigger)) continue;
-            if (kind == 0) c->OnTriggerEnter(other);
-            else if (kind == 1) c->OnTriggerStay(other);
-            else c->OnTriggerExit(other);
+            c->Guarded("OnTrigger", [&] {
+                if (kind == 0) c->OnTriggerEnter(other);
+                else if (kind == 1) c->OnTriggerStay(other);
+                else c->OnTriggerExit(other);
+            });
         } else {
             if (!(hooks & kHookCollision)) continue;
-            if (kind == 0) c->OnCollisionEnter(collision);
-            else if (kind == 1) c->OnCollisionStay(collision);
-            else c->OnCollisionExit(collision);
+            c->Guarded("OnCollision", [&] {
+                if (kind == 0) c->OnCollisionEnter(collision);
+                else if (kind == 1) c->OnCollisionStay(collision);
+                else c->OnCollisionExit(collision);
+            });
         }
         if (g->IsDestroying() || !g->activeInHierarchy()) return;
     }
@@ -1423,7 +1427,7 @@ void World::OnFixedStep() {
             for (size_t c = 0; c < count && c < comps.size(); ++c) {
                 Component* comp = comps[c].get();
                 if (comp->IsDestroying() || !g->activeInHierarchy()) continue;
-                comp->OnJointBreak(n.force);
+                comp->Guarded("OnJointBreak", [&] { comp->OnJointBreak(n.force); });
             }
             Destroy(joint);
         }
