@@ -10,6 +10,8 @@
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "missions/LevelController.hpp"
+#include "missions/TasksToComplete.hpp"
 
 #include <cmath>
 
@@ -338,7 +340,9 @@ void AudioPlayer::PlayFightingMusic(const engine::AudioClipPtr& clip, bool loop)
 void AudioPlayer::PauseFightingMusic() {
     // The music plays on under the loading picture.
     if (FadeInOutController::IsLoadingPanelShown()) return;
-    // TODO(missions): also while the level controller's current task opens with a cut-scene.
+    // Nor while the running task opens with a cut-scene.
+    if (LevelController* level = LevelController::Instance())
+        if (TasksToComplete* task = level->GetCurrentTask(); task && task->isTaskStartWithCutScene) return;
     if (engine::AudioSource* s = fightingMusicAudioSource.get()) s->Pause();
 }
 

@@ -1,6 +1,7 @@
 #include "core/CM_CameraController.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/Report.hpp"
 #include "engine/Transform.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/camera/VirtualCamera.hpp"
@@ -117,6 +118,8 @@ void CM_CameraController::ApplyCameraState() {
     live->priority = highPriorityValue;
     controllerCamera = live;
     ApplyTargets(false);
+    engine::Report::Note("camera switched", {{"state", engine::EnumToString(currentCameraState)},
+                                             {"camera", SlotName(currentCameraState)}});
 }
 
 void CM_CameraController::UpdateCameraSettings() { ApplyTargets(true); }

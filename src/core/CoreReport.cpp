@@ -1,12 +1,55 @@
 #include "core/CoreReport.hpp"
 
+#include "core/CM_CameraController.hpp"
 #include "core/Data_Container.hpp"
+#include "core/GameObjectsContainer.hpp"
 #include "core/PlayerPrefsHandler.hpp"
 #include "engine/Report.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
+#include "engine/Transform.hpp"
+#include "engine/camera/VirtualCamera.hpp"
+#include "engine/physics/Rigidbody.hpp"
 
 namespace CoreReport {
+
+namespace {
+
+// Numbers written in place: a steady frame allocates nothing.
+void SetVector(engine::Json& slot, const engine::Vector3& v) {
+    if (!slot.is_array() || slot.size() != 3) slot = engine::Json::array({0.0, 0.0, 0.0});
+    slot[0] = v.x;
+    slot[1] = v.y;
+    slot[2] = v.z;
+}
+
+void SetString(engine::Json& game, const char* key, const char* value) {
+    auto it = game.find(key);
+    if (it == game.end() || !it->is_string() || it->get_ref<const std::string&>() != value) game[key] = value;
+}
+
+// Where the controlled player is now and how fast it moves.
+void RefreshPlayer(engine::Json& game) {
+    if (!GameObjectsContainer::HasInstance()) return;
+    engine::Transform* player = GameObjectsContainer::Instance()->CurrentPlayer().PlayerTransform();
+    if (!player) return;
+    engine::Json& entry = game["player"];
+    if (!entry.is_object()) entry = engine::Json::object();
+    SetVector(entry["position"], player->position());
+    if (engine::Rigidbody* body = player->GetComponent<engine::Rigidbody>()) SetVector(entry["velocity"], body->velocity());
+}
+
+// The rig's camera state and the virtual camera the brain shows.
+void RefreshCamera(engine::Json& game) {
+    if (!CM_CameraController::HasInstance()) return;
+    engine::Json& camera = game["camera"];
+    if (!camera.is_object()) camera = engine::Json::object();
+    SetString(camera, "state", engine::EnumToString(CM_CameraController::Instance()->CurrentCameraState()).c_str());
+    engine::VirtualCamera* live = engine::VirtualCamera::LiveCamera();
+    SetString(camera, "live", live ? live->gameObject()->name.c_str() : "none");
+}
+
+}  // namespace
 
 void Refresh() {
     engine::Json& game = engine::Report::Game();
@@ -17,6 +60,8 @@ void Refresh() {
     if (coinsIt == game.end() || *coinsIt != coins) game["coins"] = coins;
     auto levelIt = game.find("level");
     if (levelIt == game.end() || *levelIt != level) game["level"] = level;
+    RefreshPlayer(game);
+    RefreshCamera(game);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "engine/Report.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Volume.hpp"
 #include "missions/LevelController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
@@ -82,6 +83,16 @@ PlayerAdvanceController* ModeController() {
 }
 
 GameObjectsContainer* Registry() { return GameObjectsContainer::Instance(); }
+
+// A placement, not a push: the body keeps none of the speed it had (a fall between two
+// levels would otherwise carry on into the ground it is put back on).
+void PlacePlayer(engine::Transform* player, const engine::Vector3& position) {
+    player->SetPosition(position);
+    if (auto* body = player->GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity(engine::Vec3::zero);
+        body->SetAngularVelocity(engine::Vec3::zero);
+    }
+}
 
 }  // namespace
 
@@ -354,7 +365,7 @@ void GameController::CancelMission() {
             GameObjectsContainer* registry = GameObjectsContainer::Instance();
             if (!gs || !registry) return;
             if (engine::Transform* player = registry->CurrentPlayer().PlayerTransform())
-                player->SetPosition(gs->playerPositionBeforeStartingStuntMode);
+                PlacePlayer(player, gs->playerPositionBeforeStartingStuntMode);
         });
     }
     Fade(5.f);

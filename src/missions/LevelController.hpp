@@ -4,6 +4,10 @@
 #include "core/EnumsClass.hpp"
 #include "core/Singleton.hpp"
 
+#include <vector>
+
+class TasksToComplete;
+
 class LevelController : public Singleton<LevelController> {
     SKY_COMPONENT(LevelController, Singleton<LevelController>)
 public:
@@ -11,6 +15,11 @@ public:
     // Marks the generic open-world level.
     bool isGenericLevel = false;
     int currentTaskIndex = 0;
+    // The level's tasks in the order they are done.
+    std::vector<engine::Ref<TasksToComplete>> tasksToComplete;
+
+    // The running task; null when the index is outside the list or the slot is empty.
+    TasksToComplete* GetCurrentTask() const;
 
     void Start() override;
 };

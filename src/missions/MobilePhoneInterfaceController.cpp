@@ -1,6 +1,15 @@
 #include "missions/MobilePhoneInterfaceController.hpp"
 
+#include "core/CallReceiverController.hpp"
+#include "core/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Report.hpp"
+#include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+#include "engine/ui/Text.hpp"
+
+#include <algorithm>
 
 SKY_DEFINE_COMPONENT(MobilePhoneInterfaceController) {
     using M = MobilePhoneInterfaceController;
@@ -14,7 +23,13 @@ SKY_DEFINE_COMPONENT(MobilePhoneInterfaceController) {
     r.Field("IncomingCallPanel", &M::IncomingCallPanel);
     r.Field("CallInProcessPanel", &M::CallInProcessPanel);
     r.Field("panelTypeToOpen", &M::panelTypeToOpen);
+    r.Field("dialText", &M::dialText);
+    r.Field("airPlaneModeEnabledText", &M::airPlaneModeEnabledText);
+    r.Field("airPlaneModeDisabledText", &M::airPlaneModeDisabledText);
     r.Method("OpenPanel", &M::OpenPanel);
+    r.Method("TakeMobileOutOfPocket", &M::TakeMobileOutOfPocket);
+    r.Method("PutMobileBackInPocket", &M::PutMobileBackInPocket);
+    r.Method("UpdateAirPlaneModeUI", &M::UpdateAirPlaneModeUI);
 }
 
 namespace {
@@ -54,4 +69,62 @@ void MobilePhoneInterfaceController::OpenPanel(MobileInterfacePanelType panel) {
     }
     if (shown)
         if (engine::GameObject* go = shown->get()) go->SetActive(true);
+}
+
+namespace {
+engine::GameObject* PhoneInterface() {
+    UIObjectsContainer* ui = UIObjectsContainer::Instance();
+    return ui ? ui->mobilePhoneInterface.get() : nullptr;
+}
+}  // namespace
+
+void MobilePhoneInterfaceController::RestoreMainPanel() {
+    if (!shrinking_) return;
+    shrinking_ = false;
+    if (engine::GameObject* panel = mobileMainPanel.get()) panel->transform()->SetLocalScale(mainPanelScale_);
+}
+
+void MobilePhoneInterfaceController::TakeMobileOutOfPocket() {
+    // Taken out again while it still shrinks: the phone comes back whole.
+    if (pocketRoutine_.IsRunning()) StopCoroutine(pocketRoutine_);
+    RestoreMainPanel();
+    if (engine::GameObject* phone = PhoneInterface())
+        phone->SetActive(true);
+    else
+        engine::Log::WarningOnce("phone-no-interface", "the HUD registry names no mobilePhoneInterface; the phone stays hidden");
+    if (engine::Text* text = dialText.get()) text->SetText("");
+    OpenPanel(MobileInterfacePanelType::AppsDrawer);
+    engine::Report::Game()["phone"] = "out";
+}
+
+void MobilePhoneInterfaceController::PutMobileBackInPocket() {
+    if (pocketRoutine_.IsRunning()) StopCoroutine(pocketRoutine_);
+    RestoreMainPanel();
+    pocketRoutine_ = StartCoroutine(ShrinkIntoPocket());
+}
+
+engine::Routine MobilePhoneInterfaceController::ShrinkIntoPocket() {
+    if (engine::GameObject* panel = mobileMainPanel.get()) {
+        mainPanelScale_ = panel->transform()->localScale();
+        shrinking_ = true;
+        for (float t = 0.f; t < kPocketTime;) {
+            co_await engine::NextFrame();
+            t += engine::Time::unscaledDeltaTime();
+            if (engine::GameObject* p = mobileMainPanel.get())
+                p->transform()->SetLocalScale(mainPanelScale_ * std::max(0.f, 1.f - t / kPocketTime));
+        }
+    } else {
+        co_await engine::WaitForSecondsRealtime(kPocketTime);
+    }
+    if (engine::GameObject* phone = PhoneInterface()) phone->SetActive(false);
+    // Full size again behind the hidden interface, ready for the next time it comes out.
+    RestoreMainPanel();
+    engine::Report::Game()["phone"] = "pocket";
+}
+
+void MobilePhoneInterfaceController::UpdateAirPlaneModeUI() {
+    CallReceiverController* timer = CallReceiverController::Instance();
+    const bool airplane = timer && timer->airplaneModeFlag;
+    if (engine::GameObject* on = airPlaneModeEnabledText.get()) on->SetActive(airplane);
+    if (engine::GameObject* off = airPlaneModeDisabledText.get()) off->SetActive(!airplane);
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The in-game phone. For now it holds its panels and opens one at a time, which the
-// mission call needs; the rest of its behaviour comes with the phone.
+// The in-game phone: its panels, one open at a time, the interface taken out of the pocket
+// and put back, and the airplane-mode line. Dialling, contacts and messages come with the
+// phone's own screens.
 #include "core/Singleton.hpp"
+
+namespace engine {
+class Text;
+}
 
 enum class MobileInterfacePanelType {
     AppsDrawer = 0,
@@ -25,13 +30,29 @@ public:
     GameObjectRef AppsDrawer, ContactListPanel, PhoneKeyPadPanel, CallingPanel, MessagesListPanel,
         IncomingCallPanel, CallInProcessPanel;
     MobileInterfacePanelType panelTypeToOpen = MobileInterfacePanelType::AppsDrawer;
+    // The number typed on the dial pad.
+    engine::Ref<engine::Text> dialText;
+    // The settings line that says whether airplane mode is on.
+    GameObjectRef airPlaneModeEnabledText, airPlaneModeDisabledText;
+
+    static constexpr float kPocketTime = 0.8f;
 
     // Hides every panel, then shows the one asked for (the settings panel shows nothing;
     // the message viewer comes with the messages).
     void OpenPanel(MobileInterfacePanelType panel);
+    // The interface object (the HUD registry's mobilePhoneInterface) comes up with an empty
+    // dial line and the apps drawer open.
+    virtual void TakeMobileOutOfPocket();
+    // The main panel shrinks to nothing over 0.8 s of real time, then the interface goes.
+    virtual void PutMobileBackInPocket();
+    // Shows the airplane-mode line that matches the call timer's flag.
+    void UpdateAirPlaneModeUI();
 
-    // The phone in the player's hand opens and closes its interface; the behaviour comes
-    // with the phone.
-    virtual void TakeMobileOutOfPocket() {}
-    virtual void PutMobileBackInPocket() {}
+private:
+    engine::Routine ShrinkIntoPocket();
+    void RestoreMainPanel();
+
+    engine::RoutineHandle pocketRoutine_;
+    engine::Vector3 mainPanelScale_{1, 1, 1};
+    bool shrinking_ = false;
 };

@@ -163,6 +163,7 @@ void PlayerAdvanceController::ReportPlayer(const char* what) {
     player["state"] = engine::EnumToString(state);
     if (CM_CameraController* rig = Registered<CM_CameraController>())
         player["camera"] = engine::EnumToString(rig->CurrentCameraState());
+    player["panel"] = UIController::ShownPanelName();
     PlayerCharacterScriptsContainer* p = Registry();
     if (engine::Rigidbody* body = Body()) player["gravity"] = body->useGravity;
     if (engine::Animator* animator = p ? p->animator.get() : nullptr) player["rootMotion"] = animator->applyRootMotion;
