@@ -68,6 +68,8 @@ int Run(const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec) Log::Error("cannot make the data directory " + o.dataDir + ": " + ec.message());
+    // A second instance on the same saves would overwrite the first one's.
+    if (!PrefStore::Global().LockDirectory(o.dataDir)) return 4;
     PrefStore::Global().Open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
 
     if (!o.headless) Log::Info("no window front end in this build; running headless in real time");

@@ -4,10 +4,17 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -72,6 +79,107 @@ struct Attempt {
     std::string why;
 };
 
+using Value = std::variant<int, float, std::string>;
+
+// The value of a row as this store wrote it; nullopt for anything else.
+std::optional<Value> DecodeValue(sqlite3_stmt* st, int typeCol, int valueCol) {
+    int kind = sqlite3_column_int(st, typeCol);
+    int valueType = sqlite3_column_type(st, valueCol);
+    if (kind == KindInt && valueType == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(st, valueCol);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+    } else if (kind == KindFloat && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
+        return static_cast<float>(sqlite3_column_double(st, valueCol));
+    } else if (kind == KindFloat && valueType == SQLITE_NULL) {
+        // SQLite keeps a NaN as NULL.
+        return std::numeric_limits<float>::quiet_NaN();
+    } else if (kind == KindString && (valueType == SQLITE_TEXT || valueType == SQLITE_BLOB)) {
+        return ColumnBytes(st, valueCol);
+    }
+    return std::nullopt;
+}
+
+// Every row that can still be read from a damaged store, by key; later rows (later
+// writes) win. Rows are read one seek at a time: a bad page fails every seek into it,
+// so the next readable row past it is found by probing forward in growing steps and
+// then halving back. Only reads: the damaged file stays as it was.
+std::map<std::string, Value> SalvageRows(sqlite3* db) {
+    std::map<std::string, Value> rows;
+    if (!db) return rows;
+    // Lets a file shorter than its header says still be read as far as it goes.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT rowid, key, type, value FROM prefs WHERE rowid >= ?1 ORDER BY rowid LIMIT 1",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return rows;
+    }
+    using Id = sqlite3_int64;
+    constexpr Id kFirst = std::numeric_limits<Id>::min();
+    constexpr Id kLast = std::numeric_limits<Id>::max();
+    // Each stretch costs at most about 130 seeks; a file this broken has nothing left.
+    constexpr int kMaxBadStretches = 10000;
+    enum class Probe { Row, End, Bad };
+    Id found = 0;
+    auto probe = [&](Id from) {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, from);
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return Probe::End;
+        if (rc != SQLITE_ROW) return Probe::Bad;
+        found = sqlite3_column_int64(st, 0);
+        return Probe::Row;
+    };
+    // Unsigned: the distance between two ids may not fit an Id.
+    auto distance = [](Id from, Id to) { return static_cast<uint64_t>(to) - static_cast<uint64_t>(from); };
+    auto advance = [](Id from, uint64_t by) { return static_cast<Id>(static_cast<uint64_t>(from) + by); };
+
+    Id at = kFirst;
+    int badStretches = 0;
+    while (true) {
+        Probe p = probe(at);
+        if (p == Probe::End) break;
+        if (p == Probe::Row) {
+            if (sqlite3_column_type(st, 1) != SQLITE_NULL)
+                if (auto value = DecodeValue(st, 2, 3)) rows[ColumnBytes(st, 1)] = std::move(*value);
+            if (found == kLast || found < at) break;
+            at = found + 1;
+            continue;
+        }
+        if (++badStretches > kMaxBadStretches) break;
+        // Find the first id past `at` whose seek works.
+        Id bad = at, good = at;
+        bool any = false;
+        for (uint64_t step = 1;; step *= 2) {
+            Id next = distance(bad, kLast) < step ? kLast : advance(bad, step);
+            if (probe(next) != Probe::Bad) {
+                good = next;
+                any = true;
+                break;
+            }
+            if (next == kLast || step > (uint64_t{1} << 62)) break;
+            bad = next;
+        }
+        if (!any) break;
+        while (distance(bad, good) > 1) {
+            Id mid = advance(bad, distance(bad, good) / 2);
+            if (probe(mid) == Probe::Bad)
+                bad = mid;
+            else
+                good = mid;
+        }
+        at = good;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+bool HasLogBeside(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path + "-wal", ec);
+    return !ec && size > 0;
+}
+
 }  // namespace
 
 PrefStore::~PrefStore() { Close(); }
@@ -107,6 +215,9 @@ bool PrefStore::Open(const std::string& filePath) {
     }
 
     path_ = filePath;
+    std::error_code sizeEc;
+    if (fs::is_regular_file(path_, sizeEc) && fs::file_size(path_, sizeEc) == 0 && !sizeEc && !HasLogBeside(path_))
+        Log::Warning("Preferences: " + path_ + " is empty; starting a fresh store");
     if (!OpenFile()) {
         CloseFile();
         cache_.clear();
@@ -180,9 +291,10 @@ bool PrefStore::OpenFile() {
 
     // Closing would checkpoint the log into the damaged file: keep both as they were.
     if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::map<std::string, Value> saved = SalvageRows(db_);
     CloseFile();
     cache_.clear();
-    MoveAside(first.why);
+    MoveAside(first.why, saved.size());
     std::error_code ec;
     Attempt second = fs::exists(path_, ec) ? Attempt{Outcome::Failed, "could not move it"} : attempt();
     if (second.outcome != Outcome::Ok) {
@@ -190,6 +302,12 @@ bool PrefStore::OpenFile() {
                    "); settings will not be saved");
         return false;
     }
+    // What was read back goes into the fresh file at once, not at the next frame.
+    for (auto& [key, value] : saved) {
+        queued_[key] = value;
+        cache_[key] = std::move(value);
+    }
+    WriteQueued();
     return true;
 }
 
@@ -200,21 +318,7 @@ int PrefStore::LoadAll() {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (sqlite3_column_type(st, 0) == SQLITE_NULL) continue;
         std::string key = ColumnBytes(st, 0);
-        int kind = sqlite3_column_int(st, 1);
-        int valueType = sqlite3_column_type(st, 2);
-        std::optional<Value> value;
-        if (kind == KindInt && valueType == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(st, 2);
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-                value = static_cast<int>(v);
-        } else if (kind == KindFloat && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
-            value = static_cast<float>(sqlite3_column_double(st, 2));
-        } else if (kind == KindFloat && valueType == SQLITE_NULL) {
-            // SQLite keeps a NaN as NULL.
-            value = std::numeric_limits<float>::quiet_NaN();
-        } else if (kind == KindString && (valueType == SQLITE_TEXT || valueType == SQLITE_BLOB)) {
-            value = ColumnBytes(st, 2);
-        }
+        std::optional<Value> value = DecodeValue(st, 1, 2);
         if (value) {
             cache_[std::move(key)] = std::move(*value);
         } else {
@@ -234,7 +338,7 @@ void PrefStore::CloseFile() {
     db_ = nullptr;
 }
 
-void PrefStore::MoveAside(const std::string& why) {
+void PrefStore::MoveAside(const std::string& why, size_t salvaged) {
     std::string base = path_ + ".damaged-";
     std::string target;
     std::error_code ec;
@@ -254,10 +358,12 @@ void PrefStore::MoveAside(const std::string& why) {
         if (fs::exists(path_ + side, ec)) fs::rename(path_ + side, target + side, ec);
     }
     fs::remove(path_ + "-shm", ec);
-    Log::Error("Preferences: " + path_ + " is damaged (" + why + "); moved it to " + target + " and started fresh");
+    Log::Error("Preferences: " + path_ + " is damaged (" + why + "); moved it to " + target +
+               " and started fresh with the " + std::to_string(salvaged) + " keys that could still be read");
 }
 
 void PrefStore::Close() {
+    UnlockDirectory();
     std::lock_guard lock(mutex_);
     if (!db_) return;
     WriteQueued();
@@ -265,6 +371,54 @@ void PrefStore::Close() {
     queued_.clear();
     queuedDeleteAll_ = false;
     path_.clear();
+}
+
+bool PrefStore::LockDirectory(const std::string& directory) {
+    std::lock_guard lock(mutex_);
+    if (lockFd_ >= 0) return true;
+    const std::string file = (fs::path(directory) / "skyline.lock").string();
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // No lock file, no saved file either: the store will say so when it opens.
+        Log::Warning("Preferences: cannot lock " + directory + " (" + std::strerror(errno) + ")");
+        return true;
+    }
+    // flock, not fcntl: SQLite's own fcntl locks on the store must not be touched.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        char pid[32] = {};
+        ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+        ::close(fd);
+        std::string holder = n > 0 ? std::string(pid, static_cast<size_t>(n)) : std::string();
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        if (err == EWOULDBLOCK) {
+            Log::Error("Preferences: another instance of the game is using the data directory " + directory +
+                       (holder.empty() ? std::string() : " (process " + holder + ")") +
+                       "; only one may run on it at a time");
+            return false;
+        }
+        Log::Warning("Preferences: cannot lock " + directory + " (" + std::strerror(err) + ")");
+        return true;
+    }
+    // Who holds it, for the message of the next one; the lock itself is the flock.
+    std::string me = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, me.data(), me.size(), 0) < 0) {
+        // Only the message of a second instance loses the process id.
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void PrefStore::UnlockDirectory() {
+    std::lock_guard lock(mutex_);
+    if (lockFd_ < 0) return;
+    ::close(lockFd_);  // lets go of the flock
+    lockFd_ = -1;
+}
+
+bool PrefStore::HoldsDirectoryLock() const {
+    std::lock_guard lock(mutex_);
+    return lockFd_ >= 0;
 }
 
 bool PrefStore::IsOpen() const {

@@ -27,11 +27,21 @@ public:
 
     // Loads the file (creating it and its folders if needed) and replaces what
     // the store held in memory. A damaged file is moved aside and a fresh store
-    // starts; false only when the file cannot be used at all, and then the
-    // store keeps working in memory.
+    // starts with every row that could still be read from it; false only when
+    // the file cannot be used at all, and then the store keeps working in memory.
     bool Open(const std::string& filePath);
-    // Flushes, then lets go of the file. The values stay readable in memory.
+    // Flushes, then lets go of the file and of the directory lock. The values
+    // stay readable in memory.
     void Close();
+
+    // Takes the data directory for this store alone: two instances of the game
+    // on one directory would each overwrite the other's saves. An OS lock on
+    // "<directory>/skyline.lock", held until Close or UnlockDirectory and let go
+    // by the system when the process ends, a crash included. False, with an
+    // error naming the directory, only while someone else holds it.
+    bool LockDirectory(const std::string& directory);
+    void UnlockDirectory();
+    bool HoldsDirectoryLock() const;
     bool IsOpen() const;
     // Empty while no file is open.
     const std::string& Path() const;
@@ -60,7 +70,7 @@ private:
     bool OpenFile();
     int LoadAll();
     void CloseFile();
-    void MoveAside(const std::string& why);
+    void MoveAside(const std::string& why, size_t salvaged);
     bool WriteQueued();
 
     mutable std::mutex mutex_;
@@ -75,6 +85,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
+    int lockFd_ = -1;
 };
 
 }  // namespace engine

@@ -321,16 +321,33 @@ TEST_F(PrefStoreTest, FlushBlockedByAnotherWriterKeepsChangesForTheNextFrame) {
 }
 
 // Builds a real store file big enough to span many pages, fully checkpointed.
+constexpr int kBigStoreKeys = 2000;
+std::string BigStoreValue(int i) { return std::string(100, static_cast<char>('a' + i % 26)); }
 void MakeBigStore(const fs::path& path) {
     PrefStore store;
     store.Open(path.string());
-    for (int i = 0; i < 2000; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    for (int i = 0; i < kBigStoreKeys; ++i) store.SetString("key" + std::to_string(i), BigStoreValue(i));
     store.Close();
+}
+
+// How many keys of the big store the store holds, each with its exact value (a wrong one fails).
+int BigStoreKeysHeld(const PrefStore& store) {
+    int held = 0;
+    for (int i = 0; i < kBigStoreKeys; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        if (!store.HasKey(key)) continue;
+        EXPECT_EQ(store.GetString(key), BigStoreValue(i)) << key;
+        held++;
+    }
+    return held;
 }
 
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path&)> damage;
+    // Keys of the big store that must come back (rows that can still be read), as a range.
+    int minSaved = 0;
+    int maxSaved = 0;
 };
 
 // Keeps test names readable (and stable) in ctest.
@@ -338,7 +355,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class PrefStoreDamageTest : public PrefStoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndTheReadableRowsCarryOver) {
     const fs::path path = DbPath();
     GetParam().damage(path);
     const std::string original = ReadFile(path);
@@ -346,14 +363,25 @@ TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     const bool hadLog = fs::exists(path.string() + "-wal");
     const std::string originalLog = hadLog ? ReadFile(path.string() + "-wal") : "";
 
+    std::vector<std::string> errors;
+    engine::Log::SetSink([&](bool error, std::string_view text) {
+        if (error) errors.emplace_back(text);
+    });
+    int saved = 0;
     {
         PrefStore store;
         EXPECT_TRUE(store.Open(path.string()));
         EXPECT_TRUE(store.IsOpen());
-        EXPECT_GT(engine::Log::ErrorCount(), 0);
-        EXPECT_FALSE(store.HasKey("key1"));
+        saved = BigStoreKeysHeld(store);
+        EXPECT_GE(saved, GetParam().minSaved);
+        EXPECT_LE(saved, GetParam().maxSaved);
         store.SetInt("fresh", 5);
     }
+    engine::Log::SetSink(nullptr);
+    // One line tells what happened and how many keys came through.
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("with the " + std::to_string(saved) + " keys"), std::string::npos) << errors[0];
+
     const fs::path aside = path.string() + ".damaged-1";
     ASSERT_TRUE(fs::exists(aside));
     // Compared as a bool: printing a few KB of binary helps nobody.
@@ -363,10 +391,12 @@ TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_TRUE(ReadFile(aside.string() + "-wal") == originalLog) << "the log was not moved along";
     }
 
+    // The carried rows are in the fresh file, not only in memory.
     engine::Log::ResetCounts();
     PrefStore reopened;
     ASSERT_TRUE(reopened.Open(path.string()));
     EXPECT_EQ(reopened.GetInt("fresh"), 5);
+    EXPECT_EQ(BigStoreKeysHeld(reopened), saved);
     EXPECT_EQ(engine::Log::ErrorCount(), 0);
     EXPECT_FALSE(fs::exists(path.string() + ".damaged-2"));
 }
@@ -388,14 +418,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& p) {
                        MakeBigStore(p);
                        fs::resize_file(p, fs::file_size(p) / 2 + 100);
-                   }},
+                   },
+                   1, kBigStoreKeys - 1},
         DamageCase{"OverwrittenPages",
                    [](const fs::path& p) {
                        MakeBigStore(p);
                        std::string bytes = ReadFile(p);
                        for (size_t i = 3 * 4096; i < 6 * 4096 && i < bytes.size(); ++i) bytes[i] = '\xff';
                        WriteFile(p, bytes);
-                   }},
+                   },
+                   kBigStoreKeys - 200, kBigStoreKeys - 1},
         DamageCase{"BrokenKeyIndex",
                    [](const fs::path& p) {
                        // Rows intact, index wrecked: reading everything still works,
@@ -415,7 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_GE(bytes.size(), root * pageSize);
                        for (size_t i = (root - 1) * pageSize; i < root * pageSize; ++i) bytes[i] = '\x07';
                        WriteFile(p, bytes);
-                   }},
+                   },
+                   kBigStoreKeys, kBigStoreKeys},
         DamageCase{"GarbageWithLogBeside",
                    [](const fs::path& p) {
                        // The log of a store that was never checkpointed, then the main file wrecked.
@@ -443,6 +476,52 @@ INSTANTIATE_TEST_SUITE_P(
                        sqlite3_close(db);
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrefStoreTest, OneBadPageLosesOnlyTheRowsOnIt) {
+    const fs::path path = DbPath();
+    MakeBigStore(path);
+    // The page that holds the row of key1000: its key, its type (a one-byte 2), its value.
+    std::string bytes = ReadFile(path);
+    const size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    const size_t at = bytes.find("key1000\x02" + BigStoreValue(1000));
+    ASSERT_NE(at, std::string::npos);
+    const size_t page = at / pageSize;
+    ASSERT_GT(page, 0u);
+    for (size_t i = page * pageSize; i < (page + 1) * pageSize; ++i) bytes[i] = '\x07';
+    WriteFile(path, bytes);
+
+    PrefStore store;
+    ASSERT_TRUE(store.Open(path.string()));
+    EXPECT_FALSE(store.HasKey("key1000"));
+    // A page holds a few dozen of these rows; everything before and after it comes back.
+    EXPECT_GE(BigStoreKeysHeld(store), kBigStoreKeys - 60);
+    // Rows go in key order: these sit far from key1000.
+    EXPECT_EQ(store.GetString("key5"), BigStoreValue(5));
+    EXPECT_EQ(store.GetString("key999"), BigStoreValue(999));
+    EXPECT_TRUE(fs::exists(path.string() + ".damaged-1"));
+}
+
+TEST_F(PrefStoreTest, ZeroByteFileIsAFreshStoreSaidOnce) {
+    const fs::path path = DbPath();
+    WriteFile(path, "");
+    std::vector<std::pair<bool, std::string>> said;  // error?, text
+    engine::Log::SetSink([&](bool error, std::string_view text) { said.emplace_back(error, std::string(text)); });
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(path.string()));
+        store.SetInt("a", 1);
+    }
+    {
+        PrefStore reopened;  // no longer empty: nothing to say
+        ASSERT_TRUE(reopened.Open(path.string()));
+        EXPECT_EQ(reopened.GetInt("a"), 1);
+    }
+    engine::Log::SetSink(nullptr);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_FALSE(said[0].first);
+    EXPECT_NE(said[0].second.find("is empty"), std::string::npos) << said[0].second;
+    EXPECT_FALSE(fs::exists(path.string() + ".damaged-1"));
+}
 
 TEST_F(PrefStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
     const fs::path path = DbPath();
@@ -602,6 +681,54 @@ TEST_F(PrefStoreTest, KillWhileFlushingLeavesOneWholeBatch) {
         EXPECT_EQ(store.GetString("label"), "batch " + std::to_string(batch));
         reached = batch;
     }
+}
+
+TEST_F(PrefStoreTest, SecondInstanceOnADataDirectoryIsRefusedUntilTheFirstLetsGo) {
+    const std::string dir = dir_.Path().string();
+    {
+        PrefStore first;
+        PrefStore second;
+        ASSERT_TRUE(first.LockDirectory(dir));
+        EXPECT_TRUE(first.LockDirectory(dir));  // again by its holder: still held
+        engine::Log::ResetCounts();
+        EXPECT_FALSE(second.LockDirectory(dir));
+        EXPECT_EQ(engine::Log::ErrorCount(), 1);
+        EXPECT_FALSE(second.HoldsDirectoryLock());
+        first.Close();  // at exit
+        EXPECT_TRUE(second.LockDirectory(dir));
+    }
+    // Destroyed holders let go too.
+    PrefStore again;
+    EXPECT_TRUE(again.LockDirectory(dir));
+    EXPECT_TRUE(again.HoldsDirectoryLock());
+}
+
+TEST_F(PrefStoreTest, DirectoryLockHeldByAnotherProcessIsLetGoWhenItDies) {
+    const std::string dir = dir_.Path().string();
+    Child holder([&](int fd) {
+        PrefStore store;
+        if (!store.LockDirectory(dir)) _exit(2);
+        Report(fd, 1);
+        pause();
+    });
+    int32_t ready = 0;
+    ASSERT_TRUE(holder.Read(ready));
+
+    std::vector<std::string> errors;
+    engine::Log::SetSink([&](bool error, std::string_view text) {
+        if (error) errors.emplace_back(text);
+    });
+    PrefStore store;
+    EXPECT_FALSE(store.LockDirectory(dir));
+    engine::Log::SetSink(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("another instance"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(dir), std::string::npos) << errors[0];
+
+    // Killed without a chance to clean up: the system lets go of the lock, the file stays.
+    ASSERT_TRUE(holder.Kill());
+    EXPECT_TRUE(fs::exists(dir_.Path() / "skyline.lock"));
+    EXPECT_TRUE(store.LockDirectory(dir));
 }
 
 }  // namespace
