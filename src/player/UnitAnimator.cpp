@@ -15,6 +15,8 @@
 #include "player/Grappling.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerCombat.hpp"
+#include "player/Projectile.hpp"
+#include "player/ProjectileSpawnPos.hpp"
 #include "player/WallClimbingController.hpp"
 
 #include <cmath>
@@ -183,10 +185,20 @@ engine::GameObject* UnitAnimator::SpawnProjectile(const std::string& assetName) 
         return nullptr;
     }
     engine::Vector3 at = reg->lightWeaponBone->position();
+    if (auto* marker = reg->lightWeaponBone->gameObject()->GetComponentInChildren<ProjectileSpawnPos>())
+        at = marker->transform()->position();
     engine::GameObject* copy = engine::Assets::Instantiate(assetName, at, engine::Quaternion(1, 0, 0, 0));
     if (!copy) return nullptr;  // the loader has said why
-    engine::Vector3 forward = reg->playerCombat ? reg->playerCombat->transform()->forward() : transform()->forward();
+    PlayerCombat* combat = reg->playerCombat.get();
+    engine::Vector3 forward = combat ? combat->transform()->forward() : transform()->forward();
     if (engine::SqrMagnitude(forward) > 1e-8f) copy->transform()->SetForward(forward);
+    if (auto* projectile = copy->GetComponent<Projectile>()) {
+        projectile->isSpawnByPlayer = true;
+        if (engine::SqrMagnitude(forward) > 1e-8f) copy->transform()->SetForward(forward);
+        if (Weapon* weapon = combat ? combat->GetCurrentWeapon() : nullptr) projectile->SetDamage(weapon->damageObject);
+        // The thrower is known here: the blow names it.
+        projectile->damage.inflictor = combat ? combat->gameObject() : gameObject();
+    }
     return copy;
 }
 

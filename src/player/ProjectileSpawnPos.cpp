@@ -1,0 +1,3 @@
+#include "player/ProjectileSpawnPos.hpp"
+
+SKY_DEFINE_COMPONENT(ProjectileSpawnPos) {}
