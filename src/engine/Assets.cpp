@@ -1,6 +1,7 @@
 #include "engine/Assets.hpp"
 
 #include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflect.hpp"
@@ -81,7 +82,7 @@ struct BuildBudget {
 struct Builder {
     static void SetScene(GameObject* go, int h) { go->sceneHandle_ = h; }
     LoadContext ctx;
-    std::map<std::string, GameObject*> ids;
+    std::map<std::string, LoadContext::Target> ids;
     std::vector<GameObject*> roots;
     int scene = 0;
     int depth = 0;  // nesting of objects and templates from the outermost node
@@ -107,7 +108,7 @@ struct Builder {
         return true;
     }
 
-    GameObject* Find(const std::string& ref) {
+    LoadContext::Target Find(const std::string& ref) {
         auto it = ids.find(ref);
         if (it != ids.end()) return it->second;
         // A path of names from a root: "Root/Child/Leaf".
@@ -115,10 +116,18 @@ struct Builder {
         std::string head = ref.substr(0, slash);
         for (GameObject* r : roots) {
             if (r->name != head) continue;
-            if (slash == std::string::npos) return r;
-            if (Transform* t = r->transform()->Find(ref.substr(slash + 1))) return t->gameObject();
+            if (slash == std::string::npos) return {r, nullptr};
+            if (Transform* t = r->transform()->Find(ref.substr(slash + 1))) return {t->gameObject(), nullptr};
         }
-        return nullptr;
+        return {};
+    }
+
+    // An id names one thing per file; a second use is reported and the first stands.
+    void AddId(const Json& id, GameObject* go, Component* c) {
+        LoadContext::Scope s(ctx, "id");
+        const std::string* name = js::String(id);
+        if (!name || name->empty()) return ctx.Report("expected a name");
+        if (!ids.emplace(*name, LoadContext::Target{go, c}).second) ctx.Report("the id " + *name + " is used twice");
     }
 
     void ApplyObjectFields(GameObject* go, const Json& node, bool isOverride = false) {
@@ -167,7 +176,7 @@ struct Builder {
                 }
                 go->transform()->SetLocalScale(sc);
             } else if (k == "id" || k == "template" || k == "components" || k == "children" || k == "overrides" ||
-                       k == "$comment" || (isOverride && k == "path")) {
+                       k == "$comment" || (isOverride && k == "path") || (k == "format" && ctx.path.size() == 1)) {
                 // handled by the caller
             } else {
                 ctx.Report("unknown object key");
@@ -184,15 +193,33 @@ struct Builder {
                 ctx.Report("a component needs a \"type\"");
                 continue;
             }
-            std::string typeName = cj["type"].get<std::string>();
+            std::string typeName;
+            std::optional<size_t> nth;
+            // Over a template, "Type[n]" picks the n-th component of the type (from 0).
+            if (!ParseTypeIndex(cj["type"].get<std::string>(), typeName, nth) || (nth && !mergeExisting)) {
+                ctx.Report("bad component type " + cj["type"].get<std::string>() +
+                           (mergeExisting ? "" : " (\"Type[n]\" picks a component over a template)"));
+                continue;
+            }
             TypeInfo* type = TypeRegistry::Find(typeName);
             if (!type || !type->isComponent) {
                 ctx.Report("unknown component type " + typeName);
                 continue;
             }
             Component* c = nullptr;
-            if (type == &Transform::StaticType()) c = go->transform();
-            else if (mergeExisting) c = go->GetComponent(*type);
+            if (type == &Transform::StaticType()) {
+                c = go->transform();
+            } else if (nth) {
+                size_t count = 0;
+                c = NthComponent(go, *type, *nth, count);
+                if (!c) {
+                    ctx.Report(go->name + " has " + std::to_string(count) + " " + typeName + ", no " + typeName + "[" +
+                               std::to_string(*nth) + "]");
+                    continue;
+                }
+            } else if (mergeExisting) {
+                c = go->GetComponent(*type);
+            }
             if (!c) {
                 if (!type->create) {
                     ctx.Report("component type " + typeName + " cannot be made from data");
@@ -211,7 +238,9 @@ struct Builder {
                     continue;
                 }
                 if (k == "id") {
-                    if (it.value().is_string()) ids[it.value().get<std::string>()] = go;
+                    ctx.path.pop_back();  // AddId names the key itself
+                    AddId(it.value(), go, c);
+                    ctx.path.push_back(k);
                     continue;
                 }
                 if (k == "fields" && !type->FindField(k)) {
@@ -270,11 +299,7 @@ struct Builder {
             if (auto c = node.find("components"); c != node.end()) ApplyComponents(go, *c, false);
         }
         if (!parent) roots.push_back(go);
-        if (auto id = node.find("id"); id != node.end()) {
-            LoadContext::Scope s(ctx, "id");
-            if (id->is_string()) ids[id->get<std::string>()] = go;
-            else ctx.Report("expected a string");
-        }
+        if (auto id = node.find("id"); id != node.end()) AddId(*id, go, nullptr);
         if (auto kids = node.find("children"); kids != node.end()) {
             if (!kids->is_array()) ctx.Report("\"children\" must be a list");
             else
@@ -337,6 +362,7 @@ GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) 
     }
     auto json = Parsed(it->second);
     if (!json) return nullptr;
+    if (!CheckFormat(*json, it->second)) return nullptr;
     Builder inner(it->second);
     inner.scene = parent ? 0 : scene;
     inner.depth = depth + 1;
@@ -350,6 +376,59 @@ GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) 
     if (go && parent == nullptr && scene) go->sceneHandle_ = scene;
     return go;
 }
+
+bool CheckFormat(const Json& file, const std::string& fileName) {
+    const Json* f = js::Find(file, "format");
+    if (!f) return true;  // files from before the version was written: format 1
+    if (!f->is_number_integer() || f->get<long long>() < 1) {
+        Log::Error(fileName + ": \"format\" must be a whole number from 1, found " + JsonTypeName(*f) + "; not loaded");
+        return false;
+    }
+    if (f->get<long long>() > kFormat) {
+        Log::Error(fileName + ": format " + std::to_string(f->get<long long>()) + " is newer than this build reads (" +
+                   std::to_string(kFormat) + "); not loaded");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+void WriteNode(const GameObject* go, Json& out, const WriteContext& ctx) {
+    const Transform* t = go->transform();
+    out = Json::object();
+    out["name"] = go->name;
+    out["tag"] = go->tag;
+    out["layer"] = Layers::LayerToName(go->layer);
+    out["active"] = go->activeSelf();
+    WriteField(t->localPosition(), out["position"], ctx);
+    WriteField(t->localRotation(), out["rotation"], ctx);
+    WriteField(t->localScale(), out["scale"], ctx);
+    Json& comps = out["components"] = Json::array();
+    for (auto& c : go->components()) {
+        const TypeInfo& type = c->GetType();
+        if (c.get() == t || c->IsDestroying() || !type.create) continue;
+        Json node = Json::object();
+        node["type"] = type.name;
+        node["enabled"] = c->enabled();
+        Json fields;
+        WriteFields(type, c.get(), fields, ctx);
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            // Fields named like the node's own keys go under "fields".
+            const std::string& k = it.key();
+            bool own = k == "type" || k == "id" || k == "enabled" || k == "fields" || k == "$comment";
+            (own ? node["fields"][k] : node[k]) = std::move(it.value());
+        }
+        comps.push_back(std::move(node));
+    }
+    Json& kids = out["children"] = Json::array();
+    for (int i = 0; i < t->childCount(); ++i) {
+        const GameObject* child = t->GetChild(i)->gameObject();
+        if (!child->IsDestroying()) WriteNode(child, kids.emplace_back(), ctx);
+    }
+}
+}  // namespace
+
+void WriteTree(const GameObject* root, Json& out, const WriteContext& ctx) { WriteNode(root, out, ctx); }
 
 void SetRoot(const std::string& dir) {
     I().root = dir;
@@ -504,7 +583,7 @@ const void* LoadDataRaw(const std::string& name, const TypeInfo& type) {
         return nullptr;
     }
     auto json = Parsed(it->second);
-    if (!json) return nullptr;
+    if (!json || !CheckFormat(*json, it->second)) return nullptr;
     const TypeInfo* actual = &type;
     if (json->contains("type") && (*json)["type"].is_string()) {
         const TypeInfo* named = TypeRegistry::Find((*json)["type"].get<std::string>());
@@ -598,6 +677,11 @@ AssetRequestPtr LoadTemplateAsync(const std::string& templateName) {
 }
 
 }  // namespace Assets
+
+void FieldCodec<TemplateRef>::Write(const TemplateRef& v, Json& out, const WriteContext&) {
+    if (v.name.empty()) out = nullptr;
+    else out = v.name;
+}
 
 void FieldCodec<TemplateRef>::Read(TemplateRef& out, const Json& j, LoadContext& ctx) {
     if (j.is_null()) {

@@ -5,9 +5,9 @@
 //   assets/scenes/**/<Name>.json      {"objects": [ ... ]}
 //   assets/data/**/<Name>.json        {"type": "RecordType", ...fields}
 //
-// Names are file names without the extension; they are unique per kind.
+// Names are file names without the extension; they are unique per kind. Scene, template and
+// data files may say their "format" (a whole number; none means 1); a newer one is refused.
 #include "engine/AsyncOperation.hpp"
-#include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 
@@ -40,6 +40,7 @@ void ClearCache();
 
 // One instantiation or scene build makes at most this many objects (nested templates
 // included); the rest is reported and left out. Nesting of objects and templates is bounded too.
+constexpr int kFormat = 1;
 constexpr size_t kDefaultObjectCap = 100000;
 constexpr int kMaxNesting = 200;
 void SetObjectCap(size_t cap);  // 0: the default
@@ -85,6 +86,11 @@ std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& fi
 // kinds that modules keep themselves (animators, timelines). Two files of one name: the first
 // in path order wins, with a warning.
 std::map<std::string, std::string> IndexFolder(const std::string& folder);
+// False, with a clear error naming the file, when the file's "format" is bad or newer than kFormat.
+bool CheckFormat(const Json& file, const std::string& fileName);
+// Writes an object tree as one object node (every registered field of every component,
+// children inline): a template file or a scene's object; loading it builds the same tree.
+void WriteTree(const GameObject* root, Json& out, const WriteContext& ctx = {});
 // Whether a file path named in data stays inside the assets folder: relative, no "..".
 // Empty when it does, else why not.
 std::string CheckDataPath(const std::string& path);

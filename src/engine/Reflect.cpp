@@ -2,12 +2,101 @@
 
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
+#include "engine/Transform.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace engine {
+
+namespace js {
+bool IsNull(const Json& j) { return j.is_null(); }
+bool IsBool(const Json& j) { return j.is_boolean(); }
+bool IsNumber(const Json& j) { return j.is_number(); }
+bool IsInteger(const Json& j) { return j.is_number_integer(); }
+bool IsArray(const Json& j) { return j.is_array(); }
+bool IsObject(const Json& j) { return j.is_object(); }
+const std::string* String(const Json& j) { return j.is_string() ? &j.get_ref<const std::string&>() : nullptr; }
+size_t Size(const Json& j) { return j.is_array() || j.is_object() ? j.size() : 0; }
+const Json& At(const Json& j, size_t i) { return j[i]; }
+const Json* Find(const Json& j, const std::string& key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+void ForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& fn) {
+    if (!j.is_object()) return;
+    for (auto it = j.begin(); it != j.end(); ++it) fn(it.key(), it.value());
+}
+void SetNull(Json& j) { j = nullptr; }
+void SetBool(Json& j, bool v) { j = v; }
+void SetInteger(Json& j, long long v) { j = v; }
+void SetUnsigned(Json& j, unsigned long long v) { j = v; }
+void SetNumber(Json& j, double v) { j = v; }
+void SetString(Json& j, const std::string& v) { j = v; }
+void MakeArray(Json& j) { j = Json::array(); }
+void MakeObject(Json& j) { j = Json::object(); }
+Json& Append(Json& j) {
+    if (!j.is_array()) j = Json::array();
+    j.push_back(nullptr);
+    return j.back();
+}
+Json& Member(Json& j, const std::string& key) {
+    if (!j.is_object()) j = Json::object();
+    return j[key];
+}
+}  // namespace js
+
+const char* FieldKindName(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Bool: return "bool";
+        case FieldKind::Integer: return "integer";
+        case FieldKind::Number: return "number";
+        case FieldKind::String: return "string";
+        case FieldKind::Vector2: return "vector2";
+        case FieldKind::Vector3: return "vector3";
+        case FieldKind::Vector4: return "vector4";
+        case FieldKind::Rotation: return "rotation";
+        case FieldKind::Color: return "colour";
+        case FieldKind::Enumeration: return "enumeration";
+        case FieldKind::List: return "list";
+        case FieldKind::Map: return "map";
+        case FieldKind::Record: return "record";
+        case FieldKind::Reference: return "reference";
+        case FieldKind::Listeners: return "listeners";
+        case FieldKind::Asset: return "asset";
+        case FieldKind::Template: return "template";
+        case FieldKind::Curve: return "curve";
+        case FieldKind::ClipEvent: return "clip event";
+    }
+    return "?";
+}
+
+std::string WriteContext::RefName(const GameObject* go) const {
+    if (refName) return refName(go);
+    std::string path;
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        path = t->gameObject()->name + (path.empty() ? "" : "/") + path;
+    return path;
+}
+
+void FieldCodec<bool>::Read(bool& out, const Json& j, LoadContext& ctx) {
+    if (j.is_boolean())
+        out = j.get<bool>();
+    else if (j.is_number_integer())
+        out = j.get<long long>() != 0;
+    else
+        ctx.Report("expected a bool, found " + JsonTypeName(j));
+}
+
+void FieldCodec<std::string>::Read(std::string& out, const Json& j, LoadContext& ctx) {
+    if (j.is_string())
+        out = j.get<std::string>();
+    else
+        ctx.Report("expected a string, found " + JsonTypeName(j));
+}
 
 std::string LoadContext::Where() const {
     std::string w;
@@ -114,6 +203,23 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, con
     return false;
 }
 
+void WriteFloats(Json& out, const float* v, size_t count) {
+    out = Json::array();
+    for (size_t i = 0; i < count; ++i) out.push_back(static_cast<double>(v[i]));
+}
+
+void FieldCodec<Vector2>::Write(const Vector2& v, Json& out, const WriteContext&) { WriteFloats(out, &v.x, 2); }
+void FieldCodec<Vector3>::Write(const Vector3& v, Json& out, const WriteContext&) { WriteFloats(out, &v.x, 3); }
+void FieldCodec<Vector4>::Write(const Vector4& v, Json& out, const WriteContext&) { WriteFloats(out, &v.x, 4); }
+void FieldCodec<Quaternion>::Write(const Quaternion& q, Json& out, const WriteContext&) {
+    out = Json{{"x", static_cast<double>(q.x)}, {"y", static_cast<double>(q.y)}, {"z", static_cast<double>(q.z)},
+               {"w", static_cast<double>(q.w)}};
+}
+void FieldCodec<Color>::Write(const Color& c, Json& out, const WriteContext&) {
+    const float v[4] = {c.r, c.g, c.b, c.a};
+    WriteFloats(out, v, 4);
+}
+
 void FieldCodec<Vector2>::Read(Vector2& out, const Json& j, LoadContext& ctx) {
     float v[2] = {out.x, out.y};
     if (!ReadFloats(j, v, 2, 2, "xy")) return ctx.Report("expected [x, y], found " + JsonTypeName(j));
@@ -150,7 +256,8 @@ void FieldCodec<Quaternion>::Read(Quaternion& out, const Json& j, LoadContext& c
     Quaternion r(q[3], q[0], q[1], q[2]);
     float len = glm::length(r);
     if (!(len > 1e-6f)) return ctx.Report("a rotation of zero length");
-    out = r / len;
+    // A rotation written by WriteField is already unit length: keep it bit for bit.
+    out = std::fabs(len - 1.f) > 1e-6f ? r / len : r;
 }
 
 static int Hex(char c) {
@@ -201,11 +308,77 @@ bool ReadRefText(const Json& j, LoadContext& ctx, RefText& out) {
     return false;
 }
 
-GameObject* ResolveObjectRef(const RefText& ref, LoadContext& ctx) {
-    if (ref.isNull) return nullptr;
-    GameObject* go = ctx.findObject ? ctx.findObject(ref.text) : nullptr;
-    if (!go) ctx.Report("broken reference " + ref.text);
-    return go;
+LoadContext::Target ResolveRef(const RefText& ref, LoadContext& ctx) {
+    if (ref.isNull) return {};
+    std::string base = ref.text;
+    std::string typeName;
+    std::optional<size_t> index;
+    bool byType = false;
+    if (auto hash = base.rfind('#'); hash != std::string::npos) {
+        byType = true;
+        if (!ParseTypeIndex(base.substr(hash + 1), typeName, index)) {
+            ctx.Report("bad component index in " + ref.text + " (expected #Type[n])");
+            return {};
+        }
+        base.resize(hash);
+    }
+    LoadContext::Target t = ctx.findObject ? ctx.findObject(base) : LoadContext::Target{};
+    if (!t.object) {
+        ctx.Report("broken reference " + ref.text);
+        return {};
+    }
+    if (byType) {
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        if (!type || !type->isComponent) {
+            ctx.Report("unknown component type " + typeName + " in " + ref.text);
+            return {};
+        }
+        size_t count = 0;
+        t.component = NthComponent(t.object, *type, index.value_or(0), count);
+        if (!t.component) {
+            ctx.Report("broken reference " + ref.text + ": " + t.object->name + " has " + std::to_string(count) + " " +
+                       typeName);
+            return {};
+        }
+    }
+    return t;
+}
+
+bool ParseTypeIndex(const std::string& text, std::string& type, std::optional<size_t>& index) {
+    index.reset();
+    auto open = text.find('[');
+    type = text.substr(0, open);
+    if (open == std::string::npos) return true;
+    std::string digits = text.substr(open + 1);
+    bool ok = digits.size() >= 2 && digits.size() <= 7 && digits.back() == ']';
+    if (ok) digits.pop_back();
+    for (char ch : digits) ok = ok && ch >= '0' && ch <= '9';
+    if (ok) index = std::stoul(digits);
+    return ok;
+}
+
+Component* NthComponent(const GameObject* go, const TypeInfo& type, size_t n, size_t& count) {
+    count = 0;
+    Component* found = nullptr;
+    for (auto& c : go->components())
+        if (!c->IsDestroying() && c->GetType().IsA(type) && count++ == n) found = c.get();
+    return found;
+}
+
+void WriteRef(const GameObject* go, const Component* c, const TypeInfo* slotType, Json& out, const WriteContext& ctx) {
+    std::string s = "@" + ctx.RefName(go);
+    if (c) {
+        const TypeInfo& type = c->GetType();
+        const Component* firstOfSlot = nullptr;
+        size_t index = 0, seen = 0;
+        for (auto& other : go->components()) {
+            if (!firstOfSlot && slotType && other->GetType().IsA(*slotType)) firstOfSlot = other.get();
+            if (other.get() == c) index = seen;
+            if (other->GetType().IsA(type)) seen++;
+        }
+        if (firstOfSlot != c) s += "#" + type.name + (index ? "[" + std::to_string(index) + "]" : "");
+    }
+    out = s;
 }
 
 Component* FindComponentOn(GameObject* go, const TypeInfo& type) { return go ? go->GetComponent(type) : nullptr; }
@@ -254,7 +427,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
         ctx.deferred.push_back([slot, target, path, &ctx]() {
             auto saved = ctx.path;
             ctx.path = path;
-            if (GameObject* go = ResolveObjectRef(target, ctx)) *slot = go;
+            if (GameObject* go = ResolveRef(target, ctx).object) *slot = go;
             ctx.path = saved;
         });
     }
@@ -263,7 +436,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
 void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx) {
     if (!j.is_object()) return ctx.Report("expected an object of " + type.name + ", found " + JsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "type" || it.key() == "$comment") continue;
+        if (it.key() == "type" || it.key() == "$comment" || (it.key() == "format" && ctx.path.empty())) continue;
         LoadContext::Scope s(ctx, it.key());
         const FieldInfo* f = type.FindField(it.key());
         if (!f) {
@@ -272,6 +445,41 @@ void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadConte
         }
         f->load(self, it.value(), ctx);
     }
+}
+
+void WritePersistentCalls(const std::vector<PersistentCall>& calls, Json& out, const WriteContext& ctx) {
+    out = Json::array();
+    for (const PersistentCall& call : calls) {
+        Json e = Json::object();
+        if (GameObject* go = call.target.get()) WriteRef(go, nullptr, nullptr, e["target"], ctx);
+        else e["target"] = nullptr;
+        if (!call.component.empty()) e["component"] = call.component;
+        e["method"] = call.method;
+        if (call.argument) {
+            const Value& a = *call.argument;
+            if (auto b = std::get_if<bool>(&a)) e["arg"] = *b;
+            else if (auto i = std::get_if<int>(&a)) e["arg"] = *i;
+            else if (auto f = std::get_if<float>(&a)) e["arg"] = static_cast<double>(*f);
+            else if (auto str = std::get_if<std::string>(&a)) e["arg"] = *str;
+        }
+        out.push_back(std::move(e));
+    }
+}
+
+void WriteFields(const TypeInfo& type, const void* self, Json& out, const WriteContext& ctx) {
+    out = Json::object();
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = &type; t; t = t->base) chain.insert(chain.begin(), t);
+    for (const TypeInfo* t : chain)
+        for (const FieldInfo& f : t->fields)
+            if (f.write) f.write(self, out[f.name], ctx);
+}
+
+bool FieldToJson(const TypeInfo& type, const void* self, const std::string& name, Json& out, const WriteContext& ctx) {
+    const FieldInfo* f = type.FindField(name);
+    if (!f || !f->write) return false;
+    f->write(self, out, ctx);
+    return true;
 }
 
 const void* LoadDataAssetRaw(const std::string& name, const TypeInfo& type) { return Assets::LoadDataRaw(name, type); }

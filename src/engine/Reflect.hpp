@@ -8,33 +8,73 @@
 //   }
 //
 // Loading sets only the fields that the data names; constructor defaults stand elsewhere.
+// Every field also writes back to JSON, so any field can be read by name (FieldToJson).
+//
+// This header stays light: it reaches JSON only through the few functions of `js` below,
+// so the JSON library is compiled only by the .cpp files that need it (engine/Json.hpp).
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Json.hpp"
 #include "engine/Log.hpp"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <functional>
 #include <limits>
-#include <utility>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
+using Json = nlohmann::json;
 class GameObject;
+
+// JSON values through out-of-line calls (Reflect.cpp).
+namespace js {
+bool IsNull(const Json& j);
+bool IsBool(const Json& j);
+bool IsNumber(const Json& j);
+bool IsInteger(const Json& j);
+bool IsArray(const Json& j);
+bool IsObject(const Json& j);
+// Null when it is no string.
+const std::string* String(const Json& j);
+size_t Size(const Json& j);
+const Json& At(const Json& j, size_t i);
+// Null when the key is missing or j is no object.
+const Json* Find(const Json& j, const std::string& key);
+void ForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& fn);
+void SetNull(Json& j);
+void SetBool(Json& j, bool v);
+void SetInteger(Json& j, long long v);
+void SetUnsigned(Json& j, unsigned long long v);
+void SetNumber(Json& j, double v);
+void SetString(Json& j, const std::string& v);
+void MakeArray(Json& j);
+void MakeObject(Json& j);
+// A new null element at the end of an array / the member of an object.
+Json& Append(Json& j);
+Json& Member(Json& j, const std::string& key);
+}  // namespace js
 
 // The state of one file being read: where we are (for reports) and the references to resolve.
 struct LoadContext {
+    // What a reference names: an object, and the component when the reference names one.
+    struct Target {
+        GameObject* object = nullptr;
+        Component* component = nullptr;
+    };
     std::string file;
     std::vector<std::string> path;
     // Run once every object of the file exists.
     std::vector<std::function<void()>> deferred;
-    // Resolves a reference string to an object of this file.
-    std::function<GameObject*(const std::string&)> findObject;
+    // Resolves an id or a path of names to an object of this file (and its component, for a component id).
+    std::function<Target(const std::string&)> findObject;
 
     std::string Where() const;
     // Reported once per file and path; the default stands.
@@ -45,6 +85,15 @@ struct LoadContext {
         ~Scope() { ctx.path.pop_back(); }
     };
 };
+
+// Writing fields back to JSON: how an object is named in a reference.
+struct WriteContext {
+    // Empty: the object's path of names from its root ("Root/Child").
+    std::function<std::string(const GameObject*)> refName;
+    std::string RefName(const GameObject* go) const;
+};
+
+const char* FieldKindName(FieldKind kind);
 
 // Enumerations by name.
 template <class E>
@@ -76,7 +125,7 @@ bool EnumFromString(const std::string& s, E& out) {
     return false;
 }
 
-// Reads one value of type T from JSON. Specialised per kind below.
+// Reads and writes one value of type T. Specialised per kind below; each has a kKind.
 template <class T, class Enable = void>
 struct FieldCodec;
 
@@ -84,19 +133,18 @@ template <class T>
 void ReadField(T& out, const Json& j, LoadContext& ctx) {
     FieldCodec<T>::Read(out, j, ctx);
 }
+template <class T>
+void WriteField(const T& value, Json& out, const WriteContext& ctx) {
+    FieldCodec<T>::Write(value, out, ctx);
+}
 
 std::string JsonTypeName(const Json& j);
 
 template <>
 struct FieldCodec<bool> {
-    static void Read(bool& out, const Json& j, LoadContext& ctx) {
-        if (j.is_boolean())
-            out = j.get<bool>();
-        else if (j.is_number_integer())
-            out = j.get<long long>() != 0;
-        else
-            ctx.Report("expected a bool, found " + JsonTypeName(j));
-    }
+    static constexpr FieldKind kKind = FieldKind::Bool;
+    static void Read(bool& out, const Json& j, LoadContext& ctx);
+    static void Write(bool v, Json& out, const WriteContext&) { js::SetBool(out, v); }
 };
 
 // Numbers checked into the field's range: a whole number for integers, finite for floats.
@@ -106,6 +154,7 @@ void ReportOutOfRange(LoadContext& ctx, long long lo, unsigned long long hi);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static constexpr FieldKind kKind = std::is_integral_v<T> ? FieldKind::Integer : FieldKind::Number;
     static void Read(T& out, const Json& j, LoadContext& ctx) {
         if constexpr (std::is_integral_v<T>) {
             long long v = 0;
@@ -122,49 +171,66 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
             out = static_cast<T>(d);
         }
     }
+    static void Write(T v, Json& out, const WriteContext&) {
+        if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>)
+            js::SetUnsigned(out, v);
+        else if constexpr (std::is_integral_v<T>)
+            js::SetInteger(out, v);
+        else
+            js::SetNumber(out, static_cast<double>(v));
+    }
 };
 
 template <>
 struct FieldCodec<std::string> {
-    static void Read(std::string& out, const Json& j, LoadContext& ctx) {
-        if (j.is_string())
-            out = j.get<std::string>();
-        else
-            ctx.Report("expected a string, found " + JsonTypeName(j));
-    }
+    static constexpr FieldKind kKind = FieldKind::String;
+    static void Read(std::string& out, const Json& j, LoadContext& ctx);
+    static void Write(const std::string& v, Json& out, const WriteContext&) { js::SetString(out, v); }
 };
 
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* keys);
+void WriteFloats(Json& out, const float* v, size_t count);
 
 template <>
 struct FieldCodec<Vector2> {
+    static constexpr FieldKind kKind = FieldKind::Vector2;
     static void Read(Vector2& out, const Json& j, LoadContext& ctx);
+    static void Write(const Vector2& v, Json& out, const WriteContext&);
 };
 template <>
 struct FieldCodec<Vector3> {
+    static constexpr FieldKind kKind = FieldKind::Vector3;
     static void Read(Vector3& out, const Json& j, LoadContext& ctx);
+    static void Write(const Vector3& v, Json& out, const WriteContext&);
 };
 template <>
 struct FieldCodec<Vector4> {
+    static constexpr FieldKind kKind = FieldKind::Vector4;
     static void Read(Vector4& out, const Json& j, LoadContext& ctx);
+    static void Write(const Vector4& v, Json& out, const WriteContext&);
 };
 template <>
 struct FieldCodec<Quaternion> {
-    // [x, y, z] Euler degrees, {"euler": [...]}, or {"x","y","z","w"}.
+    static constexpr FieldKind kKind = FieldKind::Rotation;
+    // [x, y, z] Euler degrees, {"euler": [...]}, or {"x","y","z","w"}. Written as {"x","y","z","w"}.
     static void Read(Quaternion& out, const Json& j, LoadContext& ctx);
+    static void Write(const Quaternion& v, Json& out, const WriteContext&);
 };
 template <>
 struct FieldCodec<Color> {
-    // [r, g, b(, a)] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+    static constexpr FieldKind kKind = FieldKind::Color;
+    // [r, g, b(, a)] in 0..1, or "#RRGGBB" / "#RRGGBBAA". Written as [r, g, b, a].
     static void Read(Color& out, const Json& j, LoadContext& ctx);
+    static void Write(const Color& v, Json& out, const WriteContext&);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr FieldKind kKind = FieldKind::Enumeration;
     static void Read(E& out, const Json& j, LoadContext& ctx) {
-        if (j.is_string()) {
-            if (!EnumFromString(j.get<std::string>(), out)) ctx.Report("unknown name " + j.get<std::string>());
-        } else if (j.is_number_integer()) {
+        if (const std::string* s = js::String(j)) {
+            if (!EnumFromString(*s, out)) ctx.Report("unknown name " + *s);
+        } else if (js::IsInteger(j)) {
             // Only a value the enumeration names: anything else is no value of it.
             long long v = 0;
             if (!JsonToInteger(j, v, ctx)) return;
@@ -182,53 +248,78 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             ctx.Report("expected an enumeration name, found " + JsonTypeName(j));
         }
     }
+    static void Write(E v, Json& out, const WriteContext&) {
+        for (auto& [n, e] : EnumNames<E>::Table())
+            if (e == v) return js::SetString(out, n);
+        js::SetInteger(out, static_cast<long long>(v));
+    }
 };
 
+// Lists of any field type; std::vector<bool> has no element references and is not one.
 template <class T>
-struct FieldCodec<std::vector<T>> {
+struct FieldCodec<std::vector<T>, std::enable_if_t<!std::is_same_v<T, bool>>> {
+    static constexpr FieldKind kKind = FieldKind::List;
     static void Read(std::vector<T>& out, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) {
+        if (!js::IsArray(j)) {
             ctx.Report("expected a list, found " + JsonTypeName(j));
             return;
         }
         // Sized first, so references resolve into the final storage.
-        out.assign(j.size(), T{});
-        for (size_t i = 0; i < j.size(); ++i) {
+        const size_t n = js::Size(j);
+        out.assign(n, T{});
+        for (size_t i = 0; i < n; ++i) {
             LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
-            FieldCodec<T>::Read(out[i], j[i], ctx);
+            FieldCodec<T>::Read(out[i], js::At(j, i), ctx);
         }
+    }
+    static void Write(const std::vector<T>& v, Json& out, const WriteContext& ctx) {
+        js::MakeArray(out);
+        for (const T& e : v) FieldCodec<T>::Write(e, js::Append(out), ctx);
     }
 };
 
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
+    static constexpr FieldKind kKind = FieldKind::List;
     static void Read(std::array<T, N>& out, const Json& j, LoadContext& ctx) {
-        if (!j.is_array() || j.size() > N) {
+        if (!js::IsArray(j) || js::Size(j) > N) {
             ctx.Report("expected a list of at most " + std::to_string(N));
             return;
         }
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < js::Size(j); ++i) {
             LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
-            FieldCodec<T>::Read(out[i], j[i], ctx);
+            FieldCodec<T>::Read(out[i], js::At(j, i), ctx);
         }
+    }
+    static void Write(const std::array<T, N>& v, Json& out, const WriteContext& ctx) {
+        js::MakeArray(out);
+        for (const T& e : v) FieldCodec<T>::Write(e, js::Append(out), ctx);
     }
 };
 
 template <class K, class V>
 struct FieldCodec<std::map<K, V>, std::enable_if_t<std::is_same_v<K, std::string>>> {
+    static constexpr FieldKind kKind = FieldKind::Map;
     static void Read(std::map<K, V>& out, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) {
+        if (!js::IsObject(j)) {
             ctx.Report("expected an object, found " + JsonTypeName(j));
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            LoadContext::Scope s(ctx, it.key());
-            FieldCodec<V>::Read(out[it.key()], it.value(), ctx);
-        }
+        js::ForEachMember(j, [&](const std::string& k, const Json& v) {
+            LoadContext::Scope s(ctx, k);
+            FieldCodec<V>::Read(out[k], v, ctx);
+        });
+    }
+    static void Write(const std::map<K, V>& v, Json& out, const WriteContext& ctx) {
+        js::MakeObject(out);
+        for (auto& [k, e] : v) FieldCodec<V>::Write(e, js::Member(out, k), ctx);
     }
 };
 
-// Object and component references: {"ref": "id-or-path"} or "@id-or-path", within the same file.
+// Object and component references, within the same file:
+//   "@id-or-path" or {"ref": "id-or-path"}, where a path is names from a root ("Root/Child");
+//   a component: the id of a component node, or "@path#Type" / "@path#Type[n]" (the n-th
+//   component of that type on the object, counted from 0).
 // The text is read at once (a wrong shape is reported there); the look-up waits until every
 // object of the file exists.
 struct RefText {
@@ -236,11 +327,19 @@ struct RefText {
     std::string text;
 };
 bool ReadRefText(const Json& j, LoadContext& ctx, RefText& out);
-GameObject* ResolveObjectRef(const RefText& ref, LoadContext& ctx);
+// The object (and component, when the reference names one) of a reference; reported when broken.
+LoadContext::Target ResolveRef(const RefText& ref, LoadContext& ctx);
 Component* FindComponentOn(GameObject* go, const TypeInfo& type);
+// "Type" or "Type[n]": the type name and, when given, the index. False when the index is malformed.
+bool ParseTypeIndex(const std::string& text, std::string& type, std::optional<size_t>& index);
+// The n-th component (from 0) of the type or a type derived from it; `count` tells how many there are.
+Component* NthComponent(const GameObject* go, const TypeInfo& type, size_t n, size_t& count);
+// "@path" or "@path#Type[n]" for writing; "#Type" alone when the component is the first of `slotType`.
+void WriteRef(const GameObject* go, const Component* c, const TypeInfo* slotType, Json& out, const WriteContext& ctx);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
+    static constexpr FieldKind kKind = FieldKind::Reference;
     static void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
         RefText ref;
         if (!ReadRefText(j, ctx, ref)) return;
@@ -253,36 +352,75 @@ struct FieldCodec<Ref<T>> {
         ctx.deferred.push_back([slot, ref, path, &ctx]() {
             auto saved = ctx.path;
             ctx.path = path;
-            if (GameObject* go = ResolveObjectRef(ref, ctx)) {
-                if constexpr (std::is_same_v<T, GameObject>) {
-                    *slot = go;
-                } else if (T* c = go->template GetComponent<T>()) {
-                    *slot = c;
-                } else {
-                    ctx.Report("the referenced object has no component of the wanted type");
-                }
-            }
+            Resolve(*slot, ResolveRef(ref, ctx), ctx);
             ctx.path = saved;
         });
+    }
+    static void Resolve(Ref<T>& slot, LoadContext::Target t, LoadContext& ctx) {
+        if (!t.object) return;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            slot = t.object;
+        } else {
+            T* c = nullptr;
+            if (t.component) {
+                if constexpr (EngineTyped<T>)
+                    c = t.component->GetType().IsA(T::StaticType()) ? static_cast<T*>(t.component) : nullptr;
+                else
+                    c = dynamic_cast<T*>(t.component);
+            } else {
+                c = t.object->template GetComponent<T>();
+            }
+            if (!c) return ctx.Report("the referenced object has no component of the wanted type");
+            slot = c;
+        }
+    }
+    static void Write(const Ref<T>& v, Json& out, const WriteContext& ctx) {
+        T* p = v.get();
+        if (!p) return js::SetNull(out);
+        if constexpr (std::is_same_v<T, GameObject>) {
+            WriteRef(p, nullptr, nullptr, out, ctx);
+        } else {
+            const Component* c = nullptr;
+            if constexpr (std::is_base_of_v<Component, T>)
+                c = p;
+            else
+                c = dynamic_cast<const Component*>(p);
+            const TypeInfo* slotType = nullptr;
+            if constexpr (EngineTyped<T>) slotType = &T::StaticType();
+            if (!c) return js::SetNull(out);
+            WriteRef(c->gameObject(), c, slotType, out, ctx);
+        }
     }
 };
 
 // Persistent listeners: [{"target": ref, "component": "Type", "method": "Name", "arg": value}].
 void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadContext& ctx);
+void WritePersistentCalls(const std::vector<PersistentCall>& calls, Json& out, const WriteContext& ctx);
 
 template <class... Args>
 struct FieldCodec<Event<Args...>> {
+    static constexpr FieldKind kKind = FieldKind::Listeners;
     static void Read(Event<Args...>& out, const Json& j, LoadContext& ctx) {
         ReadPersistentCalls(out.persistentCalls(), j, ctx);
+    }
+    static void Write(const Event<Args...>& v, Json& out, const WriteContext& ctx) {
+        WritePersistentCalls(const_cast<Event<Args...>&>(v).persistentCalls(), out, ctx);
     }
 };
 
 // Records (plain structs with SKY_RECORD) read as JSON objects of their fields.
 void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx);
+// Every registered field of the type (bases first) into a JSON object.
+void WriteFields(const TypeInfo& type, const void* self, Json& out, const WriteContext& ctx);
+// One field by name; false when the type has no such field.
+bool FieldToJson(const TypeInfo& type, const void* self, const std::string& name, Json& out,
+                 const WriteContext& ctx = {});
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<EngineTyped<T> && !std::is_base_of_v<Component, T>>> {
+    static constexpr FieldKind kKind = FieldKind::Record;
     static void Read(T& out, const Json& j, LoadContext& ctx) { ReadRecordFields(T::StaticType(), &out, j, ctx); }
+    static void Write(const T& v, Json& out, const WriteContext& ctx) { WriteFields(T::StaticType(), &v, out, ctx); }
 };
 
 // Data assets by name: records loaded once from assets/data and shared.
@@ -299,18 +437,24 @@ struct AssetRef {
 
 template <class T>
 struct FieldCodec<AssetRef<T>> {
+    static constexpr FieldKind kKind = FieldKind::Asset;
     static void Read(AssetRef<T>& out, const Json& j, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (js::IsNull(j)) {
             out = {};
             return;
         }
-        if (!j.is_string()) {
+        const std::string* s = js::String(j);
+        if (!s) {
             ctx.Report("expected an asset name, found " + JsonTypeName(j));
             return;
         }
-        out.name = j.get<std::string>();
+        out.name = *s;
         out.asset = static_cast<const T*>(LoadDataAssetRaw(out.name, T::StaticType()));
         if (!out.asset) ctx.Report("missing data asset " + out.name);
+    }
+    static void Write(const AssetRef<T>& v, Json& out, const WriteContext&) {
+        if (v.name.empty()) return js::SetNull(out);
+        js::SetString(out, v.name);
     }
 };
 
@@ -321,7 +465,9 @@ struct TemplateRef {
 };
 template <>
 struct FieldCodec<TemplateRef> {
+    static constexpr FieldKind kKind = FieldKind::Template;
     static void Read(TemplateRef& out, const Json& j, LoadContext& ctx);
+    static void Write(const TemplateRef& v, Json& out, const WriteContext&);
 };
 
 template <class T>
@@ -401,8 +547,12 @@ public:
     template <class F, class C>
         requires std::is_base_of_v<C, T>
     Reflector& Field(const char* name, F C::*member) {
-        type_.fields.push_back({name, [member](void* self, const Json& j, LoadContext& ctx) {
+        type_.fields.push_back({name, FieldCodec<F>::kKind,
+                                [member](void* self, const Json& j, LoadContext& ctx) {
                                     ReadField(static_cast<T*>(self)->*member, j, ctx);
+                                },
+                                [member](const void* self, Json& out, const WriteContext& ctx) {
+                                    WriteField(static_cast<const T*>(self)->*member, out, ctx);
                                 }});
         return *this;
     }
@@ -411,12 +561,13 @@ public:
     template <class F, class C>
         requires std::is_base_of_v<C, T>
     Reflector& Field(const char* name, F C::*member, std::string (*check)(const F&)) {
-        type_.fields.push_back({name, [member, check](void* self, const Json& j, LoadContext& ctx) {
-                                    F v = static_cast<T*>(self)->*member;
-                                    ReadField(v, j, ctx);
-                                    if (std::string why = check(v); !why.empty()) return ctx.Report(why);
-                                    static_cast<T*>(self)->*member = std::move(v);
-                                }});
+        Field(name, member);
+        type_.fields.back().load = [member, check](void* self, const Json& j, LoadContext& ctx) {
+            F v = static_cast<T*>(self)->*member;
+            ReadField(v, j, ctx);
+            if (std::string why = check(v); !why.empty()) return ctx.Report(why);
+            static_cast<T*>(self)->*member = std::move(v);
+        };
         return *this;
     }
 

@@ -1,6 +1,7 @@
 #include "engine/SceneManager.hpp"
 
 #include "engine/Assets.hpp"
+#include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
@@ -40,8 +41,9 @@ void Activate(const std::string& name, LoadSceneMode mode, const Json& json) {
         rt.ResetLevelTime();
     }
     const Json empty = Json::array();
-    const Json& objects = json.contains("objects") ? json["objects"] : empty;
-    Assets::BuildObjects(objects, name, handle);
+    const Json* objects = js::Find(json, "objects");
+    if (!json.is_object()) Log::Error(name + ": a scene file is an object {\"objects\": [...]}; found " + JsonTypeName(json));
+    Assets::BuildObjects(objects ? *objects : empty, name, handle);
     Scene scene{handle};
     Loaded().Invoke(scene, mode);
     if (mode == LoadSceneMode::Single) ActiveChanged().Invoke(previous, scene);
@@ -70,6 +72,7 @@ public:
             auto& l = loads_[i];
             if (!l->parsed) {
                 if (l->worker.joinable()) l->worker.join();
+                if (l->json && !Assets::CheckFormat(*l->json, l->name)) l->json = nullptr;
                 l->parsed = true;
                 l->progress = 0.9f;
             }
@@ -103,6 +106,7 @@ bool LoadScene(const std::string& name, LoadSceneMode mode) {
         Log::Error("missing scene: " + name);
         return false;
     }
+    if (!Assets::CheckFormat(*json, name)) return false;
     Loader().pendingAtOnce++;
     Runtime::Get().AtEndOfFrame([name, mode, json] {
         Loader().pendingAtOnce--;

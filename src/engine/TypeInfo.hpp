@@ -15,6 +15,7 @@ namespace engine {
 
 class Component;
 struct LoadContext;
+struct WriteContext;
 
 // Which hooks a component type overrides, so the frame only visits those.
 enum HookBits : uint32_t {
@@ -28,10 +29,36 @@ enum HookBits : uint32_t {
     kHookApplicationPause = 1u << 7,
 };
 
+// What a field holds, for tools that read fields by name.
+enum class FieldKind {
+    Bool,
+    Integer,
+    Number,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Rotation,
+    Color,
+    Enumeration,
+    List,
+    Map,
+    Record,
+    Reference,
+    Listeners,
+    Asset,
+    Template,
+    Curve,
+    ClipEvent,
+};
+
 struct FieldInfo {
     std::string name;
+    FieldKind kind;
     // Reads the field of the object at `self` from JSON; reports through the context.
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> load;
+    // Writes the field's value as JSON (the form `load` reads back).
+    std::function<void(const void* self, nlohmann::json& out, const WriteContext& ctx)> write;
 };
 
 struct MethodInfo {

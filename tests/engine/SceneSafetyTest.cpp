@@ -77,33 +77,12 @@ public:
 };
 SKY_DEFINE_COMPONENT(Counter) {}
 
-class SceneSafetyTest : public EngineTest {
+class SceneSafetyTest : public SceneFileTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Log::SetSink([this](bool, std::string_view m) { said.emplace_back(m); });
-    }
     void TearDown() override {
-        Log::SetSink(nullptr);
         Assets::SetObjectCap(0);
-        EngineTest::TearDown();
+        SceneFileTest::TearDown();
     }
-    // Whether something said names all of these parts.
-    bool Said(std::initializer_list<std::string_view> parts) const {
-        for (auto& m : said) {
-            bool all = true;
-            for (auto p : parts) all = all && m.find(p) != std::string::npos;
-            if (all) return true;
-        }
-        return false;
-    }
-    std::string AllSaid() const {
-        std::string s;
-        for (auto& m : said) s += m + "\n";
-        return s;
-    }
-    TempAssets files;
-    std::vector<std::string> said;
 };
 
 // One bad value per row: the field keeps its default and the report names file and path.

@@ -141,6 +141,13 @@ bool ReadKeys(std::vector<Keyframe>& keys, const Json& j, LoadContext& ctx) {
 
 }  // namespace
 
+void FieldCodec<AnimationCurve>::Write(const AnimationCurve& v, Json& out, const WriteContext&) {
+    Json keys = Json::array();
+    for (const Keyframe& k : v.keys())
+        keys.push_back({{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
+    out = Json{{"keys", std::move(keys)}};
+}
+
 void FieldCodec<AnimationCurve>::Read(AnimationCurve& out, const Json& j, LoadContext& ctx) {
     std::vector<Keyframe> keys;
     if (j.is_array()) {

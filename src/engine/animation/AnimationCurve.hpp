@@ -52,7 +52,10 @@ private:
 
 template <>
 struct FieldCodec<AnimationCurve> {
+    static constexpr FieldKind kKind = FieldKind::Curve;
     static void Read(AnimationCurve& out, const Json& j, LoadContext& ctx);
+    // {"keys": [{"time", "value", "inTangent", "outTangent"}, ...]}
+    static void Write(const AnimationCurve& v, Json& out, const WriteContext& ctx);
 };
 
 }  // namespace engine

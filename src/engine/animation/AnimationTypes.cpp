@@ -2,6 +2,13 @@
 
 namespace engine {
 
+void FieldCodec<AnimationEvent>::Write(const AnimationEvent& v, Json& out, const WriteContext&) {
+    out = Json{{"time", v.time}, {"function", v.functionName}};
+    if (auto s = std::get_if<std::string>(&v.arg)) out["string"] = *s;
+    else if (auto i = std::get_if<int>(&v.arg)) out["int"] = *i;
+    else if (auto f = std::get_if<float>(&v.arg)) out["float"] = *f;
+}
+
 void FieldCodec<AnimationEvent>::Read(AnimationEvent& out, const Json& j, LoadContext& ctx) {
     if (!j.is_object()) {
         ctx.Report("expected a clip event object, found " + JsonTypeName(j));

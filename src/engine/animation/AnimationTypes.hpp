@@ -113,7 +113,9 @@ struct AnimationEvent {
 // {"time": 0.5, "function": "PlaySFX", "string": "Punch"} (or "int"/"float").
 template <>
 struct FieldCodec<AnimationEvent> {
+    static constexpr FieldKind kKind = FieldKind::ClipEvent;
     static void Read(AnimationEvent& out, const Json& j, LoadContext& ctx);
+    static void Write(const AnimationEvent& v, Json& out, const WriteContext& ctx);
 };
 
 namespace detail {

@@ -113,11 +113,11 @@ void Animator::Build() {
                 ctx.file = ctrl_->file;
                 ctx.path = {spec.where};
                 GameObject* go = gameObject();
-                ctx.findObject = [go](const std::string& ref) -> GameObject* {
-                    if (!go) return nullptr;
+                ctx.findObject = [go](const std::string& ref) -> LoadContext::Target {
+                    if (!go) return {};
                     Transform* t = go->transform()->Find(ref);
                     if (!t) t = go->transform()->FindDeep(ref);
-                    return t ? t->gameObject() : nullptr;
+                    return {t ? t->gameObject() : nullptr, nullptr};
                 };
                 b->LoadFields(spec.fields, ctx);
                 for (auto& d : ctx.deferred) d();

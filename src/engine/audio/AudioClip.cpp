@@ -2,6 +2,7 @@
 
 #include "engine/Assets.hpp"
 #include "engine/Log.hpp"
+#include "engine/Json.hpp"
 
 #include <cmath>
 #include <map>
@@ -91,6 +92,12 @@ void Clear() {
 }
 
 }  // namespace AudioClips
+
+void FieldCodec<AudioClipPtr>::Write(const AudioClipPtr& v, Json& out, const WriteContext& ctx) {
+    if (!v) return js::SetNull(out);
+    if (!v->name.empty() && AudioClips::Has(v->name) && AudioClips::Find(v->name) == v) return js::SetString(out, v->name);
+    WriteFields(AudioClip::StaticType(), v.get(), out, ctx);
+}
 
 void FieldCodec<AudioClipPtr>::Read(AudioClipPtr& out, const Json& j, LoadContext& ctx) {
     if (j.is_null()) {

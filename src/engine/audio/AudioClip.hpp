@@ -50,7 +50,10 @@ void Clear();
 // Clip fields in data name a clip of the sound list, or give one inline.
 template <>
 struct FieldCodec<AudioClipPtr> {
+    static constexpr FieldKind kKind = FieldKind::Asset;
     static void Read(AudioClipPtr& out, const Json& j, LoadContext& ctx);
+    // The clip's name when it is the registered clip of that name, else the clip inline.
+    static void Write(const AudioClipPtr& v, Json& out, const WriteContext& ctx);
 };
 
 }  // namespace engine

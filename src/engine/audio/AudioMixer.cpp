@@ -2,6 +2,7 @@
 
 #include "engine/Assets.hpp"
 #include "engine/Log.hpp"
+#include "engine/Json.hpp"
 
 #include <algorithm>
 #include <cmath>

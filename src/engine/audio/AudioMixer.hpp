@@ -94,7 +94,12 @@ private:
 // Mixer group fields in data: "Mixer/Group" (the mixer asset is loaded by name).
 template <>
 struct FieldCodec<AudioMixerGroup*> {
+    static constexpr FieldKind kKind = FieldKind::Asset;
     static void Read(AudioMixerGroup*& out, const Json& j, LoadContext& ctx);
+    static void Write(AudioMixerGroup* v, Json& out, const WriteContext&) {
+        if (v) js::SetString(out, v->Path());
+        else js::SetNull(out);
+    }
 };
 
 }  // namespace engine

@@ -50,7 +50,11 @@ using Materials = SharedAssets<Material>;
 
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
+    static constexpr FieldKind kKind = FieldKind::Asset;
     static void Read(std::shared_ptr<Material>& out, const Json& j, LoadContext& ctx) { ReadSharedAsset(out, j, ctx); }
+    static void Write(const std::shared_ptr<Material>& v, Json& out, const WriteContext& ctx) {
+        WriteSharedAsset(v, out, ctx);
+    }
 };
 
 }  // namespace engine

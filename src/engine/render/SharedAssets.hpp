@@ -28,6 +28,11 @@ public:
     // Registers a shared instance under a name (code-made assets, tests).
     static void Add(const std::string& name, std::shared_ptr<T> asset) { Library()[name] = std::move(asset); }
     static void Clear() { Library().clear(); }
+    // The shared instance of that name if one was made (nothing is loaded).
+    static std::shared_ptr<T> Peek(const std::string& name) {
+        auto it = Library().find(name);
+        return it == Library().end() ? nullptr : it->second;
+    }
 
 private:
     static std::map<std::string, std::shared_ptr<T>>& Library() {
@@ -39,21 +44,29 @@ private:
 // Fields holding a shared asset read either an asset name or an inline object of its fields.
 template <class T>
 void ReadSharedAsset(std::shared_ptr<T>& out, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
+    if (js::IsNull(j)) {
         out.reset();
-    } else if (j.is_string()) {
-        auto found = SharedAssets<T>::Get(j.get<std::string>());
+    } else if (const std::string* name = js::String(j)) {
+        auto found = SharedAssets<T>::Get(*name);
         if (!found)
-            ctx.Report("missing " + T::StaticType().name + " " + j.get<std::string>());
+            ctx.Report("missing " + T::StaticType().name + " " + *name);
         else
             out = found;
-    } else if (j.is_object()) {
+    } else if (js::IsObject(j)) {
         auto made = std::make_shared<T>();
         ReadRecordFields(T::StaticType(), made.get(), j, ctx);
         out = made;
     } else {
         ctx.Report("expected a " + T::StaticType().name + " name or object, found " + JsonTypeName(j));
     }
+}
+
+// The asset's name when it is the shared instance of that name, else its fields inline.
+template <class T>
+void WriteSharedAsset(const std::shared_ptr<T>& v, Json& out, const WriteContext& ctx) {
+    if (!v) return js::SetNull(out);
+    if (!v->name.empty() && SharedAssets<T>::Peek(v->name) == v) return js::SetString(out, v->name);
+    WriteFields(T::StaticType(), v.get(), out, ctx);
 }
 
 }  // namespace engine

@@ -52,8 +52,12 @@ using VolumeProfiles = SharedAssets<VolumeProfile>;
 
 template <>
 struct FieldCodec<std::shared_ptr<VolumeProfile>> {
+    static constexpr FieldKind kKind = FieldKind::Asset;
     static void Read(std::shared_ptr<VolumeProfile>& out, const Json& j, LoadContext& ctx) {
         ReadSharedAsset(out, j, ctx);
+    }
+    static void Write(const std::shared_ptr<VolumeProfile>& v, Json& out, const WriteContext& ctx) {
+        WriteSharedAsset(v, out, ctx);
     }
 };
 

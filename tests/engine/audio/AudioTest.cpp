@@ -8,6 +8,7 @@
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/Json.hpp"
 
 #include <gtest/gtest.h>
 

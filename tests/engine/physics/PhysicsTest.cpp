@@ -21,6 +21,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
+#include "engine/Json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "engine/render/Volume.hpp"
+#include "engine/Json.hpp"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -5,6 +5,7 @@
 #include "engine/render/MeshFilter.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/TrailRenderer.hpp"
+#include "engine/Json.hpp"
 
 using namespace engine;
 

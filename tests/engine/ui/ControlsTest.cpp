@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
 #include "engine/ui/UiFixture.hpp"
+#include "engine/Json.hpp"
 
 #include <vector>
 
