@@ -398,7 +398,9 @@ void WriteNode(const GameObject* go, Json& out, const WriteContext& ctx) {
     out = Json::object();
     out["name"] = go->name;
     out["tag"] = go->tag;
-    out["layer"] = Layers::LayerToName(go->layer);
+    // A layer without a name is written as its number.
+    if (std::string layer = Layers::LayerToName(go->layer); !layer.empty()) out["layer"] = layer;
+    else out["layer"] = go->layer;
     out["active"] = go->activeSelf();
     WriteField(t->localPosition(), out["position"], ctx);
     WriteField(t->localRotation(), out["rotation"], ctx);

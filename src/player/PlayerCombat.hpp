@@ -5,6 +5,7 @@
 // box in front hands the blow to every damageable thing inside. Defence: blocking while the
 // defend button is held, taking blows (grace time, block test, hit reaction, knock-down on
 // the third blow in quick succession), the knock-down routine, death, and the hand weapons.
+#include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/Routine.hpp"

@@ -31,7 +31,7 @@ TEST(TemplateRoundTrip, EveryShippedTemplateWritesAndReloadsTheSame) {
         EXPECT_EQ(Log::ErrorCount(), errors);
         Json second;
         Assets::WriteTree(again[0], second);
-        EXPECT_EQ(first, second) << Json::diff(first, second).dump(1);
+        EXPECT_TRUE(first == second) << Json::diff(first, second).dump(1);
         rt.deferActivation = false;
         Destroy(loaded);
         Destroy(again[0]);

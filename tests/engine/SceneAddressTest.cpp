@@ -196,7 +196,7 @@ TEST_F(SceneAddressTest, AWrittenTreeLoadsBackTheSame) {
     EXPECT_EQ(Log::WarningCount(), 0) << (said.empty() ? "" : said.back());
     Json second;
     Assets::WriteTree(roots[0], second);
-    EXPECT_EQ(first, second) << Json::diff(first, second).dump(1);
+    EXPECT_TRUE(first == second) << Json::diff(first, second).dump(1);
     EXPECT_FALSE(roots[0]->GetComponent<Driver>()->enabled());
     EXPECT_EQ(roots[0]->GetComponent<Driver>()->wheels[0]->gameObject()->name, "Seat");
 }
