@@ -349,7 +349,7 @@ GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) 
     auto it = I().templates.find(name);
     if (it == I().templates.end()) {
         std::string where = ctx.Where();
-        if (budget->templates.empty()) Log::Error("missing template: " + name);
+        if (budget->templates.empty() && where.empty()) Log::Error("missing template: " + name);
         else Log::Error(ctx.file + ": " + (where.empty() ? "" : where + ": ") + "missing template: " + name);
         return nullptr;
     }
