@@ -44,7 +44,7 @@ void BreakableObject::OnCollisionEnter(const engine::Collision& collision) {
     _targetRigidBody = collision.rigidbody;
     if (!collision.rigidbody) {
         // A player collider without a body cannot bump; nothing to measure.
-        engine::Log::Info(this, "BreakableObject: the player's collider in contact has no body");
+        engine::Log::Warning(this, "BreakableObject: the player's collider in contact has no body");
         return;
     }
     const float theirs = engine::Magnitude(collision.rigidbody->velocity());

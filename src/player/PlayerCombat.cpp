@@ -850,7 +850,7 @@ void PlayerCombat::UnEquipWeapon() {
         hand->AddComponent<engine::Rigidbody>();
         engine::Destroy(hand, 5.f);
     } else {
-        engine::Log::Info(this, "UnEquipWeapon: the weapon has no object in the hand to drop");
+        engine::Log::Warning(this, "UnEquipWeapon: the weapon has no object in the hand to drop");
     }
     Report("weapon dropped", {{"weapon", currentWeapon->weaponName}});
     currentWeapon = nullptr;

@@ -14,6 +14,15 @@ void WriteBlow(const std::filesystem::path& dir, const std::string& name, const 
 }
 }  // namespace
 
+DamageObject Blow(const char* asset, engine::GameObject* inflictor) {
+    DamageObject d;
+    d.damageObject_DC.name = asset;
+    d.damageObject_DC.asset = engine::Assets::LoadData<DamageObject_DC>(asset);
+    EXPECT_NE(d.damageObject_DC.asset, nullptr) << asset;
+    d.inflictor = inflictor;
+    return d;
+}
+
 void OnFootTest::SetUp() {
     engine::Log::SetQuiet(std::getenv("ONFOOT_LOG") == nullptr);
     engine::Runtime::Get().Reset();
@@ -29,6 +38,10 @@ void OnFootTest::SetUp() {
         std::filesystem::copy(game / kind, root / kind / "game", std::filesystem::copy_options::recursive);
     }
     std::filesystem::create_directories(root / "data" / "test");
+    std::ofstream(root / "templates" / "game" / "TestSpark.json")
+        << R"({"name": "TestSpark", "children": [{"name": "Direct", "components": [{"type": "ParticleSystem",
+              "main": {"playOnAwake": false}, "emission": {"rateOverTime": 2.5}}], "children": [{"name": "Deep",
+              "components": [{"type": "ParticleSystem", "main": {"playOnAwake": false}, "emission": {"rateOverTime": 3.5}}]}]}]})";
     std::ofstream(root / "templates" / "game" / "TestStone.json")
         << R"({"name": "TestStone", "components": [{"type": "Rigidbody", "useGravity": false},
               {"type": "SphereCollider", "radius": 0.1}, {"type": "Projectile", "speed": 10,

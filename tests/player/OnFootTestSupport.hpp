@@ -29,6 +29,9 @@
 
 namespace onfoot {
 
+// A blow of a data asset, struck by `inflictor`.
+DamageObject Blow(const char* asset, engine::GameObject* inflictor = nullptr);
+
 class OnFootTest : public ::testing::Test {
 protected:
     std::filesystem::path root;
