@@ -1,5 +1,8 @@
 #include "population/AIAdvanceController.hpp"
 
+#include "core/AICharacterScriptsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "player/HealthSystem.hpp"
 #include "population/AIContoller.hpp"
 
 SKY_DEFINE_COMPONENT(AIAdvanceController) {
@@ -12,4 +15,13 @@ SKY_DEFINE_COMPONENT(AIAdvanceController) {
 int AIAdvanceController::totalNumberOfLayers() const {
     AIContoller* manager = AIContoller::Instance();
     return manager ? manager->totalNumberOfAICharacterLayers : AIContoller::kDefaultAICharacterLayers;
+}
+
+void AIAdvanceController::Hit(float damage, bool isDamageByPlayer, engine::GameObject* /*inflictor*/,
+                              const engine::Vector3& /*pointOfHit*/, bool /*doKnockBack*/) {
+    HealthSystem* health = GetComponent<HealthSystem>();
+    if (!health)
+        if (AICharacterScriptsContainer* registry = GetComponentInParent<AICharacterScriptsContainer>())
+            health = registry->healthSystem.get();
+    if (health) health->SubstractHealth(damage, isDamageByPlayer);
 }

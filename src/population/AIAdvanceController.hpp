@@ -2,6 +2,7 @@
 // The brain of every non-player character. Its senses, hits and behaviours come with the
 // population; for now it holds the fields that combat reads and writes.
 #include "core/EnumsClass.hpp"
+#include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 
 class AIAdvanceController : public engine::Component {
@@ -15,4 +16,9 @@ public:
 
     // The character's animation layer count, taken from the population manager.
     int totalNumberOfLayers() const;
+
+    // Gunfire and blasts: the damage off the character's health.
+    // TODO(population): the hit reaction, the enemy behaviour's hit, the senses and the floating text.
+    void Hit(float damage, bool isDamageByPlayer, engine::GameObject* inflictor, const engine::Vector3& pointOfHit,
+             bool doKnockBack = false);
 };

@@ -1,3 +1,174 @@
 #include "weapons/RaycastFireController.hpp"
 
-SKY_DEFINE_COMPONENT(RaycastFireController) {}
+#include "core/CM_CameraController.hpp"
+#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/PlayerPrefsHandler.hpp"
+#include "core/UIObjectsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/Transform.hpp"
+#include "engine/animation/Animator.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/ui/Image.hpp"
+#include "player/HealthSystem.hpp"
+#include "population/AIAdvanceController.hpp"
+#include "vehicles/AIVehicleAdvanceController.hpp"
+#include "vehicles/HelicopterControls.hpp"
+#include "weapons/WeaponEffects.hpp"
+#include "weapons/WeaponReport.hpp"
+
+SKY_DEFINE_COMPONENT(RaycastFireController) {
+    using R = RaycastFireController;
+    r.Field("currentWeaponBulletTypes", &R::currentWeaponBulletTypes);
+    r.Field("force", &R::force);
+    r.Field("damage", &R::damage);
+    r.Field("range", &R::range);
+    r.Field("mask", &R::mask);
+    r.Field("layerMaskForUIAim", &R::layerMaskForUIAim);
+    r.Field("projectilecount", &R::projectilecount);
+    r.Field("inaccuracy", &R::inaccuracy);
+    r.Field("currentmuzzle", &R::currentmuzzle);
+    r.Field("autoAimAssist", &R::autoAimAssist);
+    r.Field("autoAssistRange", &R::autoAssistRange);
+    r.Method("fire", &R::fire);
+    r.Method("firebullet", &R::firebullet);
+    r.Method("RefreshAssistControls", static_cast<void (R::*)(bool)>(&R::RefreshAssistControls));
+}
+
+namespace {
+const char* ColourName(int reticle) {
+    switch (reticle) {
+        case 0: return "red";
+        case 1: return "green";
+        default: return "white";
+    }
+}
+}  // namespace
+
+PlayerCharacterScriptsContainer* RaycastFireController::PCSCInstance() const {
+    return PlayerCharacterScriptsContainer::Instance();
+}
+
+engine::Vector3 RaycastFireController::MuzzlePosition() const {
+    const engine::Transform* muzzle = currentmuzzle.get();
+    return muzzle ? muzzle->position() : transform()->position();
+}
+
+void RaycastFireController::fire() {
+    PlayerCharacterScriptsContainer* player = PCSCInstance();
+    if (!player) return;
+    if (engine::Animator* animator = player->animator.get()) animator->SetTrigger(PlayerPrefsHandler::shootString);
+    for (int i = 0; i < projectilecount; ++i) firebullet();
+}
+
+void RaycastFireController::firebullet() {
+    const engine::Transform* aim = transform();
+    const engine::Vector3 F = aim->forward(), U = aim->up(), R = aim->right(), P = aim->position();
+    const float a = engine::Random::Range(-inaccuracy, inaccuracy);
+    const float b = engine::Random::Range(-inaccuracy, inaccuracy);
+    const engine::Vector3 direction = engine::SafeNormalize(F + a * U + b * R);
+    WeaponEffects* effects = WeaponEffects::Instance();
+
+    engine::RaycastHit rayHit;
+    if (!engine::Physics::Raycast(P, direction, rayHit, range, mask)) {
+        // A miss draws its tracer to where the camera aims, and nothing else.
+        engine::Vector3 end = P + direction * range;
+        if (CM_CameraController* rig = CM_CameraController::Instance())
+            if (engine::Transform* point = rig->cameraShootingPoint.get()) end = point->position();
+        if (effects) effects->BulletTracersWithLineRenderer(MuzzlePosition(), end);
+        WeaponReport::Note("ray missed", {{"end", {end.x, end.y, end.z}}});
+        return;
+    }
+    // The push follows the aim, whatever the spread of this ray.
+    if (engine::Rigidbody* body = rayHit.collider->attachedRigidbody()) body->AddForceAtPosition(F * force, rayHit.point);
+    ApplyDamage(rayHit, damage);
+    if (effects) {
+        effects->BulletTracersWithLineRenderer(MuzzlePosition(), rayHit.point);
+        effects->ImpactEffects(rayHit.collider, rayHit.point, false, false, rayHit.normal);
+        const engine::Rigidbody* body = rayHit.collider->attachedRigidbody();
+        const bool unit = body && (body->gameObject()->CompareTag(PlayerPrefsHandler::enemyTagString) ||
+                                   body->gameObject()->CompareTag(PlayerPrefsHandler::vehicleTagString));
+        if (!unit) effects->BulletMarks(rayHit, false);
+    }
+}
+
+void RaycastFireController::ApplyDamage(const engine::RaycastHit& rayHit, float rayDamage) {
+    engine::Collider* collider = rayHit.collider;
+    engine::GameObject* struck = collider->gameObject();
+    engine::Rigidbody* body = collider->attachedRigidbody();
+    engine::GameObject* inflictor = PCSCInstance() ? PCSCInstance()->gameObject() : nullptr;
+    float dealt = 0;
+    engine::GameObject* unit = struck;
+    if (struck->CompareTag(PlayerPrefsHandler::enemyTagString)) {
+        AIAdvanceController* brain = body ? body->GetComponent<AIAdvanceController>() : nullptr;
+        if (brain) {
+            brain->Hit(rayDamage, true, inflictor, rayHit.point, false);
+            dealt = rayDamage;
+            unit = brain->gameObject();
+        } else {
+            tempHealthSystem = struck->GetComponent<HealthSystem>();
+            if (HealthSystem* health = tempHealthSystem.get()) {
+                health->SubstractHealth(rayDamage, true);
+                dealt = rayDamage;
+            }
+        }
+    } else if (struck->CompareTag(PlayerPrefsHandler::vehicleTagString)) {
+        if (body) {
+            unit = body->gameObject();
+            if (auto* car = body->GetComponent<AIVehicleAdvanceController>()) {
+                car->Hit(rayDamage, true, inflictor, rayHit.point, false);
+                dealt = rayDamage;
+            } else if (auto* copter = body->GetComponent<HelicopterControls>()) {
+                copter->Hit(rayDamage, true, inflictor, rayHit.point, false);
+                dealt = rayDamage;
+            }
+        }
+    } else if (struck->CompareTag(PlayerPrefsHandler::drageableTagString)) {
+        // TODO(props): Hit(inflictor) of the breakable prop.
+    }
+    engine::Json detail = engine::Json::object();
+    detail["target"] = WeaponReport::Unit(unit);
+    detail["damage"] = dealt;
+    detail["point"] = {rayHit.point.x, rayHit.point.y, rayHit.point.z};
+    WeaponReport::Note("ray hit", detail);
+}
+
+void RaycastFireController::LateUpdate() {
+    if (!PCSCInstance()) return;
+    const engine::Transform* aim = transform();
+    fwrd = aim->forward();
+    ray = engine::Ray{aim->position(), fwrd};
+    hit = engine::RaycastHit{};
+    const bool struck = engine::Physics::Raycast(ray.origin, ray.direction, hit, range, layerMaskForUIAim);
+    int reticle = 2;
+    if (struck && hit.collider->gameObject()->CompareTag(PlayerPrefsHandler::enemyTagString)) {
+        reticle = 0;
+        if (autoAimAssist) {
+            const engine::Vector3 player = PCSCInstance()->transform()->position();
+            engine::Rigidbody* body = hit.collider->attachedRigidbody();
+            const engine::GameObject* target = body ? body->gameObject() : hit.collider->gameObject();
+            if (engine::Distance(player, target->transform()->position()) < autoAssistRange &&
+                engine::Input::GetAxis("Mouse X") == 0.f) {
+                directionTowardsTargetPoint =
+                    hit.collider->gameObject()->transform()->position() - (player + engine::Vector3(0, 1, 0));
+                engine::Log::Error("Auto Aim Is Missing");
+            }
+        }
+    } else if (struck && hit.collider->gameObject()->CompareTag(PlayerPrefsHandler::companionTagString)) {
+        reticle = 1;
+    }
+    const engine::Color colour = reticle == 0 ? kEnemyColor : reticle == 1 ? kCompanionColor : kPlainColor;
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::Image* image = ui->aimImage.get()) image->color = colour;
+    if (reticle != lastReticle_) {
+        lastReticle_ = reticle;
+        engine::Json detail = engine::Json::object();
+        detail["colour"] = ColourName(reticle);
+        if (struck) detail["target"] = WeaponReport::Unit(hit.collider->gameObject());
+        WeaponReport::Note("reticle changed", detail);
+    }
+}

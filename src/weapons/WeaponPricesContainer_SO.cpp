@@ -1,3 +1,5 @@
 #include "weapons/WeaponPricesContainer_SO.hpp"
 
-SKY_DEFINE_RECORD(WeaponPricesContainer_SO) {}
+SKY_DEFINE_RECORD(WeaponPricesContainer_SO) {
+    r.Field("priceListForWeapons", &WeaponPricesContainer_SO::priceListForWeapons);
+}

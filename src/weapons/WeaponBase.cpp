@@ -1,0 +1,3 @@
+#include "weapons/WeaponBase.hpp"
+
+SKY_DEFINE_COMPONENT(WeaponBase) {}
