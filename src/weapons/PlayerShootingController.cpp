@@ -193,6 +193,11 @@ void PlayerShootingController::OnDirectionInputEvent(engine::Vector2 direction, 
 // ---------------------------------------------------------------- frame
 
 void PlayerShootingController::Update() {
+    // The aiming flag starts set; the first frame clears it, so the mode opens on the plain camera.
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        if (timeLastAim <= 0) SetAim(false);
+    }
     CM_CameraController* rig = CM_CameraController::Instance();
     if (InRotationStates() && !isDead) {
         const CameraState live = rig ? rig->CurrentCameraState() : CameraState::TPSimpleCamera;

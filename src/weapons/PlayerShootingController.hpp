@@ -95,4 +95,5 @@ private:
     void SetTrigger(const char* name);
     engine::Transform* MainCamera() const;
     engine::Vector3 ViewVelocity(float speed) const;
+    bool firstFrameDone_ = false;
 };

@@ -77,7 +77,8 @@ void WeaponSelector::Awake() {
     currentWeapon = saved - weaponStartingIndexAsZero;
     if (!ValidIndex(currentWeapon)) {
         // A saved gun the rack does not hold: start with the first gun instead of indexing past the rack.
-        engine::Log::Warning(this, "gun rack: saved gun " + std::to_string(saved) + " is not in the rack of " +
+        if (!Weapons.empty())
+            engine::Log::Warning(this, "gun rack: saved gun " + std::to_string(saved) + " is not in the rack of " +
                                        std::to_string(Weapons.size()) + "; the first gun is used");
         currentWeapon = 0;
     }
@@ -92,7 +93,7 @@ void WeaponSelector::Awake() {
             for (size_t id = 0; id < prices->priceListForWeapons.size(); ++id)
                 if (prices->priceListForWeapons[id].price == 0.f) PlayerPrefsHandler::UnlockGunWithID(static_cast<int>(id));
             PlayerPrefsHandler::SetIsGunsWithZeroPriceAlreadyPurchased(true);
-        } else {
+        } else if (!Weapons.empty()) {
             engine::Log::Warning(this, "gun rack: no weapon price list; the free guns are not unlocked yet");
         }
     }
@@ -265,7 +266,8 @@ engine::Routine WeaponSelector::SelectRoutine(int index) {
 engine::Routine WeaponSelector::HideRoutine(int index) {
     co_await engine::WaitForSeconds(kShowHideDelay);
     if (ValidIndex(index)) Activate(Weapons[index], false);
-    oldhideweapons = hideweapons;
+    // What was applied, not what is asked now: a mode change inside the wait is seen next frame.
+    oldhideweapons = true;
 }
 
 engine::Routine WeaponSelector::ShowRoutine(int index) {
@@ -274,5 +276,5 @@ engine::Routine WeaponSelector::ShowRoutine(int index) {
         Activate(Weapons[index], true);
         if (auto* gun = dynamic_cast<PlayerGunInterface*>(GunAt(index))) gun->doNormal();
     }
-    oldhideweapons = hideweapons;
+    oldhideweapons = false;
 }
