@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Image.hpp"
+#include "player/BreakableObject.hpp"
 #include "player/HealthSystem.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "vehicles/AIVehicleAdvanceController.hpp"
@@ -80,7 +81,8 @@ void RaycastFireController::firebullet() {
         if (CM_CameraController* rig = CM_CameraController::Instance())
             if (engine::Transform* point = rig->cameraShootingPoint.get()) end = point->position();
         if (effects) effects->BulletTracersWithLineRenderer(MuzzlePosition(), end);
-        WeaponReport::Note("ray missed", {{"end", {end.x, end.y, end.z}}});
+        WeaponReport::Note("ray missed",
+                           {{"end", {end.x, end.y, end.z}}, {"direction", {direction.x, direction.y, direction.z}}});
         return;
     }
     // The push follows the aim, whatever the spread of this ray.
@@ -101,19 +103,19 @@ void RaycastFireController::ApplyDamage(const engine::RaycastHit& rayHit, float 
     engine::GameObject* struck = collider->gameObject();
     engine::Rigidbody* body = collider->attachedRigidbody();
     engine::GameObject* inflictor = PCSCInstance() ? PCSCInstance()->gameObject() : nullptr;
-    float dealt = 0;
+    bool applied = false;
     engine::GameObject* unit = struck;
     if (struck->CompareTag(PlayerPrefsHandler::enemyTagString)) {
         AIAdvanceController* brain = body ? body->GetComponent<AIAdvanceController>() : nullptr;
         if (brain) {
             brain->Hit(rayDamage, true, inflictor, rayHit.point, false);
-            dealt = rayDamage;
+            applied = true;
             unit = brain->gameObject();
         } else {
             tempHealthSystem = struck->GetComponent<HealthSystem>();
             if (HealthSystem* health = tempHealthSystem.get()) {
                 health->SubstractHealth(rayDamage, true);
-                dealt = rayDamage;
+                applied = true;
             }
         }
     } else if (struck->CompareTag(PlayerPrefsHandler::vehicleTagString)) {
@@ -121,18 +123,23 @@ void RaycastFireController::ApplyDamage(const engine::RaycastHit& rayHit, float 
             unit = body->gameObject();
             if (auto* car = body->GetComponent<AIVehicleAdvanceController>()) {
                 car->Hit(rayDamage, true, inflictor, rayHit.point, false);
-                dealt = rayDamage;
+                applied = true;
             } else if (auto* copter = body->GetComponent<HelicopterControls>()) {
                 copter->Hit(rayDamage, true, inflictor, rayHit.point, false);
-                dealt = rayDamage;
+                applied = true;
             }
         }
     } else if (struck->CompareTag(PlayerPrefsHandler::drageableTagString)) {
-        // TODO(props): Hit(inflictor) of the breakable prop.
+        if (BreakableObject* prop = struck->GetComponent<BreakableObject>()) {
+            // A prop takes the hit whole: it breaks, whatever the damage.
+            prop->Hit(inflictor);
+            applied = true;
+        }
     }
     engine::Json detail = engine::Json::object();
     detail["target"] = WeaponReport::Unit(unit);
-    detail["damage"] = dealt;
+    detail["damage"] = rayDamage;
+    detail["applied"] = applied;
     detail["point"] = {rayHit.point.x, rayHit.point.y, rayHit.point.z};
     WeaponReport::Note("ray hit", detail);
 }

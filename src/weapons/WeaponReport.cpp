@@ -2,40 +2,24 @@
 
 #include "core/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Reflect.hpp"
 #include "engine/Report.hpp"
-#include "engine/Transform.hpp"
 #include "player/HealthSystem.hpp"
-#include "player/UnitState.hpp"
+#include "player/PlayerReport.hpp"
 
 namespace WeaponReport {
 
-namespace {
-engine::Json Position(const engine::GameObject* object) {
-    const engine::Vector3 at = object->transform()->position();
-    return {at.x, at.y, at.z};
-}
-}  // namespace
-
 engine::Json Player() {
-    engine::Json out = engine::Json::object();
     PlayerCharacterScriptsContainer* p = PlayerCharacterScriptsContainer::Instance();
-    if (!p) return out;
-    if (UnitState* unit = p->unitState.get()) out["unitState"] = engine::EnumToString(unit->currentState);
-    if (HealthSystem* health = p->healthSystem.get()) out["health"] = health->CurrentHp;
-    out["position"] = Position(p->gameObject());
-    return out;
+    return p ? PlayerReport::Detail(p->gameObject()) : engine::Json::object();
 }
 
 engine::Json Unit(const engine::GameObject* object) {
-    engine::Json out = engine::Json::object();
+    engine::Json out = PlayerReport::Detail(object);
     if (!object) return out;
-    out["name"] = object->name;
     out["tag"] = object->tag;
-    const HealthSystem* health = object->GetComponent<HealthSystem>();
-    if (!health) health = object->GetComponentInParent<HealthSystem>();
-    if (health) out["health"] = health->CurrentHp;
-    out["position"] = Position(object);
+    // A unit's part (a limb, a door) reports the unit's health.
+    if (!out.contains("health"))
+        if (const HealthSystem* health = object->GetComponentInParent<HealthSystem>()) out["health"] = health->CurrentHp;
     return out;
 }
 
