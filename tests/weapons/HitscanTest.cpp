@@ -83,7 +83,9 @@ TEST_F(HitscanTest, SpreadStaysWithinItsBoundAndNoneRunsAlongTheAim) {
             EXPECT_LE(dy, spread * depth + 1e-3f);
             widest = std::max({widest, dx, dy});
         }
-        if (spread > 0) EXPECT_GT(widest, spread * depth * 0.5f) << "the spread is used";
+        if (spread > 0) {
+            EXPECT_GT(widest, spread * depth * 0.5f) << "the spread is used";
+        }
     }
 }
 
