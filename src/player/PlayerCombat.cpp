@@ -367,8 +367,6 @@ engine::Routine PlayerCombat::MoveTowardsTarget(engine::Ref<engine::Transform> t
             engine::Vector3 d = target->position() - transform()->position();
             directionToMoveTowards = engine::SafeNormalize(d) * (m ? m->runSpeed : 6.f);
         }
-        // Movement gave up the walk (the stick took over): stop walking the player too.
-        if (!m->isMovingTowardsTarget) break;
     }
     if (!m->isSlashingTowardsTarget) {
         m->isMovingTowardsTarget = false;

@@ -15,6 +15,7 @@
 #include "player/UnitState.hpp"
 #include "player/Weapon.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>

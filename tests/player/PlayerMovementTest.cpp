@@ -2,7 +2,9 @@
 // hub: speeds, the jump and double jump, the landing, walls, the air move and the glide.
 #include "OnFootTestSupport.hpp"
 
+#include "core/CM_CameraController.hpp"
 #include "engine/animation/Animator.hpp"
+#include "player/EnemyAI.hpp"
 #include "engine/physics/Physics.hpp"
 
 #include <cmath>
@@ -201,4 +203,42 @@ TEST_F(PlayerMovementTest, AFallWithMoreThanFortyMetresBelowTurnsIntoAGlide) {
         EXPECT_FALSE(glider->activeSelf());
         EXPECT_TRUE(Body()->useGravity);
     }
+}
+
+TEST_F(PlayerMovementTest, StrafingNeedsAFightingTargetAndTheCameraFollowsTheMove) {
+    auto* managers = engine::FindObjectOfType<GameStateController>()->gameObject();
+    managers->GetComponent<GameStateController>()->combatControllerType = CombatControllerType::StrafeFighting;
+    auto* rig = managers->AddComponent<CM_CameraController>();
+    SpawnPlayer();
+    engine::GameObject* enemy = SpawnAt("TestEnemy", {0, 0, 3}, 180);
+    auto* brain = enemy->GetComponent<EnemyAI>();
+    Frames(2);
+    EXPECT_EQ(rig->CurrentCameraState(), CameraState::TPSimpleCamera);
+    Stick(1, 0);
+    Frames(3);
+    EXPECT_EQ(rig->CurrentCameraState(), CameraState::TPSimpleCamera_Running);
+    EXPECT_EQ(move->tempMovementType, CombatControllerType::SemiAutoFighting);
+    Stick(0, 0);
+    combat->currentTarget = enemy->transform();
+    struct Case {
+        UNITSTATE enemyState;
+        CombatControllerType type;
+    } cases[] = {{UNITSTATE::IDLE, CombatControllerType::StrafeFighting},
+                 {UNITSTATE::KNOCKDOWNGROUNDED, CombatControllerType::SemiAutoFighting}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.enemyState));
+        brain->enemyState = c.enemyState;
+        Frames(2);
+        EXPECT_EQ(move->tempMovementType, c.type);
+        EXPECT_EQ(registry->animator->GetFloat("MovementType"), static_cast<float>(c.type));
+        EXPECT_EQ(rig->CurrentCameraState(), CameraState::TPSimpleCamera_Combat);
+    }
+    // Strafing, the walk blend follows the body's velocity in the player's own axes: the player
+    // faces the enemy (+z) and steps right.
+    brain->enemyState = UNITSTATE::IDLE;
+    Frames(2);
+    Stick(1, 0);
+    Frames(10);
+    EXPECT_NEAR(registry->animator->GetFloat("Horizontal"), 1.f, 0.05f);
+    EXPECT_NEAR(registry->animator->GetFloat("Vertical"), 0.f, 0.3f);
 }

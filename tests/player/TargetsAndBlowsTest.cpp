@@ -2,6 +2,8 @@
 // conditions, around the real player template.
 #include "OnFootTestSupport.hpp"
 
+#include "core/CM_CameraController.hpp"
+#include "engine/camera/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "player/BreakableObject.hpp"
 #include "player/EnemyAI.hpp"
@@ -148,4 +150,21 @@ TEST_F(TargetsAndBlowsTest, AnEffectStartsOnlyTheParticleSystemsOfItsDirectChild
     EXPECT_EQ(b->particleCount(), 0);  // two levels down: not started
     ParticleEffectsController::EmitRotatedParticle(b, {0, 1, 0});
     EXPECT_EQ(b->particleCount(), 4);  // 3.5 goes to 4
+}
+
+TEST_F(TargetsAndBlowsTest, TheCameraSearchTakesOnlyEnemiesInView) {
+    auto* managers = engine::FindObjectOfType<GameStateController>()->gameObject();
+    auto* rig = managers->AddComponent<CM_CameraController>();
+    engine::GameObject* eye = engine::Runtime::Get().CreateObject("MainCamera");
+    eye->transform()->SetPosition({0, 2, -4});
+    rig->mainCamera = eye->AddComponent<engine::Camera>();
+    SpawnPlayer();
+    engine::GameObject* behind = Enemy({0, 0, -6});  // behind the camera, nearer to the player
+    engine::GameObject* ahead = Enemy({0, 0, 8});
+    Frames(2);
+    EXPECT_EQ(Finder()->FindTargetInRangeOptimized(10, combat->targetLayer), behind->transform());
+    EXPECT_EQ(Finder()->FindTargetInRangeCameraFruwstomOptimized(10, combat->targetLayer), ahead->transform());
+    // Without a camera in the rig nothing is in view.
+    rig->mainCamera = nullptr;
+    EXPECT_EQ(Finder()->FindTargetInRangeCameraFruwstomOptimized(10, combat->targetLayer), nullptr);
 }
