@@ -253,7 +253,7 @@ void SetTapHandler(std::function<bool(const std::string&)> handler) { S().tap = 
 
 bool TapElement(const std::string& objectName) {
     if (!S().tap) {
-        Log::Warning("no UI to tap " + objectName + " on");
+        Log::WarningOnce("input-no-ui", "no UI to tap " + objectName + " on");
         return false;
     }
     return S().tap(objectName);

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.hpp"
 
+#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -18,6 +19,8 @@ std::mutex g_onceMutex;
 std::unordered_set<std::string> g_once;
 std::mutex g_sinkMutex;
 std::function<void(bool, std::string_view)> g_sink;
+
+std::shared_ptr<spdlog::sinks::basic_file_sink_mt> g_file;
 
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -46,6 +49,8 @@ void Write(spdlog::level::level_enum lvl, std::string_view msg) {
     }
     if (g_quiet) return;
     Logger().log(lvl, "{}", msg);
+    // The file holds what was said even if the run is killed a moment later.
+    if (g_file && lvl >= spdlog::level::warn) g_file->flush();
 }
 }  // namespace
 
@@ -79,6 +84,40 @@ void ResetCounts() {
     g_once.clear();
 }
 void SetQuiet(bool q) { g_quiet = q; }
+
+bool OpenFile(const std::string& path) {
+    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> sink;
+    try {
+        sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+    } catch (const std::exception&) {
+        return false;
+    }
+    CloseFile();
+    sink->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
+    Logger().sinks().push_back(sink);
+    g_file = sink;
+    return true;
+}
+
+void CloseFile() {
+    if (!g_file) return;
+    auto& sinks = Logger().sinks();
+    std::erase(sinks, std::static_pointer_cast<spdlog::sinks::sink>(g_file));
+    g_file->flush();
+    g_file.reset();
+}
+
+bool SetLevel(std::string_view name) {
+    static constexpr std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
+        {"debug", spdlog::level::debug}, {"info", spdlog::level::info}, {"warning", spdlog::level::warn},
+        {"error", spdlog::level::err},   {"off", spdlog::level::off}};
+    for (auto [n, level] : kLevels)
+        if (n == name) {
+            Logger().set_level(level);
+            return true;
+        }
+    return false;
+}
 void SetSink(std::function<void(bool, std::string_view)> sink) {
     std::lock_guard lock(g_sinkMutex);
     g_sink = std::move(sink);

@@ -30,6 +30,13 @@ int ErrorCount();
 void ResetCounts();
 // Silences the console (tests keep counting).
 void SetQuiet(bool quiet);
+// Also writes every message to this file, emptied first (the log of the last run). False,
+// with nothing changed, when the file cannot be made.
+bool OpenFile(const std::string& path);
+void CloseFile();
+// The lowest level written: "debug", "info", "warning", "error" or "off". Counting goes on
+// whatever the level. False for another name.
+bool SetLevel(std::string_view name);
 // Also hands every warning and error to `sink` (tests read what was said); empty to stop.
 void SetSink(std::function<void(bool error, std::string_view message)> sink);
 }  // namespace Log

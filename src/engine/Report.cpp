@@ -4,6 +4,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/SceneManager.hpp"
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -13,9 +14,18 @@ Json& GameSection() {
     static Json j = Json::object();
     return j;
 }
-Json& Events() {
-    static Json j = Json::array();
-    return j;
+struct EventLog {
+    std::vector<Json> first;
+    std::deque<Json> last;
+    size_t dropped = 0;
+};
+EventLog& Events() {
+    static EventLog log;
+    return log;
+}
+std::string& Error() {
+    static std::string e;
+    return e;
 }
 }  // namespace
 
@@ -25,8 +35,20 @@ void Note(const std::string& what, const Json& detail) {
     auto& t = Runtime::Get().time;
     Json e = {{"frame", t.frameCount}, {"time", t.time}, {"what", what}};
     if (!detail.is_null()) e["detail"] = detail;
-    Events().push_back(std::move(e));
+    EventLog& log = Events();
+    if (log.first.size() < kKeptFirst) {
+        log.first.push_back(std::move(e));
+        return;
+    }
+    log.last.push_back(std::move(e));
+    if (log.last.size() > kKeptLast) {
+        log.last.pop_front();
+        ++log.dropped;
+    }
 }
+
+size_t DroppedEvents() { return Events().dropped; }
+void SetError(const std::string& message) { Error() = message; }
 
 Json Build() {
     Runtime& rt = Runtime::Get();
@@ -39,7 +61,13 @@ Json Build() {
     r["warnings"] = Log::WarningCount();
     r["errors"] = Log::ErrorCount();
     r["game"] = GameSection();
-    r["events"] = Events();
+    Json events = Json::array();
+    const EventLog& log = Events();
+    for (const Json& e : log.first) events.push_back(e);
+    for (const Json& e : log.last) events.push_back(e);
+    r["events"] = std::move(events);
+    r["eventsDropped"] = log.dropped;
+    if (!Error().empty()) r["error"] = Error();
     return r;
 }
 
@@ -58,7 +86,8 @@ bool Write(const std::string& path) {
 
 void Clear() {
     GameSection() = Json::object();
-    Events() = Json::array();
+    Events() = EventLog{};
+    Error().clear();
 }
 
 }  // namespace engine::Report

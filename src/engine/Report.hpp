@@ -8,8 +8,15 @@ namespace engine::Report {
 
 // Game code adds its own figures here (coins, level, player state...).
 Json& Game();
-// Adds a timestamped entry to the report's "events" list (what happened when).
+// Adds a timestamped entry to the report's "events" list (what happened when). A long run
+// keeps the first kKeptFirst and the last kKeptLast entries; the count of those dropped in
+// between is "eventsDropped".
 void Note(const std::string& what, const Json& detail = {});
+inline constexpr size_t kKeptFirst = 5000;
+inline constexpr size_t kKeptLast = 5000;
+size_t DroppedEvents();
+// A run that could not start says why ("error" in the report).
+void SetError(const std::string& message);
 Json Build();
 bool Write(const std::string& path);
 void Clear();

@@ -4,12 +4,14 @@
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/PrefStore.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <queue>
 
 namespace engine::ScriptDriver {
 namespace {
@@ -30,15 +32,21 @@ struct Step {
     Value arg;
 };
 
-// Frame steps first by frame, then timed steps by time.
-double SortKey(const Step& s) { return s.frame >= 0 ? -1e18 + static_cast<double>(s.frame) : s.at; }
+// Frame steps run in frame order before timed steps; timed steps run in time order, equal
+// times in the order they were added.
+struct TimedLater {
+    bool operator()(const std::pair<uint64_t, Step>& a, const std::pair<uint64_t, Step>& b) const {
+        if (a.second.at != b.second.at) return a.second.at > b.second.at;
+        return a.first > b.first;
+    }
+};
 
 class Driver final : public System {
 public:
     Driver() { Runtime::Get().AddSystem(this); }
     int Order() const override { return -150; }
     void OnFrameStart() override {
-        if (steps.empty()) return;
+        if (Pending() == 0) return;
         Runtime& rt = Runtime::Get();
         if (!started) {
             started = true;
@@ -48,22 +56,36 @@ public:
         // The frame being started: its real time is one step ahead of now.
         double now = rt.time.realtime - startReal;
         long long frame = static_cast<long long>(rt.time.frameCount - startFrame);
-        // Run every due step in order; a frame step not yet due does not hold back timed ones.
-        for (size_t i = 0; i < steps.size();) {
-            const Step& s = steps[i];
-            bool due = s.frame >= 0 ? frame >= s.frame : now + 1e-9 >= s.at;
-            if (!due) {
-                ++i;
-                continue;
-            }
-            Step step = s;
-            steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i));
+        // Every due step in order; a frame step not yet due does not hold back timed ones.
+        // Each step leaves its list once, so a long script costs its length, not its square.
+        while (nextFrameStep < frameSteps.size() && frame >= frameSteps[nextFrameStep].frame)
+            Run(frameSteps[nextFrameStep++], now);
+        // Releases added while running may be due at once; they run in this same pass.
+        while (!timed.empty() && now + 1e-9 >= timed.top().second.at) {
+            Step step = timed.top().second;
+            timed.pop();
             Run(step, now);
         }
     }
     void OnReset() override {
-        steps.clear();
+        frameSteps.clear();
+        nextFrameStep = 0;
+        timed = {};
+        prefs = Json::object();
+        failed = 0;
         started = false;
+    }
+    size_t Pending() const { return frameSteps.size() - nextFrameStep + timed.size(); }
+    void Insert(const Step& s) {
+        if (s.frame >= 0)
+            frameSteps.push_back(s);  // only at load, already in frame order
+        else
+            timed.emplace(sequence++, s);
+    }
+    // A step that found nothing: said once per message, counted every time.
+    void Fail(const std::string& message, bool alreadySaid = false) {
+        ++failed;
+        if (!alreadySaid) Log::WarningOnce("script:" + message, "script: " + message);
     }
     // A release step `holdFor` seconds after `now`.
     void ReleaseLater(Kind kind, const Step& s, double now) {
@@ -83,9 +105,12 @@ public:
                 break;
             case Kind::Release: Input::SetButton(s.name, false); break;
             case Kind::Axis: Input::SetAxis(s.name, s.value); break;
-            case Kind::Tap:
-                if (!Input::TapElement(s.name)) Log::Warning("script: nothing to tap named " + s.name);
+            case Kind::Tap: {
+                // The UI says why it could not tap; the script only adds a line when it did not.
+                const int said = Log::WarningCount();
+                if (!Input::TapElement(s.name)) Fail("nothing to tap named " + s.name, Log::WarningCount() > said);
                 break;
+            }
             case Kind::KeyPress: Input::PressKey(s.key); break;
             case Kind::KeyHold:
                 Input::SetKey(s.key, true);
@@ -102,20 +127,28 @@ public:
             }
             case Kind::TouchMove: Input::MoveTouch(s.finger, s.point); break;
             case Kind::TouchEnd: Input::EndTouch(s.finger); break;
-            case Kind::Call:
-                if (GameObject* go = GameObject::Find(s.object))
-                    go->SendMessage(s.name, s.arg);
-                else
-                    Log::Warning("script: no active object named " + s.object + " to call " + s.name + " on");
+            case Kind::Call: {
+                GameObject* go = GameObject::Find(s.object);
+                if (!go) {
+                    Fail("no active object named " + s.object + " to call " + s.name + " on");
+                    break;
+                }
+                // By index: a receiver may add or destroy components.
+                int received = 0;
+                for (size_t i = 0; i < go->components().size(); ++i)
+                    if (Component* c = go->components()[i].get(); !c->IsDestroying() && c->CallMethod(s.name, s.arg))
+                        ++received;
+                if (received == 0) Fail("nothing on " + s.object + " takes the call " + s.name);
                 break;
+            }
         }
     }
-    void Insert(const Step& s) {
-        auto it = std::upper_bound(steps.begin(), steps.end(), s,
-                                   [](const Step& a, const Step& b) { return SortKey(a) < SortKey(b); });
-        steps.insert(it, s);
-    }
-    std::vector<Step> steps;
+    std::vector<Step> frameSteps;
+    size_t nextFrameStep = 0;
+    std::priority_queue<std::pair<uint64_t, Step>, std::vector<std::pair<uint64_t, Step>>, TimedLater> timed;
+    uint64_t sequence = 0;
+    Json prefs = Json::object();
+    int failed = 0;
     bool started = false;
     double startReal = 0;
     uint64_t startFrame = 0;
@@ -129,6 +162,28 @@ Driver& D() {
 }  // namespace
 
 bool Load(const Json& script, const std::string& source) {
+    Json prefs = Json::object();
+    if (script.is_object() && script.contains("prefs")) {
+        const Json& p = script["prefs"];
+        if (!p.is_object()) {
+            Log::Error(source + ": \"prefs\" is an object of saved keys and their values");
+            return false;
+        }
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            const Json& v = it.value();
+            const bool ok = it.key().size() > 0 &&
+                            (v.is_string() || (v.is_number_integer() && v.get<long long>() >= INT32_MIN &&
+                                               v.get<long long>() <= INT32_MAX) ||
+                             (v.is_number_float() && std::isfinite(v.get<double>()) &&
+                              std::fabs(v.get<double>()) <= 3.4e38));
+            if (!ok) {
+                Log::Error(source + ": prefs: \"" + it.key() +
+                           "\" needs a whole number (32-bit), a finite number or a string");
+                return false;
+            }
+        }
+        prefs = p;
+    }
     const Json* list = &script;
     if (script.is_object() && script.contains("steps")) list = &script["steps"];
     if (!list->is_array()) {
@@ -239,10 +294,14 @@ bool Load(const Json& script, const std::string& source) {
         }
         steps.push_back(s);
     }
-    // Frame steps and timed steps run in their own order; keep each stable.
-    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return SortKey(a) < SortKey(b); });
-    D().steps = std::move(steps);
-    D().started = false;
+    // Frame steps in frame order, stable among equals; timed steps keep their file order on ties.
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
+        if ((a.frame >= 0) != (b.frame >= 0)) return a.frame >= 0;
+        return a.frame >= 0 && a.frame < b.frame;
+    });
+    D().OnReset();
+    for (const Step& s : steps) D().Insert(s);
+    D().prefs = std::move(prefs);
     return true;
 }
 
@@ -253,6 +312,20 @@ bool LoadFile(const std::string& path) {
 }
 
 void Clear() { D().OnReset(); }
-size_t Pending() { return D().steps.size(); }
+size_t Pending() { return D().Pending(); }
+int FailedSteps() { return D().failed; }
+
+void ApplyPrefs() {
+    PrefStore& store = PrefStore::Global();
+    for (auto it = D().prefs.begin(); it != D().prefs.end(); ++it) {
+        const Json& v = it.value();
+        if (v.is_string())
+            store.SetString(it.key(), v.get<std::string>());
+        else if (v.is_number_integer())
+            store.SetInt(it.key(), static_cast<int>(v.get<long long>()));
+        else
+            store.SetFloat(it.key(), v.get<float>());
+    }
+}
 
 }  // namespace engine::ScriptDriver

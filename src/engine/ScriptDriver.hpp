@@ -17,6 +17,14 @@
 //   ]}
 // A call sends a named message (methods by name) to the first active object of that name.
 // "at" is seconds of real time since the script started ("frame" may be given instead).
+//
+// Saved keys may be set before the first frame, as an earlier run would have left them:
+//   {"prefs": {"CurrentLevel": 1, "LevelUnlocked": 2, "MasterVolume": -10.0, "Name": "x"},
+//    "steps": [...]}
+// Whole numbers are stored as integers, other numbers as floats, strings as strings.
+//
+// A step that finds nothing to act on (no UI element to tap, no object or no receiver for a
+// call) is a failed step: warned about once per distinct message and counted.
 #include "engine/Json.hpp"
 
 #include <string>
@@ -29,5 +37,9 @@ bool Load(const Json& script, const std::string& sourceName = "script");
 void Clear();
 // Steps not yet run.
 size_t Pending();
+// Writes the script's saved keys into the global preference store (open it first).
+void ApplyPrefs();
+// Steps run so far that found nothing to act on.
+int FailedSteps();
 
 }  // namespace engine::ScriptDriver
