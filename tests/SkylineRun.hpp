@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,12 +39,25 @@ protected:
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     }
-    // Exit status of `skyline --headless --data-dir <scratch> <args>`; output goes to out.txt.
-    int Run(const std::string& args) {
-        std::string cmd = std::string(SKYLINE_EXE) + " --headless --data-dir " + (dir / "data").string() + " " +
-                          args + " > " + (dir / "out.txt").string() + " 2>&1";
+    // Wait status of `skyline --headless --data-dir <scratch> <args>`; output goes to out.txt,
+    // the log of the last run to <scratch>/state/skyline.
+    int Run(const std::string& args, const std::string& exe = SKYLINE_EXE) {
+        std::string cmd = "XDG_STATE_HOME=" + (dir / "state").string() + " " + exe + " --headless --data-dir " +
+                          (dir / "data").string() + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
+    // The exit code of that run (-1 when it did not exit by itself).
+    int ExitCode(const std::string& args, const std::string& exe = SKYLINE_EXE) {
+        const int status = Run(args, exe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string ReadText(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string Output() { return ReadText(dir / "out.txt"); }
     engine::Json ReadJson(const std::string& name) {
         std::ifstream in(dir / name);
         std::stringstream ss;

@@ -12,12 +12,27 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <thread>
 
 namespace engine::App {
+
+namespace fs = std::filesystem;
+
+static std::string& Version() {
+    static std::string v = "unknown";
+    return v;
+}
 
 static std::string& DefaultScene() {
     static std::string s = "GamePlay";
@@ -33,50 +48,209 @@ std::string DefaultDataDir() {
     return (std::filesystem::temp_directory_path() / "skyline").string();
 }
 
+void SetVersion(const std::string& version) { Version() = version; }
+
+std::string DefaultStateDir() {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "skyline").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".local" / "state" / "skyline").string();
+    return (fs::temp_directory_path() / "skyline-state").string();
+}
+
+std::string FindAssets(const std::string& requested, std::string& looked) {
+    std::vector<fs::path> places;
+    if (!requested.empty()) {
+        places.push_back(requested);
+    } else {
+        std::error_code ec;
+        const fs::path exe = fs::canonical("/proc/self/exe", ec);
+        if (!ec) places.push_back(exe.parent_path().parent_path() / "share" / "skyline" / "assets");
+        places.push_back(SKYLINE_ASSETS_DIR);
+    }
+    looked.clear();
+    for (const fs::path& p : places) {
+        std::error_code ec;
+        if (fs::is_directory(p / "scenes", ec)) return p.string();
+        looked += (looked.empty() ? "" : ", ") + p.string();
+    }
+    return {};
+}
+
+namespace {
+
+constexpr const char* kExitCodes =
+    "Exit codes:\n"
+    "  0  the run ended (its time or frame limit, or the game quit)\n"
+    "  1  the command line is wrong\n"
+    "  2  the game could not start: no game data, a data directory that cannot be written,\n"
+    "     a scene or a script that cannot be used\n"
+    "  3  a script step found nothing to act on\n"
+    "  4  another run of the game holds the data directory\n"
+    "  5  the report could not be written";
+
+// A whole number of 0 or more, all of the text.
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
+}
+
+// The command line's own mistake: one line, exit code 1.
+std::optional<int> Refuse(const std::string& message) {
+    std::fprintf(stderr, "skyline: %s (see --help)\n", message.c_str());
+    return kExitCommandLine;
+}
+
+}  // namespace
+
 std::optional<int> Parse(int argc, char** argv, Options& o) {
     CLI::App app{"Skyline: an open-world action game"};
+    app.footer(kExitCodes);
+    app.set_version_flag("--version", "skyline " + Version(), "Print the version and stop");
     app.add_flag("--headless", o.headless, "Run without a window, at a fixed step");
-    long long frames = -1;
-    double seconds = -1;
-    app.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed of the random generator");
+    std::string frames, seconds, seed;
+    app.add_option("--frames", frames, "Stop after N frames (a whole number of 0 or more)");
+    app.add_option("--seconds", seconds, "Stop after S seconds of game time (0 or more)");
+    app.add_option("--seed", seed, "Seed of the random generator (a whole number of 0 or more)");
     o.dataDir = DefaultDataDir();
     app.add_option("--data-dir", o.dataDir, "Where saved data lives")->capture_default_str();
     app.add_option("--scene", o.scene, "The first scene to load");
     app.add_option("--script", o.script, "Scripted input (JSON)")->check(CLI::ExistingFile);
     app.add_option("--report", o.report, "Write a JSON report at exit");
     app.add_option("--assets", o.assets, "The game's data folder")->check(CLI::ExistingDirectory);
+    app.add_option("--log-level", o.logLevel, "Lowest level logged: debug, info, warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        const int code = app.exit(e);
+        return code == 0 ? kExitOk : kExitCommandLine;
     }
-    if (frames >= 0) o.frames = frames;
-    if (seconds >= 0) o.seconds = seconds;
+    if (!frames.empty()) {
+        long long n = 0;
+        if (!ParseWhole(frames, n)) return Refuse("--frames: expected a whole number of 0 or more, got \"" + frames + "\"");
+        o.frames = n;
+    }
+    if (!seconds.empty()) {
+        double s = 0;
+        if (!ParseSeconds(seconds, s))
+            return Refuse("--seconds: expected a number of seconds of 0 or more, got \"" + seconds + "\"");
+        o.seconds = s;
+    }
+    if (!seed.empty() && !ParseWhole(seed, o.seed))
+        return Refuse("--seed: expected a whole number of 0 or more, got \"" + seed + "\"");
     return std::nullopt;
 }
 
+namespace {
+
+// The log of this run beside stderr; a run without one still plays.
+void OpenRunLog() {
+    const fs::path dir = DefaultStateDir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const std::string path = (dir / "last-run.log").string();
+    if (ec || !Log::OpenFile(path)) Log::Warning("no log file of this run: cannot write " + path);
+}
+
+// Nothing is played into a folder that cannot keep it: made, a folder, writable.
+std::string CheckDataDir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot make the data directory " + dir + ": " + ec.message();
+    if (!fs::is_directory(dir, ec)) return "the data directory " + dir + " is not a directory";
+    const fs::path probe = fs::path(dir) / (".write-test-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(probe, std::ios::trunc);
+        if (!out || !(out << "x") || !out.flush()) {
+            fs::remove(probe, ec);
+            return "the data directory " + dir + " cannot be written";
+        }
+    }
+    fs::remove(probe, ec);
+    return {};
+}
+
+// The names of the scenes there are, for a message.
+std::string SceneList() {
+    std::string list;
+    for (const auto& [name, path] : Assets::IndexFolder("scenes")) list += (list.empty() ? "" : ", ") + name;
+    return list.empty() ? "none" : list;
+}
+
+// Why the scene cannot be built; empty when it can. A broken file says only its parse error.
+std::string CheckScene(const std::string& name) {
+    const auto scenes = Assets::IndexFolder("scenes");
+    auto it = scenes.find(name);
+    if (it == scenes.end())
+        return "no scene named " + name + " in " + (fs::path(Assets::Root()) / "scenes").string() +
+               " (scenes there: " + SceneList() + ")";
+    std::ifstream in(it->second, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) return "cannot read " + it->second;
+    try {
+        const Json parsed = Json::parse(text.str(), nullptr, true, true);
+        (void)parsed;
+    } catch (const std::exception& e) {
+        return it->second + ": not valid JSON: " + e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
 int Run(const Options& o) {
+    OpenRunLog();
+    Log::SetLevel(o.logLevel);
+    // A run that cannot start says why, in the log and in the report.
+    auto fail = [&](int code, const std::string& message, bool logged = false) {
+        if (!logged) Log::Error(message);
+        Report::SetError(message);
+        // The data directory (and maybe the report path) is another run's: touch nothing of it.
+        if (!o.report.empty() && code != kExitDataInUse) Report::Write(o.report);
+        if (PrefStore::Global().IsOpen()) PrefStore::Global().Close();
+        Log::CloseFile();
+        return code;
+    };
+
     Runtime& rt = Runtime::Get();
     RuntimeConfig cfg;
     cfg.headless = true;
     rt.Configure(cfg);
     Random::InitState(o.seed);
-    if (!o.assets.empty()) Assets::SetRoot(o.assets);
 
-    std::error_code ec;
-    std::filesystem::create_directories(o.dataDir, ec);
-    if (ec) Log::Error("cannot make the data directory " + o.dataDir + ": " + ec.message());
+    std::string looked;
+    const std::string assets = FindAssets(o.assets, looked);
+    if (assets.empty()) return fail(kExitCannotStart, "no game data (a folder with scenes) in " + looked);
+    Assets::SetRoot(assets);
+
+    if (std::string why = CheckDataDir(o.dataDir); !why.empty()) return fail(kExitCannotStart, why);
     // A second instance on the same saves would overwrite the first one's.
-    if (!PrefStore::Global().LockDirectory(o.dataDir)) return 4;
-    PrefStore::Global().Open((std::filesystem::path(o.dataDir) / "prefs.sqlite").string());
+    if (!PrefStore::Global().LockDirectory(o.dataDir))
+        return fail(kExitDataInUse, "another run of the game holds the data directory " + o.dataDir, true);
+    const std::string store = (fs::path(o.dataDir) / "prefs.sqlite").string();
+    if (!PrefStore::Global().Open(store)) return fail(kExitCannotStart, "cannot open the saved data " + store);
 
     if (!o.headless) Log::Info("no window front end in this build; running headless in real time");
-    if (!o.script.empty() && !ScriptDriver::LoadFile(o.script)) return 2;
+    if (!o.script.empty()) {
+        if (!ScriptDriver::LoadFile(o.script)) return fail(kExitCannotStart, "the script " + o.script + " cannot be used", true);
+        // Saved keys the script asks for, before anything reads them.
+        ScriptDriver::ApplyPrefs();
+    }
 
-    std::string scene = o.scene.empty() ? DefaultScene() : o.scene;
-    if (!SceneManager::LoadScene(scene)) return 2;
+    const std::string scene = o.scene.empty() ? DefaultScene() : o.scene;
+    if (std::string why = CheckScene(scene); !why.empty()) return fail(kExitCannotStart, why);
+    if (!SceneManager::LoadScene(scene)) return fail(kExitCannotStart, "the scene " + scene + " cannot be loaded", true);
 
     // Unbounded runs keep real time; bounded headless runs go as fast as they can.
     bool paced = !o.frames && !o.seconds;
@@ -93,9 +267,15 @@ int Run(const Options& o) {
         }
     }
     PrefStore::Global().Flush();
-    int code = 0;
-    if (!o.report.empty() && !Report::Write(o.report)) code = 3;
+    int code = kExitOk;
+    // A script that acted on nothing is a broken script, never a green run.
+    if (const int missed = ScriptDriver::FailedSteps(); missed > 0) {
+        Log::Error("script: " + std::to_string(missed) + " step(s) found nothing to act on");
+        code = kExitScriptMissed;
+    }
+    if (!o.report.empty() && !Report::Write(o.report)) code = kExitReportFailed;
     PrefStore::Global().Close();
+    Log::CloseFile();
     return code;
 }
 

@@ -16,10 +16,27 @@ struct Options {
     std::string script;
     std::string report;
     std::string assets;
+    std::string logLevel = "info";
+};
+
+// Exit codes of the executable (also listed by --help and in the README).
+enum ExitCode : int {
+    kExitOk = 0,             // the run ended: its limit, or the game quit
+    kExitCommandLine = 1,    // the command line is wrong
+    kExitCannotStart = 2,    // no game data, an unwritable data directory, a scene or script that cannot be used
+    kExitScriptMissed = 3,   // a script step found nothing to act on
+    kExitDataInUse = 4,      // another run holds the data directory
+    kExitReportFailed = 5,   // the report could not be written
 };
 
 // The data directory: $XDG_DATA_HOME/skyline, else ~/.local/share/skyline.
 std::string DefaultDataDir();
+// Where the log of the last run goes: $XDG_STATE_HOME/skyline, else ~/.local/state/skyline.
+std::string DefaultStateDir();
+// The game's data folder: `requested` when given, else share/skyline/assets beside the
+// installed binary's folder (<prefix>/bin/skyline), else the source tree the build came from.
+// Empty when none of them holds scenes; `looked` lists the places tried.
+std::string FindAssets(const std::string& requested, std::string& looked);
 // Parses the command line; returns an exit code when the program should stop at once.
 std::optional<int> Parse(int argc, char** argv, Options& out);
 // Sets up the engine from the options, runs until the limit or a quit, writes the report.
@@ -28,5 +45,7 @@ int Main(int argc, char** argv);
 
 // The first scene when none is named on the command line; game code may change it.
 void SetDefaultScene(const std::string& name);
+// The version --version prints (the build sets it).
+void SetVersion(const std::string& version);
 
 }  // namespace engine::App

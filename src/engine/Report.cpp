@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/ScriptDriver.hpp"
 
 #include <deque>
 #include <filesystem>
@@ -67,6 +68,7 @@ Json Build() {
     for (const Json& e : log.last) events.push_back(e);
     r["events"] = std::move(events);
     r["eventsDropped"] = log.dropped;
+    r["scriptFailedSteps"] = ScriptDriver::FailedSteps();
     if (!Error().empty()) r["error"] = Error();
     return r;
 }

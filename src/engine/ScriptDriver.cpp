@@ -106,7 +106,12 @@ public:
             case Kind::Release: Input::SetButton(s.name, false); break;
             case Kind::Axis: Input::SetAxis(s.name, s.value); break;
             case Kind::Tap: {
-                // The UI says why it could not tap; the script only adds a line when it did not.
+                // Nothing of that name at all: the script says so once. Otherwise the UI says why
+                // it could not tap, and the script adds a line only when it did not.
+                if (!GameObject::Find(s.name)) {
+                    Fail("nothing to tap named " + s.name);
+                    break;
+                }
                 const int said = Log::WarningCount();
                 if (!Input::TapElement(s.name)) Fail("nothing to tap named " + s.name, Log::WarningCount() > said);
                 break;

@@ -84,8 +84,8 @@ TEST_F(ScriptDriverTest, StepsThatFindNothingAreCountedAndSaidOnce) {
     ]})")));
     Frames(20);
     EXPECT_EQ(ScriptDriver::FailedSteps(), 5);
-    // Without a UI: its one line, the script's line for the tap once, the two calls theirs.
-    EXPECT_EQ(Log::WarningCount(), 4) << "the third tap of the same name says nothing new";
+    // One line for the three taps of the same name, one for each call.
+    EXPECT_EQ(Log::WarningCount(), 3) << "later taps of the same name say nothing new";
     ScriptDriver::Clear();
     EXPECT_EQ(ScriptDriver::FailedSteps(), 0);
 }
