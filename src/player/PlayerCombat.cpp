@@ -592,7 +592,7 @@ engine::Routine PlayerCombat::JumpKickInProgress() {
             engine::GameObject* other = hitColliders[i]->gameObject();
             if (std::any_of(struck.begin(), struck.end(), [&](const auto& g) { return g.get() == other; })) continue;
             struck.emplace_back(other);
-            if (other->GetComponent<IDamagable<DamageObject>>()) DeliverBlow(hitColliders[i]);
+            if (other->GetComponent<IDamagable<DamageObject>>()) DeliverBlow(other);
         }
         co_await engine::NextFrame();
     }
@@ -610,8 +610,7 @@ int PlayerCombat::OverlapAttackBox() {
     return hitColliderCount;
 }
 
-void PlayerCombat::DeliverBlow(engine::Collider* collider) {
-    engine::GameObject* other = collider->gameObject();
+void PlayerCombat::DeliverBlow(engine::GameObject* other) {
     // TODO(population): a body tagged "Enemy" that carries a character brain takes the blow
     // through the brain's blow hit (the finishing blow); until the brain has one, and for
     // an enemy without a brain, the blow goes to the struck object's own hit interface.
@@ -628,7 +627,7 @@ void PlayerCombat::CheckForHit() {
         if (!c->attachedRigidbody()) continue;
         engine::GameObject* other = c->attachedRigidbody()->gameObject();
         if (other == gameObject() || !other->GetComponent<IDamagable<DamageObject>>()) continue;
-        DeliverBlow(c);
+        DeliverBlow(other);
         targetHit = true;
     }
     if (n == 0) targetHit = false;

@@ -194,7 +194,8 @@ private:
     engine::Routine JumpKickInProgress();
     // The box test of the blow under way into hitColliders.
     int OverlapAttackBox();
-    void DeliverBlow(engine::Collider* collider);
+    // Hands the blow under way to the struck object.
+    void DeliverBlow(engine::GameObject* other);
     void StopBody();
     engine::Routine KnockDownSequence(DamageObject d);
     engine::Routine destroyCurrentWeapon(float delay, std::shared_ptr<Weapon> breaking);

@@ -11,34 +11,8 @@
 
 namespace {
 
-const char* kScript = R"({"steps": [
- {"at": 2.0, "axis": "Horizontal", "value": -1},
- {"at": 3.5, "hold": "Sprint", "for": 1.5},
- {"at": 5.0, "axis": "Horizontal", "value": 0},
- {"at": 6.0, "press": "Jump"},
- {"at": 6.3, "press": "Jump"},
- {"at": 11.0, "press": "Punch"},
- {"at": 13.0, "press": "Punch"},
- {"at": 13.2, "press": "Punch"},
- {"at": 13.55, "press": "Punch"},
- {"at": 15.0, "press": "Kick"},
- {"at": 15.2, "press": "Kick"},
- {"at": 17.0, "hold": "Defend", "for": 1.5},
- {"at": 17.5, "call": "Check4Hit", "object": "TestEnemy"},
- {"at": 19.0, "call": "Check4Hit", "object": "TestEnemy"},
- {"at": 19.7, "call": "Check4Hit", "object": "TestEnemy"},
- {"at": 20.4, "call": "Check4Hit", "object": "TestEnemy"},
- {"at": 23.5, "press": "Use"},
- {"at": 24.5, "press": "Punch"},
- {"at": 25.5, "press": "Punch"},
- {"at": 26.5, "press": "Punch"},
- {"at": 28.0, "axis": "Vertical", "value": -1},
- {"at": 29.0, "axis": "Vertical", "value": 0},
- {"at": 29.5, "press": "Punch"},
- {"at": 33.0, "axis": "Vertical", "value": -1},
- {"at": 33.4, "axis": "Vertical", "value": 0},
- {"at": 35.0, "axis": "Horizontal", "value": -1}
-]})";
+// The script the README shows.
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/combat-yard.json";
 
 struct Point {
     const char* what;
@@ -51,8 +25,7 @@ struct Point {
 using CombatYardRunTest = SkylineRunTest;
 
 TEST_F(CombatYardRunTest, OnFootAndCloseCombatShowInTheReport) {
-    const std::string script = WriteFile("yard.json", kScript);
-    ASSERT_EQ(Run("--scene CombatYard --seed 7 --seconds 52 --script " + script + " --report " + (dir / "r.json").string()),
+    ASSERT_EQ(Run("--scene CombatYard --seed 7 --seconds 52 --script " + kScript + " --report " + (dir / "r.json").string()),
               0);
     const engine::Json r = ReadJson("r.json");
     EXPECT_EQ(r["errors"], 0);
