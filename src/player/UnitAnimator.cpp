@@ -5,6 +5,8 @@
 #include "core/InputsHandler.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"
@@ -18,6 +20,8 @@
 #include "player/Projectile.hpp"
 #include "player/ProjectileSpawnPos.hpp"
 #include "player/WallClimbingController.hpp"
+#include "weapons/OstrevoObjectPool.hpp"
+#include "weapons/WeaponEffects.hpp"
 
 #include <cmath>
 
@@ -214,16 +218,36 @@ void UnitAnimator::CamShake(float intensity) {
     if (auto* shake = cam->GetComponent<::CamShake>()) shake->Shake(intensity);
 }
 
-void UnitAnimator::ShowPooledEffect(const char* operation, float /*height*/) {
-    // The impact-effect service and its pool are not part of this build yet; say so once.
-    engine::Log::WarningOnce(std::string("hub-nopool:") + operation,
-                             std::string("UnitAnimator.") + operation + ": no effect pool to spawn from");
+void UnitAnimator::ShowPooledEffect(const char* operation, const std::vector<int>& (*ids)(), float height) {
+    WeaponEffects* effects = WeaponEffects::Instance();
+    OstrevoObjectPool* pool = OstrevoObjectPool::Instance();
+    if (!effects || !pool) {
+        engine::Log::WarningOnce(std::string("hub-nopool:") + operation,
+                                 std::string("UnitAnimator.") + operation + ": no effect pool in the scene");
+        return;
+    }
+    const std::vector<int>& list = ids();
+    if (list.empty()) {
+        engine::Log::WarningOnce(std::string("hub-noids:") + operation,
+                                 std::string("UnitAnimator.") + operation + ": the effect service lists no ids");
+        return;
+    }
+    const int id = list[engine::Random::Range(0, static_cast<int>(list.size()))];
+    pool->SpawnPooledObj(id, transform()->position() + engine::Vec3::up * height, engine::Quaternion(1, 0, 0, 0));
 }
 
-void UnitAnimator::ShowHitEffect() { ShowPooledEffect("ShowHitEffect", 1.6f); }
-void UnitAnimator::ShowDefendEffect() { ShowPooledEffect("ShowDefendEffect", 1.3f); }
-void UnitAnimator::ShowDustEffectLand() { ShowPooledEffect("ShowDustEffectLand", 0.13f); }
-void UnitAnimator::ShowDustEffectJump() { ShowPooledEffect("ShowDustEffectJump", 0.13f); }
+namespace {
+// The effect service's id lists, read when an effect is shown.
+const std::vector<int>& HitIds() { return WeaponEffects::Instance()->hitEffectParticleID; }
+const std::vector<int>& DefendIds() { return WeaponEffects::Instance()->defendEffectParticleID; }
+const std::vector<int>& LandIds() { return WeaponEffects::Instance()->dustEffectLandParticleID; }
+const std::vector<int>& JumpIds() { return WeaponEffects::Instance()->dustEffectJumpParticleID; }
+}  // namespace
+
+void UnitAnimator::ShowHitEffect() { ShowPooledEffect("ShowHitEffect", HitIds, 1.6f); }
+void UnitAnimator::ShowDefendEffect() { ShowPooledEffect("ShowDefendEffect", DefendIds, 1.3f); }
+void UnitAnimator::ShowDustEffectLand() { ShowPooledEffect("ShowDustEffectLand", LandIds, 0.13f); }
+void UnitAnimator::ShowDustEffectJump() { ShowPooledEffect("ShowDustEffectJump", JumpIds, 0.13f); }
 
 engine::RoutineHandle UnitAnimator::FlickerCoroutine(float delayBeforeStart) {
     return StartCoroutine(FlickerRoutine(delayBeforeStart));

@@ -74,5 +74,6 @@ private:
     engine::Routine AddForceRoutine(float force);
     engine::Routine AddForceClimbingRoutine(float force);
     engine::Routine FlickerRoutine(float delayBeforeStart);
-    void ShowPooledEffect(const char* operation, float height);
+    // A random id of the effect service's list, spawned from the pool `height` above the character.
+    void ShowPooledEffect(const char* operation, const std::vector<int>& (*ids)(), float height);
 };

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Renderer.hpp"
+#include "player/UnitAnimator.hpp"
 #include "weapons/FadeOutDecals.hpp"
 #include "weapons/OstrevoObjectPool.hpp"
 #include "weapons/WeaponEffects.hpp"
@@ -185,6 +186,41 @@ TEST_F(EffectsTest, AMarkStaysFadesAndReturnsToThePool) {
     Seconds(0.2f);
     EXPECT_FALSE(holder->activeSelf()) << "free again after twice markDuration";
     EXPECT_EQ(holder->transform()->parent(), OstrevoObjectPool::Instance()->transform());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectsTest, TheAnimationHubSpawnsItsEffectsFromThePool) {
+    LoadRange();
+    UnitAnimator* hub = Player()->unitAnimator.get();
+    OstrevoObjectPool* pool = OstrevoObjectPool::Instance();
+    struct Case {
+        void (UnitAnimator::*show)();
+        int entry;
+        float height;
+    } cases[] = {{&UnitAnimator::ShowHitEffect, 3, 1.6f},
+                 {&UnitAnimator::ShowDefendEffect, 4, 1.3f},
+                 {&UnitAnimator::ShowDustEffectLand, 5, 0.13f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        (hub->*c.show)();
+        const auto& copies = pool->objRegistry[c.entry].pooledObjs;
+        ASSERT_FALSE(copies.empty());
+        engine::GameObject* effect = copies[0].get();
+        EXPECT_TRUE(effect->activeSelf());
+        EXPECT_NEAR(glm::distance(effect->transform()->position(),
+                                  Player()->transform()->position() + engine::Vector3(0, c.height, 0)),
+                    0.f, 1e-4f);
+        EXPECT_TRUE(effect->GetComponent<engine::ParticleSystem>()->isPlaying());
+    }
+    // A scene without the effect service: the hub says so once and spawns nothing.
+    WeaponEffects::Instance()->hitEffectParticleID.clear();
+    const int warnings = engine::Log::WarningCount();
+    hub->ShowHitEffect();
+    hub->ShowHitEffect();
+    EXPECT_EQ(engine::Log::WarningCount(), warnings + 1);
 }
 
 }  // namespace
