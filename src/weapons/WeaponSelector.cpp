@@ -94,7 +94,8 @@ void WeaponSelector::Awake() {
                 if (prices->priceListForWeapons[id].price == 0.f) PlayerPrefsHandler::UnlockGunWithID(static_cast<int>(id));
             PlayerPrefsHandler::SetIsGunsWithZeroPriceAlreadyPurchased(true);
         } else if (!Weapons.empty()) {
-            engine::Log::Warning(this, "gun rack: no weapon price list; the free guns are not unlocked yet");
+            // The store brings the list; until then the rack owns its first gun and the bought ones.
+            engine::Log::Info(this, "gun rack: no weapon price list; the free guns are unlocked once there is one");
         }
     }
     RecheckHaveWeaponsList();

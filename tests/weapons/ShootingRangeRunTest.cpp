@@ -57,7 +57,7 @@ TEST_F(ShootingRangeRunTest, FiresReloadsSwitchesAndSavesWhatIsLeft) {
     const engine::Json r = ReadJson("r.json");
     ASSERT_EQ(r["scene"], "Test") << "the range was left";
     EXPECT_EQ(r["errors"], 0);
-    EXPECT_LE(r["warnings"], 1) << "only the range's missing price list";
+    EXPECT_EQ(r["warnings"], 0);
 
     // Shots per gun, each with the clip and the count after it.
     std::map<std::string, int> shots;
