@@ -230,3 +230,57 @@ TEST_F(PlayerCombatTest, AKnockDownWithoutAnAttackerRisesStraightUp) {
     EXPECT_GT(Body()->velocity().y, 0.f);
     EXPECT_NEAR(HorizontalSpeed(), 0.f, 1e-3f);
 }
+
+TEST_F(PlayerCombatTest, APressOnTheLastBlowOfTheChainQueuesNothing) {
+    SpawnPlayer();
+    SpawnEnemy(1.2f);
+    combat->attackNum = 1;
+    combat->hasLastAttack = true;
+    combat->lastAttack = Blow("PlayerPunch1_DC");
+    combat->lastAttackTime = engine::Time::time();
+    combat->targetHit = true;
+    combat->stopUpdatingAttackNumberInCaseOfReady = false;
+    Press("Punch");  // within the window: the third blow
+    Frames(1);
+    ASSERT_EQ(combat->attackNum, 2);
+    ASSERT_EQ(State(), UNITSTATE::PUNCH);
+    Press("Punch");
+    Frames(1);
+    EXPECT_FALSE(combat->continuePunchCombo);
+}
+
+TEST_F(PlayerCombatTest, ARunningAttackFromTheStickWaitsFourSecondsForTheNext) {
+    SpawnPlayer();
+    Stick(0, 1);
+    Hold("Sprint", true);
+    Seconds(0.3f);
+    ASSERT_EQ(State(), UNITSTATE::RUN);
+    Press("Punch");
+    Frames(1);
+    EXPECT_EQ(State(), UNITSTATE::ATTACK);
+    const float first = combat->lastRunningAttakTime;
+    ASSERT_TRUE(Until([&] { return State() == UNITSTATE::IDLE || State() == UNITSTATE::RUN; }, 2));
+    // The press paused the stick and the sprint for a second.
+    Seconds(1.1f);
+    // Within 4 s the press goes through the target choice instead: a punch in place.
+    ASSERT_EQ(State(), UNITSTATE::RUN);
+    Press("Punch");
+    Frames(1);
+    EXPECT_EQ(State(), UNITSTATE::PUNCH);
+    EXPECT_EQ(combat->lastRunningAttakTime, first);
+    Hold("Sprint", false);
+    Stick(0, 0);
+}
+
+TEST_F(PlayerCombatTest, DeathStopsTheKnockDownAndEveryPendingReady) {
+    SpawnPlayer();
+    combat->Hit(Blow("TestJab_DC"), false);
+    ASSERT_EQ(State(), UNITSTATE::HIT);
+    combat->Death();
+    Seconds(1);
+    EXPECT_EQ(State(), UNITSTATE::HIT);  // the "Ready" after the reaction never came
+    EXPECT_TRUE(combat->isDead);
+    Press("Punch");
+    Frames(1);
+    EXPECT_EQ(State(), UNITSTATE::HIT);
+}
