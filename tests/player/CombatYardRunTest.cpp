@@ -29,6 +29,7 @@ TEST_F(CombatYardRunTest, OnFootAndCloseCombatShowInTheReport) {
               0);
     const engine::Json r = ReadJson("r.json");
     EXPECT_EQ(r["errors"], 0);
+    EXPECT_EQ(r["warnings"], 0);
     const engine::Json& events = r["events"];
 
     // In order; each found after the one before it.
