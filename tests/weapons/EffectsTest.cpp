@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.hpp"
 #include "player/UnitAnimator.hpp"
 #include "weapons/FadeOutDecals.hpp"
+#include "weapons/shell.hpp"
 #include "weapons/OstrevoObjectPool.hpp"
 #include "weapons/WeaponEffects.hpp"
 
@@ -221,6 +222,33 @@ TEST_F(EffectsTest, TheAnimationHubSpawnsItsEffectsFromThePool) {
     hub->ShowHitEffect();
     hub->ShowHitEffect();
     EXPECT_EQ(engine::Log::WarningCount(), warnings + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectsTest, ACasingClinksOnItsFirstContactOnly) {
+    LoadRange();
+    EnterShootingMode();
+    engine::Input::SetButton("Fire", true);
+    Frames(1);
+    engine::Input::SetButton("Fire", false);
+    ASSERT_EQ(Events("shot fired").size(), 1u);
+    Frames(1);  // out after the eject delay (none): at the next wake of the routine
+    const auto& casings = OstrevoObjectPool::Instance()->objRegistry[0].pooledObjs;
+    ASSERT_FALSE(casings.empty());
+    engine::GameObject* casing = casings[0].get();
+    ASSERT_TRUE(casing->activeSelf());
+    shell* clink = casing->GetComponent<shell>();
+    EXPECT_FALSE(clink->isPlaying);
+    // It drops from the gun onto the range's ground.
+    for (int i = 0; i < 120 && !clink->isPlaying; ++i) Frames(1);
+    EXPECT_TRUE(clink->isPlaying);
+    // Handed out again by the pool, it may clink once more.
+    casing->SetActive(false);
+    casing->SetActive(true);
+    EXPECT_FALSE(clink->isPlaying);
 }
 
 }  // namespace

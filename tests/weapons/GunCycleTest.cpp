@@ -3,6 +3,8 @@
 #include "WeaponsTestSupport.hpp"
 
 #include "engine/animation/Animator.hpp"
+#include "player/UnitState.hpp"
+#include "weapons/PlayerShootingController.hpp"
 
 namespace {
 
@@ -143,6 +145,49 @@ TEST_F(GunCycleTest, AReloadCutOffBySwitchingLeavesSwitchingOpen) {
     Seconds(0.7f);
     EXPECT_EQ(Rack()->currentWeapon, 1);
     EXPECT_TRUE(Gun(1)->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GunCycleTest, GrenadesComeAtMostOnceASecondAcrossGuns) {
+    SaveUnlocked();
+    LoadRange();
+    EnterShootingMode();
+    ASSERT_GE(Rack()->grenade(), 1);
+    engine::Input::PressButton("ThrowGrenade");
+    Seconds(0.5f);
+    // Another gun, another press inside the second: the rack's spacing holds.
+    Rack()->nextselect = 0;
+    Rack()->SelectWeapon_Func(1);
+    Seconds(0.1f);
+    engine::Input::PressButton("ThrowGrenade");
+    Seconds(0.3f);
+    EXPECT_EQ(Events("grenade thrown").size(), 1u);
+    Seconds(2.5f);
+    engine::Input::PressButton("ThrowGrenade");
+    Frames(2);
+    EXPECT_EQ(Events("grenade thrown").size(), 2u);
+}
+
+TEST_F(GunCycleTest, RunningFiresOnlyWithFireHeldAndThenWithTheNormalSpread) {
+    LoadRange();
+    EnterShootingMode();
+    machinegun* gun = Gun(0);
+    UnitState* unit = Player()->unitState.get();
+    engine::Input::SetButton("Aim", true);
+    unit->SetState(UNITSTATE::RUN);
+    Player()->shootingController->SetEnabled(false);  // keep the state where the test puts it
+    Frames(1);
+    EXPECT_FALSE(gun->canfire);
+    engine::Input::SetButton("Fire", true);
+    Frames(1);
+    EXPECT_TRUE(gun->canfire);
+    EXPECT_FLOAT_EQ(gun->inaccuracy, gun->spreadNormal);
+    unit->SetState(UNITSTATE::IDLE);
+    Frames(1);
+    EXPECT_FLOAT_EQ(gun->inaccuracy, gun->spreadAim);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the tag of what a ray hits, the reticle colours.
 #include "WeaponsTestSupport.hpp"
 
+#include "core/CM_CameraController.hpp"
 #include "core/UIObjectsContainer.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "core/VehicleScriptsContainer.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -182,6 +184,43 @@ TEST_F(HitscanTest, TheReticleIsRedOverEnemiesGreenOverCompanionsWhiteElsewhere)
     ClearLane();
     Frames(2);
     EXPECT_EQ(aim->color, RaycastFireController::kPlainColor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HitscanTest, ThreeRaysAShotEachWithItsOwnDamage) {
+    LoadRange();
+    RaycastFireController* shooter = Shooter();
+    shooter->inaccuracy = 0;
+    shooter->projectilecount = 3;
+    shooter->fire();
+    EXPECT_EQ(Events("ray hit").size(), 3u);
+    EXPECT_EQ(EnemyHealth()->CurrentHp, 850);
+    shooter->projectilecount = 0;
+    shooter->fire();
+    EXPECT_EQ(Events("ray hit").size(), 3u) << "no rays at all";
+}
+
+TEST_F(HitscanTest, AMissDrawsItsTracerToTheShootingPointAndNothingElse) {
+    LoadRange();
+    ClearLane();
+    Frames(1);
+    RaycastFireController* shooter = Shooter();
+    shooter->inaccuracy = 0;
+    shooter->currentmuzzle = Gun(0)->muzzle.get();
+    shooter->fire();
+    ASSERT_EQ(Events("ray missed").size(), 1u);
+    engine::GameObject* tracer = OstrevoObjectPool::Instance()->objRegistry[1].pooledObjs[0].get();
+    ASSERT_TRUE(tracer->activeSelf());
+    auto* line = tracer->GetComponent<engine::LineRenderer>();
+    const engine::Vector3 end = CM_CameraController::Instance()->cameraShootingPoint->position();
+    EXPECT_NEAR(glm::distance(line->GetPosition(1), end), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::distance(line->GetPosition(0), Gun(0)->muzzle->position()), 0.f, 1e-4f);
+    EXPECT_EQ(EnemyHealth()->CurrentHp, 1000);
+    Frames(5);
+    EXPECT_FALSE(tracer->activeSelf()) << "a twentieth of a second on screen";
 }
 
 }  // namespace
