@@ -112,8 +112,8 @@ public:
     bool continueKickCombo = false;
     bool stopUpdatingAttackNumberInCaseOfReady = false;
     bool updateCurrentCombo = false;
-    float lastTimeComboChanged = -1000.f;
-    float lastRunningAttakTime = -1000.f;
+    float lastTimeComboChanged = 0.f;
+    float lastRunningAttakTime = 0.f;
     int32_t numberOfGroundAttacks = 0;
     bool targetHit = false;
     std::array<engine::Collider*, 16> hitColliders{};
@@ -122,7 +122,7 @@ public:
     engine::Vector3 directionToMoveTowards{0, 0, 0};
     float lastAttackButtonPressedTime = 1.f;
     int32_t hitKnockDownCount = 0;
-    float LastHitTime = -1000.f;
+    float LastHitTime = 0.f;
     bool isDead = false;
     engine::Vector3 fixedVelocity{0, 0, 0};
     bool updateVelocity = false;

@@ -84,7 +84,8 @@ void OnFootTest::SpawnPlayer(engine::Vector3 at) {
     ASSERT_NE(registry, nullptr);
     move = registry->playerMovement.get();
     combat = registry->playerCombat.get();
-    Frames(2);
+    // Past the first blow's grace time (measured from 0) too.
+    Seconds(0.25f);
     combat->lastAttackButtonPressedTime = 0;
 }
 

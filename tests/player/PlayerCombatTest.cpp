@@ -251,6 +251,8 @@ TEST_F(PlayerCombatTest, APressOnTheLastBlowOfTheChainQueuesNothing) {
 
 TEST_F(PlayerCombatTest, ARunningAttackFromTheStickWaitsFourSecondsForTheNext) {
     SpawnPlayer();
+    // The wait counts from game time 0 as well.
+    Until([] { return engine::Time::time() > 4.1f; }, 5);
     Stick(0, 1);
     Hold("Sprint", true);
     Seconds(0.3f);

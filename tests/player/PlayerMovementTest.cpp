@@ -86,13 +86,15 @@ TEST_F(PlayerMovementTest, JumpReachesItsHeightAndTheDoubleJumpAddsHalfAgain) {
     Seconds(0.2f);
     const float before = Body()->velocity().y;
     Press("Jump");
-    Frames(2);
+    Frames(4);  // the press is read in the next frame's update, applied at the physics step after
     EXPECT_EQ(State(), UNITSTATE::DoubleJump);
-    EXPECT_NEAR(Body()->velocity().y, before + 12.f - 9.81f * 2 / 60.f, 0.3f);
+    // 12 up, less the gravity of the few frames in between.
+    EXPECT_GT(Body()->velocity().y - before, 12.f - 9.81f * 5 / 60.f);
+    EXPECT_LT(Body()->velocity().y - before, 12.f);
     // A third press has no effect.
     const float after = Body()->velocity().y;
     Press("Jump");
-    Frames(2);
+    Frames(4);
     EXPECT_EQ(State(), UNITSTATE::DoubleJump);
     EXPECT_LT(Body()->velocity().y, after);
     ASSERT_TRUE(Until([&] { return State() == UNITSTATE::LAND; }, 5));
