@@ -1,4 +1,5 @@
 // Costs of the engine core's per-frame machinery.
+#include "engine/Event.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflect.hpp"
@@ -115,5 +116,143 @@ static void BM_DirectCall(benchmark::State& state) {
     Runtime::Get().Reset();
 }
 BENCHMARK(BM_DirectCall);
+
+// ---------------------------------------------------------------- look-ups
+
+// N objects with names and tags of their own (a tenth in a hierarchy); one of each is looked up.
+static void MakeNamedObjects(int count) {
+    Runtime::Get().Reset();
+    GameObject* parent = nullptr;
+    for (int i = 0; i < count; ++i) {
+        GameObject* go = GameObject::Create("obj" + std::to_string(i), i % 10 ? parent : nullptr);
+        go->tag = i == count / 2 ? "Target" : "Tag" + std::to_string(i % 50);
+        if (i % 10 == 0) parent = go;
+    }
+}
+
+static void BM_FindByName(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const int count = static_cast<int>(state.range(0));
+    MakeNamedObjects(count);
+    const std::string name = "obj" + std::to_string(count / 2);
+    for (auto _ : state) benchmark::DoNotOptimize(GameObject::Find(name));
+    state.SetItemsProcessed(state.iterations());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_FindByName)->Arg(1000)->Arg(10000);
+
+static void BM_FindWithTag(benchmark::State& state) {
+    Log::SetQuiet(true);
+    MakeNamedObjects(static_cast<int>(state.range(0)));
+    const std::string tag = "Target";
+    for (auto _ : state) benchmark::DoNotOptimize(GameObject::FindWithTag(tag));
+    state.SetItemsProcessed(state.iterations());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_FindWithTag)->Arg(1000)->Arg(10000);
+
+// The yardstick: a walk of every object, which is what a look-up without an index costs.
+static void BM_FindByWalk(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const int count = static_cast<int>(state.range(0));
+    MakeNamedObjects(count);
+    const std::string name = "obj" + std::to_string(count / 2);
+    std::function<GameObject*(GameObject*)> walk = [&](GameObject* g) -> GameObject* {
+        if (!g->activeInHierarchy()) return nullptr;
+        if (g->name == name) return g;
+        for (int i = 0; i < g->transform()->childCount(); ++i)
+            if (GameObject* f = walk(g->transform()->GetChild(i)->gameObject())) return f;
+        return nullptr;
+    };
+    for (auto _ : state) {
+        GameObject* found = nullptr;
+        for (GameObject* root : Runtime::Get().RootObjects())
+            if ((found = walk(root))) break;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_FindByWalk)->Arg(1000)->Arg(10000);
+
+// ---------------------------------------------------------------- transforms
+
+static Transform* MakeChain(int depth) {
+    Runtime::Get().Reset();
+    GameObject* go = nullptr;
+    for (int i = 0; i < depth; ++i) {
+        go = GameObject::Create("link", go);
+        go->transform()->SetLocalPosition({1, 0.5f, 0});
+        go->transform()->SetLocalRotation(Euler(0, 15, 3));
+    }
+    return go->transform();
+}
+
+// World position of a transform 8 deep that has not moved since the last read.
+static void BM_WorldPositionDepth8(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Transform* leaf = MakeChain(8);
+    for (auto _ : state) benchmark::DoNotOptimize(leaf->position());
+    state.SetItemsProcessed(state.iterations());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_WorldPositionDepth8);
+
+// The same after the root moved: the whole chain is recomputed once.
+static void BM_WorldPositionDepth8AfterRootMove(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Transform* leaf = MakeChain(8);
+    Transform* root = leaf->root();
+    float x = 0;
+    for (auto _ : state) {
+        root->SetLocalPosition({x += 0.001f, 0, 0});
+        benchmark::DoNotOptimize(leaf->position());
+    }
+    state.SetItemsProcessed(state.iterations());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_WorldPositionDepth8AfterRootMove);
+
+// The yardstick: the position composed from the local poses on every read.
+static void BM_WorldPositionDepth8Uncached(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Transform* leaf = MakeChain(8);
+    for (auto _ : state) {
+        Vector3 p = leaf->localPosition();
+        for (Transform* t = leaf->parent(); t; t = t->parent())
+            p = t->localRotation() * (t->localScale() * p) + t->localPosition();
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_WorldPositionDepth8Uncached);
+
+// ---------------------------------------------------------------- events
+
+// One raise reaching 100 listeners, each owned by a component.
+static void BM_EventRaise100(benchmark::State& state) {
+    Log::SetQuiet(true);
+    auto tickers = MakeTickers(100);
+    Event<int> e;
+    for (auto* t : tickers) e.AddListener([t](int v) { t->n += v; }, t);
+    for (auto _ : state) e.Invoke(1);
+    state.SetItemsProcessed(state.iterations() * 100);
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_EventRaise100);
+
+// The yardstick: 100 plain std::function calls.
+static void BM_FunctionCalls100(benchmark::State& state) {
+    Log::SetQuiet(true);
+    auto tickers = MakeTickers(100);
+    std::vector<std::function<void(int)>> calls;
+    for (auto* t : tickers) calls.emplace_back([t](int v) { t->n += v; });
+    for (auto _ : state)
+        for (auto& f : calls) f(1);
+    state.SetItemsProcessed(state.iterations() * 100);
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_FunctionCalls100);
 
 BENCHMARK_MAIN();

@@ -29,7 +29,9 @@ struct Index {
     std::map<std::string, std::shared_ptr<const Json>> parsed;   // path -> json
     struct DataEntry {
         const TypeInfo* type;
-        void* record;
+        // Owns the record: freed on a cache clear and at exit. The deleter is a copy of the
+        // type's, so it outlives the type registry at static destruction.
+        std::shared_ptr<void> record;
     };
     std::map<std::string, DataEntry> dataAssets;
     std::mutex parsedMutex;
@@ -445,8 +447,6 @@ void ClearCache() {
         std::lock_guard lock(I().parsedMutex);
         I().parsed.clear();
     }
-    for (auto& [name, e] : I().dataAssets)
-        if (e.type->destroy) e.type->destroy(e.record);
     I().dataAssets.clear();
 }
 
@@ -576,7 +576,7 @@ const void* LoadDataRaw(const std::string& name, const TypeInfo& type) {
                                                    ", not a " + type.name);
             return nullptr;
         }
-        return found->second.record;
+        return found->second.record.get();
     }
     EnsureScanned();
     auto it = I().data.find(name);
@@ -603,7 +603,8 @@ const void* LoadDataRaw(const std::string& name, const TypeInfo& type) {
     LoadContext ctx;
     ctx.file = it->second;
     ReadRecordFields(*actual, rec, *json, ctx);
-    I().dataAssets[name] = {actual, rec};
+    I().dataAssets[name] = {actual, actual->destroy ? std::shared_ptr<void>(rec, actual->destroy)
+                                                    : std::shared_ptr<void>(rec, [](void*) {})};
     return rec;
 }
 

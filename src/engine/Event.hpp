@@ -60,24 +60,29 @@ class Event {
 public:
     using Fn = std::function<void(Args...)>;
 
-    // `owner` lets a listener be removed by whoever added it.
-    ListenerId AddListener(Fn fn, const void* owner = nullptr) {
-        auto next = std::make_shared<std::vector<Entry>>(listeners_ ? *listeners_ : std::vector<Entry>{});
-        ListenerId id = ++lastId_;
-        next->push_back({id, owner, std::move(fn)});
-        listeners_ = std::move(next);
-        return id;
-    }
+    // `owner` lets a listener be removed by whoever added it. An engine object as
+    // owner (a component, an object) also bounds the listener's life: a raise skips
+    // it while the owner is being destroyed, and it is dropped once the owner is gone.
+    ListenerId AddListener(Fn fn, const void* owner = nullptr) { return Add(std::move(fn), owner, nullptr); }
+    ListenerId AddListener(Fn fn, const Object* owner) { return Add(std::move(fn), Whole(owner), owner); }
+    ListenerId AddListener(Fn fn, std::nullptr_t) { return Add(std::move(fn), nullptr, nullptr); }
     void RemoveListener(ListenerId id) {
         RemoveIf([&](const Entry& e) { return e.id == id; });
     }
     void RemoveListeners(const void* owner) {
         if (owner) RemoveIf([&](const Entry& e) { return e.owner == owner; });
     }
+    void RemoveListeners(const Object* owner) { RemoveListeners(Whole(owner)); }
     void RemoveAllListeners() { listeners_.reset(); }
     void AddPersistent(PersistentCall call) { persistent_.push_back(std::move(call)); }
     std::vector<PersistentCall>& persistentCalls() { return persistent_; }
-    size_t ListenerCount() const { return (listeners_ ? listeners_->size() : 0) + persistent_.size(); }
+    // Listeners whose owner is gone no longer count.
+    size_t ListenerCount() const {
+        size_t n = persistent_.size();
+        if (listeners_)
+            for (const auto& e : *listeners_) n += Gone(e) ? 0 : 1;
+        return n;
+    }
 
     void Invoke(Args... args) const {
         if (!persistent_.empty()) {
@@ -91,8 +96,17 @@ public:
         }
         auto snapshot = listeners_;  // no allocation: shares the current list
         if (!snapshot) return;
-        for (const auto& e : *snapshot)
+        bool anyGone = false;
+        for (const auto& e : *snapshot) {
+            // Checked at each call: an earlier listener may have destroyed this owner.
+            if (Gone(e)) {
+                anyGone = true;
+                continue;
+            }
+            if (e.object && e.object->IsDestroying()) continue;
             if (e.fn) e.fn(args...);
+        }
+        if (anyGone) const_cast<Event*>(this)->RemoveIf([](const Entry& e) { return Gone(e); });
     }
     void operator()(Args... args) const { Invoke(args...); }
 
@@ -100,14 +114,33 @@ private:
     struct Entry {
         ListenerId id;
         const void* owner;
+        const Object* object;      // the owner when it is an engine object
+        std::weak_ptr<char> life;  // its life token
         Fn fn;
     };
+    static bool Gone(const Entry& e) { return e.object && e.life.expired(); }
+    // The whole object's address, the same whichever base class `this` was passed as.
+    static const void* Whole(const Object* o) { return o ? dynamic_cast<const void*>(o) : nullptr; }
+    ListenerId Add(Fn fn, const void* owner, const Object* object) {
+        auto next = std::make_shared<std::vector<Entry>>();
+        if (listeners_) {
+            next->reserve(listeners_->size() + 1);
+            for (const auto& e : *listeners_)
+                if (!Gone(e)) next->push_back(e);
+        }
+        ListenerId id = ++lastId_;
+        Entry entry{id, owner, object, {}, std::move(fn)};
+        if (object) entry.life = object->LifeToken();
+        next->push_back(std::move(entry));
+        listeners_ = std::move(next);
+        return id;
+    }
     template <class P>
     void RemoveIf(P pred) {
         if (!listeners_) return;
         auto next = std::make_shared<std::vector<Entry>>();
         for (const auto& e : *listeners_)
-            if (!pred(e)) next->push_back(e);
+            if (!pred(e) && !Gone(e)) next->push_back(e);
         listeners_ = std::move(next);
     }
     std::shared_ptr<const std::vector<Entry>> listeners_;

@@ -4,7 +4,58 @@
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 
+#include <set>
+#include <unordered_map>
+
 namespace engine {
+
+namespace {
+// Objects by name and by tag, each list in the order the objects were made. Holds
+// every object until it is freed; activity and destruction are checked on reading.
+struct ByCreation {
+    bool operator()(const GameObject* a, const GameObject* b) const { return a->GetInstanceID() < b->GetInstanceID(); }
+};
+using Bucket = std::set<GameObject*, ByCreation>;
+using NameIndex = std::unordered_map<std::string, Bucket>;
+
+NameIndex& IndexOf(bool tags) {
+    // Leaked on purpose: objects may outlive static destruction order.
+    static NameIndex* names = new NameIndex();
+    static NameIndex* tagIndex = new NameIndex();
+    return tags ? *tagIndex : *names;
+}
+
+void Unlist(NameIndex& index, const std::string& key, GameObject* go) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    it->second.erase(go);
+    if (it->second.empty()) index.erase(it);
+}
+
+bool Findable(const GameObject* g) { return g->activeInHierarchy() && !g->IsDestroying(); }
+}  // namespace
+
+IndexedName::IndexedName(GameObject* owner, Kind kind, std::string value)
+    : std::string(std::move(value)), owner_(owner), kind_(kind) {
+    IndexOf(kind_ == Kind::Tag)[str()].insert(owner_);
+}
+
+IndexedName::~IndexedName() {
+    if (owner_) Unlist(IndexOf(kind_ == Kind::Tag), str(), owner_);
+}
+
+IndexedName& IndexedName::operator=(const std::string& value) {
+    if (value == str()) return *this;
+    if (!owner_) {
+        std::string::operator=(value);
+        return *this;
+    }
+    NameIndex& index = IndexOf(kind_ == Kind::Tag);
+    Unlist(index, str(), owner_);
+    std::string::operator=(value);
+    index[str()].insert(owner_);
+    return *this;
+}
 
 std::string Scene::name() const { return Runtime::Get().SceneName(handle); }
 bool Scene::isLoaded() const { return handle != 0 && Runtime::Get().SceneLoaded(handle); }
@@ -15,7 +66,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::GameObject(std::string n) : name(this, IndexedName::Kind::Name, std::move(n)),
+                                         tag(this, IndexedName::Kind::Tag, "Untagged") {}
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
@@ -105,35 +157,27 @@ void GameObject::SendMessageUpwards(const std::string& method, const Value& arg,
 }
 
 GameObject* GameObject::Find(const std::string& name) {
-    GameObject* found = nullptr;
-    for (GameObject* root : Runtime::Get().RootObjects()) {
-        auto visit = [&](GameObject* g) {
-            if (g->name == name) {
-                found = g;
-                return false;
-            }
-            return true;
-        };
-        root->VisitChildren(false, visit);
-        if (found) return found;
-    }
+    auto it = IndexOf(false).find(name);
+    if (it == IndexOf(false).end()) return nullptr;
+    for (GameObject* g : it->second)
+        if (Findable(g)) return g;
     return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-    auto all = FindGameObjectsWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    auto it = IndexOf(true).find(tag);
+    if (it == IndexOf(true).end()) return nullptr;
+    for (GameObject* g : it->second)
+        if (Findable(g)) return g;
+    return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
-    for (GameObject* root : Runtime::Get().RootObjects()) {
-        auto visit = [&](GameObject* g) {
-            if (g->tag == tag && !g->IsDestroying()) out.push_back(g);
-            return true;
-        };
-        root->VisitChildren(false, visit);
-    }
+    auto it = IndexOf(true).find(tag);
+    if (it == IndexOf(true).end()) return out;
+    for (GameObject* g : it->second)
+        if (Findable(g)) out.push_back(g);
     return out;
 }
 

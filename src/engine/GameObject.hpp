@@ -13,6 +13,48 @@ struct Builder;
 }
 
 class Transform;
+class GameObject;
+
+// An object's name or tag. Reads as a std::string; assigning it keeps the look-up
+// index of Find and FindWithTag right, so change it only by assignment (the other
+// ways std::string offers to change text in place are hidden). A copy is plain text
+// that belongs to no object.
+class IndexedName : public std::string {
+public:
+    IndexedName(const IndexedName& other) : std::string(other) {}
+    ~IndexedName();
+    IndexedName& operator=(const IndexedName& other) { return *this = static_cast<const std::string&>(other); }
+    IndexedName& operator=(const std::string& value);
+    IndexedName& operator=(std::string_view value) { return *this = std::string(value); }
+    IndexedName& operator=(const char* value) { return *this = std::string(value); }
+    IndexedName& operator+=(std::string_view more) { return *this = str() + std::string(more); }
+    const std::string& str() const { return *this; }
+
+    const char& operator[](size_t i) const { return str()[i]; }
+    const char& at(size_t i) const { return str().at(i); }
+    const char& front() const { return str().front(); }
+    const char& back() const { return str().back(); }
+    const char* data() const { return str().data(); }
+    const_iterator begin() const { return str().begin(); }
+    const_iterator end() const { return str().end(); }
+    void clear() = delete;
+    void append(...) = delete;
+    void assign(...) = delete;
+    void insert(...) = delete;
+    void erase(...) = delete;
+    void replace(...) = delete;
+    void push_back(char) = delete;
+    void pop_back() = delete;
+    void resize(...) = delete;
+    void swap(std::string&) = delete;
+
+private:
+    friend class GameObject;
+    enum class Kind : unsigned char { Name, Tag };
+    IndexedName(GameObject* owner, Kind kind, std::string value);
+    GameObject* owner_ = nullptr;
+    Kind kind_ = Kind::Name;
+};
 
 // A loaded scene, by handle. Surviving objects live in the scene "DontDestroyOnLoad".
 struct Scene {
@@ -30,8 +72,8 @@ public:
     static GameObject* Create(const std::string& name = "GameObject", GameObject* parent = nullptr);
     ~GameObject() override;
 
-    std::string name;
-    std::string tag = "Untagged";
+    IndexedName name;
+    IndexedName tag;
     int layer = 0;
 
     Transform* transform() const { return transform_; }
@@ -74,7 +116,9 @@ public:
     void SendMessageUpwards(const std::string& method, const Value& arg = {},
                             SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
-    // First active object with this name / tag across loaded scenes and survivors.
+    // First active object with this name / tag across loaded scenes and survivors;
+    // among several, the one made first. Indexed: the cost does not grow with the
+    // number of objects, only with those of that name or tag.
     static GameObject* Find(const std::string& name);
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);

@@ -15,13 +15,43 @@ static uint64_t g_poseEpoch = 1;
 
 uint64_t Transform::GlobalPoseEpoch() { return g_poseEpoch; }
 
-void Transform::Touch() { poseVersion_ = ++g_poseEpoch; }
-
-uint64_t Transform::WorldPoseVersion() const {
-    uint64_t v = poseVersion_;
-    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->poseVersion_);
-    return v;
+void Transform::Touch() {
+    poseVersion_ = ++g_poseEpoch;
+    worldStale_ = false;  // so that Invalidate walks down from here
+    Invalidate();
 }
+
+void Transform::Invalidate() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+const Transform& Transform::World() const {
+    if (!worldStale_) return *this;
+    // Translation x rotation x scale, built directly.
+    Matrix4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vector4(localPosition_, 1.f);
+    if (parent_) {
+        const Transform& p = parent_->World();
+        world_ = p.world_ * local;
+        worldRotation_ = glm::normalize(p.worldRotation_ * localRotation_);
+        worldScale_ = p.worldScale_ * localScale_;
+        worldVersion_ = std::max(poseVersion_, p.worldVersion_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldVersion_ = poseVersion_;
+    }
+    worldStale_ = false;
+    return *this;
+}
+
+uint64_t Transform::WorldPoseVersion() const { return World().worldVersion_; }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
@@ -38,23 +68,15 @@ void Transform::SetLocalScale(const Vector3& s) {
     Touch();
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
-}
+Matrix4 Transform::localToWorldMatrix() const { return World().world_; }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return parent_ ? Vector3(World().world_[3]) : localPosition_;
 }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? World().worldRotation_ : localRotation_; }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? World().worldScale_ : localScale_; }
 
 void Transform::SetPosition(const Vector3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -70,13 +92,13 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 local = localRotation_ * (localScale_ * p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
+    if (!parent_) return localRotation_ * (localScale_ * p) + localPosition_;
+    return Vector3(World().world_ * Vector4(p, 1.f));
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    Vector3 local = localRotation_ * (localScale_ * v);
-    return parent_ ? parent_->TransformVector(local) : local;
+    if (!parent_) return localRotation_ * (localScale_ * v);
+    return Vector3(World().world_ * Vector4(v, 0.f));
 }
 
 static Vector3 SafeDivide(const Vector3& v, const Vector3& s) {

@@ -76,13 +76,25 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    // A move: a new pose version, and the world pose of this and everything below is stale.
     void Touch();
+    void Invalidate();
+    // Brings the cached world pose up to date (parents first).
+    const Transform& World() const;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t poseVersion_ = 0;
+
+    // The world pose, kept until this or a parent moves. A stale transform has only stale
+    // children below it, so a move stops walking down at the first stale one.
+    mutable bool worldStale_ = true;
+    mutable uint64_t worldVersion_ = 0;
+    mutable Matrix4 world_{1.f};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1, 1, 1};
 };
 
 }  // namespace engine
