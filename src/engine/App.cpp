@@ -1,6 +1,7 @@
 #include "engine/App.hpp"
 
 #include "engine/Assets.hpp"
+#include "engine/FrontEnd.hpp"
 #include "engine/Log.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Random.hpp"
@@ -14,9 +15,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +42,47 @@ static std::string& DefaultScene() {
     return s;
 }
 void SetDefaultScene(const std::string& name) { DefaultScene() = name; }
+
+static FrontEndFactory& Factory() {
+    static FrontEndFactory f;
+    return f;
+}
+void SetFrontEndFactory(FrontEndFactory factory) { Factory() = std::move(factory); }
+
+namespace {
+// SIGINT or SIGTERM ends the run at the next frame like the game's own exit; a second one kills.
+volatile std::sig_atomic_t gSignal = 0;
+extern "C" void OnStopSignal(int sig) { gSignal = sig; }
+
+struct StopSignals {
+    struct sigaction oldInt{}, oldTerm{};
+    StopSignals() {
+        gSignal = 0;
+        struct sigaction sa{};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &sa, &oldInt);
+        sigaction(SIGTERM, &sa, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+};
+
+const char* SignalName(int sig) { return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "signal"; }
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = a;
+    h = b;
+    return true;
+}
+}  // namespace
 
 std::string DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -129,6 +173,17 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     app.add_option("--log-level", o.logLevel, "Lowest level logged: debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
         ->capture_default_str();
+    std::string window;
+    app.add_option("--window", window, "Window size WxH (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                int w, h;
+                return ParseSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT in pixels, e.g. 1280x720";
+            },
+            "WxH"));
+    app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame drawn (with --frames N)")
+        ->excludes("--headless");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -148,6 +203,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     }
     if (!seed.empty() && !ParseWhole(seed, o.seed))
         return Refuse("--seed: expected a whole number of 0 or more, got \"" + seed + "\"");
+    if (!window.empty()) ParseSize(window, o.windowWidth, o.windowHeight);
     return std::nullopt;
 }
 
@@ -225,8 +281,9 @@ int Run(const Options& o) {
 
     Runtime& rt = Runtime::Get();
     RuntimeConfig cfg;
-    cfg.headless = true;
+    cfg.headless = o.headless;
     rt.Configure(cfg);
+    StopSignals signals;
     Random::InitState(o.seed);
 
     std::string looked;
@@ -241,7 +298,12 @@ int Run(const Options& o) {
     const std::string store = (fs::path(o.dataDir) / "prefs.sqlite").string();
     if (!PrefStore::Global().Open(store)) return fail(kExitCannotStart, "cannot open the saved data " + store);
 
-    if (!o.headless) Log::Info("no window front end in this build; running headless in real time");
+    std::unique_ptr<FrontEnd> frontEnd;
+    if (!o.headless) {
+        if (Factory()) frontEnd = Factory()(o);
+        if (!frontEnd && !Factory()) Log::Info("no window front end in this build: running headless in real time");
+    }
+    if (!o.screenshot.empty() && !frontEnd) Log::Error("no window, so no screenshot: " + o.screenshot);
     if (!o.script.empty()) {
         if (!ScriptDriver::LoadFile(o.script)) return fail(kExitCannotStart, "the script " + o.script + " cannot be used", true);
         // Saved keys the script asks for, before anything reads them.
@@ -252,20 +314,38 @@ int Run(const Options& o) {
     if (std::string why = CheckScene(scene); !why.empty()) return fail(kExitCannotStart, why);
     if (!SceneManager::LoadScene(scene)) return fail(kExitCannotStart, "the scene " + scene + " cannot be loaded", true);
 
-    // Unbounded runs keep real time; bounded headless runs go as fast as they can.
+    // Unbounded runs keep real time; bounded headless runs go as fast as they can. A window
+    // measures its frames, except for a screenshot, which steps like headless so it is the same every run.
     bool paced = !o.frames && !o.seconds;
+    bool fixedStep = !frontEnd || !o.screenshot.empty();
     auto next = std::chrono::steady_clock::now();
+    auto last = next;
     auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(cfg.realStep));
-    while (!rt.quitRequested()) {
+    bool windowClosed = false;
+    while (!rt.quitRequested() && !gSignal) {
         if (o.frames && static_cast<long long>(rt.time.frameCount) >= *o.frames) break;
         if (o.seconds && rt.time.time >= *o.seconds - 1e-9) break;
-        rt.Frame();
-        if (paced) {
+        if (frontEnd && !frontEnd->PollEvents()) {
+            windowClosed = true;
+            break;
+        }
+        if (fixedStep) {
+            rt.Frame();
+        } else {
+            auto now = std::chrono::steady_clock::now();
+            rt.Frame(rt.time.frameCount == 0 ? cfg.realStep : std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        if (frontEnd) {
+            frontEnd->Present(paced && o.screenshot.empty());
+        } else if (paced) {
             next += step;
             std::this_thread::sleep_until(next);
         }
     }
+    if (gSignal) Report::Note("run ended", {{"by", "signal"}, {"signal", SignalName(gSignal)}});
+    if (windowClosed) Report::Note("run ended", {{"by", "window closed"}});
     PrefStore::Global().Flush();
     int code = kExitOk;
     // A script that acted on nothing is a broken script, never a green run.
@@ -274,6 +354,7 @@ int Run(const Options& o) {
         code = kExitScriptMissed;
     }
     if (!o.report.empty() && !Report::Write(o.report)) code = kExitReportFailed;
+    if (!o.screenshot.empty() && (!frontEnd || !frontEnd->SaveScreenshot(o.screenshot))) code = kExitReportFailed;
     PrefStore::Global().Close();
     Log::CloseFile();
     return code;

@@ -1,6 +1,10 @@
 #pragma once
-// The executable's command line and run loop (headless for now).
+// The executable's command line and run loop, headless or through a front end (the window).
+#include "engine/FrontEnd.hpp"
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +21,11 @@ struct Options {
     std::string report;
     std::string assets;
     std::string logLevel = "info";
+    // The window: its size, full screen, and a PNG of the last frame written at the end.
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::string screenshot;
 };
 
 // Exit codes of the executable (also listed by --help and in the README).
@@ -26,7 +35,7 @@ enum ExitCode : int {
     kExitCannotStart = 2,    // no game data, an unwritable data directory, a scene or script that cannot be used
     kExitScriptMissed = 3,   // a script step found nothing to act on
     kExitDataInUse = 4,      // another run holds the data directory
-    kExitReportFailed = 5,   // the report could not be written
+    kExitReportFailed = 5,   // the report (or the screenshot asked for) could not be written
 };
 
 // The data directory: $XDG_DATA_HOME/skyline, else ~/.local/share/skyline.
@@ -42,6 +51,10 @@ std::optional<int> Parse(int argc, char** argv, Options& out);
 // Sets up the engine from the options, runs until the limit or a quit, writes the report.
 int Run(const Options& options);
 int Main(int argc, char** argv);
+
+// Makes the window for runs without --headless; null when none can be had (it says why).
+using FrontEndFactory = std::function<std::unique_ptr<FrontEnd>(const Options&)>;
+void SetFrontEndFactory(FrontEndFactory factory);
 
 // The first scene when none is named on the command line; game code may change it.
 void SetDefaultScene(const std::string& name);

@@ -397,6 +397,11 @@ void SetMousePosition(const Vector2& position) {
     S().mousePos = position;
     S().mouseSeen = true;
 }
+void WarpMousePosition(const Vector2& position) {
+    if (!ValidPoint(position)) return;
+    S().mousePos = position;
+    S().mouseSeen = true;
+}
 void SetMouseButton(int button, bool held) { SetKey(MouseKey(button), held); }
 void AddMouseScroll(const Vector2& delta) {
     if (ValidPoint(delta)) (Runtime::Get().InFrame() ? S().scroll : S().pendingScroll) += delta;

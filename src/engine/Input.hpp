@@ -94,6 +94,8 @@ bool GetMouseButtonDown(int button);
 bool GetMouseButtonUp(int button);
 bool mousePresent();
 void SetMousePosition(const Vector2& position);
+// Puts the pointer somewhere without motion (a free cursor that turns no camera).
+void WarpMousePosition(const Vector2& position);
 void SetMouseButton(int button, bool held);
 void AddMouseScroll(const Vector2& delta);
 

@@ -210,8 +210,10 @@ void AudioSource::Advance(float dt) {
     }
     if (AudioDevice::IsOpen()) {
         float g = EffectiveVolume();
-        AudioDevice::SetGain(device_, g);
-        for (auto& v : oneShots_) AudioDevice::SetGain(v.device, g * v.volumeScale);
+        Vector3 at = transform()->position();
+        bool positional = spatialBlend > 0;
+        AudioDevice::Update(device_, g, pitch, at, positional);
+        for (auto& v : oneShots_) AudioDevice::Update(v.device, g * v.volumeScale, pitch, at, positional);
     }
 }
 

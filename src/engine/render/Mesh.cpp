@@ -83,9 +83,9 @@ bool Mesh::IsValid(std::string* problem) const {
 namespace {
 
 void AddQuad(Mesh& m, Vector3 c, Vector3 u, Vector3 v) {
-    // Corners c-u-v, c-u+v, c+u+v, c+u-v; front faces toward u x v.
+    // Corners c-u-v, c-u+v, c+u+v, c+u-v; clockwise seen from the front, which faces v x u.
     int base = m.vertexCount();
-    Vector3 n = SafeNormalize(glm::cross(u, v));
+    Vector3 n = SafeNormalize(glm::cross(v, u));
     m.vertices.insert(m.vertices.end(), {c - u - v, c - u + v, c + u + v, c + u - v});
     m.normals.insert(m.normals.end(), {n, n, n, n});
     m.uv.insert(m.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
@@ -106,7 +106,7 @@ void AddLathe(Mesh& m, const std::vector<Vector2>& profile, int segments) {
     for (int r = 0; r + 1 < rows; ++r)
         for (int s = 0; s < segments; ++s) {
             int i0 = base + r * (segments + 1) + s, i1 = i0 + 1, j0 = i0 + segments + 1, j1 = j0 + 1;
-            m.triangles.insert(m.triangles.end(), {i0, j0, j1, i0, j1, i1});
+            m.triangles.insert(m.triangles.end(), {i0, j1, j0, i0, i1, j1});
         }
 }
 

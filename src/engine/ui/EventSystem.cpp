@@ -229,6 +229,18 @@ void EventSystem::RaycastAll(const Vector2& p, std::vector<RaycastResult>& out) 
     });
 }
 
+void EventSystem::CollectDrawOrder(std::vector<RaycastResult>& out) {
+    out.clear();
+    UiModule& m = M();
+    m.CollectCanvases();
+    for (Canvas* cv : m.canvases) {
+        m.graphics.clear();
+        m.CollectGraphics(cv->gameObject(), cv);
+        for (Graphic* g : m.graphics)
+            if (Live(g)) out.push_back({g->gameObject(), g, cv, cv->sortingOrder});
+    }
+}
+
 void EventSystem::PointerDown(int id, const Vector2& p) {
     if (!ValidPoint(p)) return;
     UiModule& m = M();

@@ -30,6 +30,9 @@ public:
     static bool Raycast(const Vector2& screenPoint, RaycastResult& out);
     // Every such graphic, top first.
     static void RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& out);
+    // Every graphic of every sorting canvas in drawing order, bottom first: the order the hit
+    // test walks backwards (front ends draw from it; inactive or disabled ones are left out).
+    static void CollectDrawOrder(std::vector<RaycastResult>& out);
 
     // Pointer ids: touch finger ids (0 and up), -1 the mouse, -2 taps by name.
     static void PointerDown(int pointerId, const Vector2& screenPoint);

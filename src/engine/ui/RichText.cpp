@@ -13,49 +13,60 @@ constexpr std::array<std::string_view, 26> kTags = {
 
 bool Known(std::string_view name) {
     for (auto t : kTags)
-        if (t.size() == name.size()) {
-            bool same = true;
-            for (size_t i = 0; i < t.size() && same; ++i)
-                same = std::tolower(static_cast<unsigned char>(name[i])) == t[i];
-            if (same) return true;
-        }
+        if (NameIs(name, t)) return true;
     return false;
 }
 
 }  // namespace
 
-std::string Strip(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
+bool NameIs(std::string_view name, std::string_view lowerCase) {
+    if (name.size() != lowerCase.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != lowerCase[i]) return false;
+    return true;
+}
+
+void Walk(std::string_view text, const std::function<void(std::string_view)>& onText,
+          const std::function<void(const Tag&)>& onTag) {
+    size_t i = 0, runStart = 0;
+    auto flush = [&](size_t end) {
+        if (end > runStart) onText(text.substr(runStart, end - runStart));
+    };
     while (i < text.size()) {
-        char c = text[i];
-        if (c != '<') {
-            out.push_back(c);
+        if (text[i] != '<') {
             ++i;
             continue;
         }
         size_t close = text.find('>', i + 1);
-        if (close == std::string_view::npos) {
-            out.append(text.substr(i));
-            break;
-        }
+        if (close == std::string_view::npos) break;
         std::string_view inner = text.substr(i + 1, close - i - 1);
-        bool closing = !inner.empty() && inner[0] == '/';
-        if (closing) inner.remove_prefix(1);
+        Tag tag;
+        tag.closing = !inner.empty() && inner[0] == '/';
+        if (tag.closing) inner.remove_prefix(1);
         size_t end = 0;
         while (end < inner.size() && inner[end] != '=' && inner[end] != ' ') ++end;
-        std::string_view name = inner.substr(0, end);
-        if (!name.empty() && Known(name)) {
-            if (!closing && name.size() == 2 && std::tolower(static_cast<unsigned char>(name[0])) == 'b' &&
-                std::tolower(static_cast<unsigned char>(name[1])) == 'r')
-                out.push_back('\n');
-            i = close + 1;
-        } else {
-            out.push_back(c);
-            ++i;
+        tag.name = inner.substr(0, end);
+        if (tag.name.empty() || !Known(tag.name)) {
+            ++i;  // a stray '<' stays in the text
+            continue;
         }
+        if (end < inner.size() && inner[end] == '=') tag.value = inner.substr(end + 1);
+        flush(i);
+        onTag(tag);
+        i = close + 1;
+        runStart = i;
     }
+    flush(text.size());
+}
+
+std::string Strip(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    Walk(
+        text, [&](std::string_view run) { out.append(run); },
+        [&](const Tag& tag) {
+            if (!tag.closing && NameIs(tag.name, "br")) out.push_back('\n');
+        });
     return out;
 }
 

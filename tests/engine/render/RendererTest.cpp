@@ -200,3 +200,27 @@ TEST_F(RenderTest, TrailRecordsMovementAndForgetsOldPoints) {
     trail->Clear();
     EXPECT_EQ(trail->positionCount(), 0);
 }
+
+// Lighting reads the stored normals, culling the winding: both must say the same outside.
+TEST_F(RenderTest, PrimitiveNormalsPointOutOfTheirFrontFaces) {
+    for (PrimitiveType type : {PrimitiveType::Cube, PrimitiveType::Quad, PrimitiveType::Plane, PrimitiveType::Sphere,
+                               PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+        auto m = Mesh::Primitive(type);
+        SCOPED_TRACE(m->name);
+        ASSERT_EQ(m->normals.size(), m->vertices.size());
+        int wrong = 0, faces = 0;
+        for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
+            int a = m->triangles[t], b = m->triangles[t + 1], c = m->triangles[t + 2];
+            Vector3 face = glm::cross(m->vertices[b] - m->vertices[a], m->vertices[c] - m->vertices[a]);
+            if (glm::length(face) < 1e-8f) continue;  // a pole's sliver
+            ++faces;
+            Vector3 n = m->normals[a] + m->normals[b] + m->normals[c];
+            if (glm::dot(face, n) <= 0) ++wrong;
+        }
+        EXPECT_GT(faces, 0);
+        EXPECT_EQ(wrong, 0);
+        if (type == PrimitiveType::Cube || type == PrimitiveType::Sphere)
+            for (size_t i = 0; i < m->vertices.size(); ++i)
+                EXPECT_GT(glm::dot(m->normals[i], m->vertices[i]), 0.f) << "vertex " << i << " faces inward";
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// OpenGL textures by name for materials, sprites, raw images and immediate-mode textures: a PNG
+// or JPEG file assets/textures/**/<name>.png|.jpg, decoded once. A name that cannot be loaded is
+// logged once and gives 0, and the caller draws plain colour.
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace engine::window {
+
+class TextureCache {
+public:
+    TextureCache() = default;
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // The GL texture of the name; 0 when it has none.
+    unsigned Get(const std::string& name);
+    // Frees every texture (the GL context must still be current).
+    void Clear();
+
+private:
+    void Index();
+    bool indexed_ = false;
+    std::map<std::string, std::string> files_;  // name -> path
+    std::map<std::string, unsigned> textures_;  // 0 for a name that failed
+};
+
+}  // namespace engine::window

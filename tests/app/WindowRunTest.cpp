@@ -1,0 +1,143 @@
+// The real executable with its window under a private Xvfb, without a display, and ended by a signal.
+#include "SkylineRun.hpp"
+#include "XvfbDisplay.hpp"
+
+#include "engine/render/Texture2D.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowRunTest : public SkylineRunTest {
+protected:
+    std::string FixtureArgs() const {
+        return " --assets " + std::string(SKYLINE_FIXTURES_DIR) + "/window --scene WindowFixture";
+    }
+    // `skyline --data-dir <scratch> <args>` with the environment as given (DISPLAY or none).
+    int RunWindowed(const std::string& args, bool display) {
+        std::string env = display ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY ";
+        std::string cmd = env + SKYLINE_EXE + std::string(" --data-dir ") + (dir / "data").string() + " " + args + " > " +
+                          (dir / "out.txt").string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() const {
+        std::ifstream in(dir / "out.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Starts the game in the background; waits until it has opened its store (signals are caught by then).
+    pid_t Start(const std::vector<std::string>& args) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::string out = (dir / "out.txt").string();
+            FILE* f = std::freopen(out.c_str(), "w", stdout);
+            (void)f;
+            dup2(fileno(stdout), 2);
+            std::vector<std::string> all = {SKYLINE_EXE, "--data-dir", (dir / "data").string()};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(SKYLINE_EXE, argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 600 && Output().find("Preferences") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A few frames in, so the signal lands in the middle of the run.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return pid;
+    }
+    static int Wait(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static int CountPixels(const engine::Texture2D& t, bool (*pred)(const engine::Color&)) {
+        int n = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x)
+                if (pred(t.GetPixel(x, y))) ++n;
+        return n;
+    }
+};
+
+TEST_F(WindowRunTest, ScreenshotRunDrawsTheFixtureSceneAndItsHud) {
+    XvfbDisplay xvfb;
+    ASSERT_TRUE(xvfb.Use()) << "Xvfb (Debian package xvfb) did not start";
+    std::string png = (dir / "shot.png").string();
+    ASSERT_EQ(RunWindowed("--frames 5 --window 640x480 --screenshot " + png + " --report " + (dir / "r.json").string() +
+                              FixtureArgs(),
+                          true),
+              0)
+        << Output();
+    EXPECT_NE(Output().find("window 640x480"), std::string::npos) << Output();
+    std::ifstream in(png, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::Texture2D shot;
+    ASSERT_TRUE(shot.LoadImage(bytes)) << shot.error();
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 480);
+    EXPECT_GT(CountPixels(shot, [](const engine::Color& c) { return c.r > 0.4f && c.g < 0.15f && c.b < 0.15f; }), 2000)
+        << "the red box";
+    EXPECT_GT(CountPixels(shot, [](const engine::Color& c) { return c.b > 0.4f && c.r < 0.15f && c.g < 0.15f; }), 1000)
+        << "the blue capsule";
+    EXPECT_GT(CountPixels(shot, [](const engine::Color& c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.3f; }), 20)
+        << "the yellow 42 of the HUD text";
+    EXPECT_EQ(ReadJson("r.json")["frames"], 5);
+}
+
+TEST_F(WindowRunTest, WithoutADisplayTheRunSaysSoAndGoesOnHeadless) {
+    ASSERT_EQ(RunWindowed("--frames 3 --report " + (dir / "r.json").string() + FixtureArgs(), false), 0) << Output();
+    EXPECT_NE(Output().find("no display"), std::string::npos) << Output();
+    EXPECT_EQ(ReadJson("r.json")["frames"], 3);
+    // A screenshot asked for and not made is a failure, not a quiet success.
+    EXPECT_EQ(RunWindowed("--frames 3 --screenshot " + (dir / "s.png").string() + FixtureArgs(), false), 5);
+    EXPECT_FALSE(fs::exists(dir / "s.png"));
+    EXPECT_NE(RunWindowed("--headless --frames 1 --screenshot s.png", false), 0) << "contradictory options";
+    EXPECT_NE(RunWindowed("--headless --frames 1 --window 0x100", false), 0);
+    EXPECT_NE(RunWindowed("--headless --frames 1 --window big", false), 0);
+}
+
+TEST_F(WindowRunTest, SignalsEndTheRunLikeTheGamesOwnExit) {
+    struct Case {
+        const char* name;
+        bool window;
+        int signal;
+        const char* signalName;
+    } cases[] = {{"headless, SIGTERM", false, SIGTERM, "SIGTERM"}, {"window, SIGINT", true, SIGINT, "SIGINT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<XvfbDisplay> xvfb;
+        if (c.window) {
+            xvfb = std::make_unique<XvfbDisplay>();
+            ASSERT_TRUE(xvfb->Use());
+        }
+        fs::remove(dir / "r.json");
+        std::vector<std::string> args = {"--report", (dir / "r.json").string()};
+        if (!c.window) args.push_back("--headless");
+        pid_t pid = Start(args);
+        ASSERT_GT(pid, 0);
+        kill(pid, c.signal);
+        EXPECT_EQ(Wait(pid), 0) << Output();
+        ASSERT_TRUE(fs::exists(dir / "r.json")) << Output();
+        auto r = ReadJson("r.json");
+        ASSERT_FALSE(r["events"].empty());
+        const auto& last = r["events"].back();
+        EXPECT_EQ(last["what"], "run ended");
+        EXPECT_EQ(last["detail"]["by"], "signal");
+        EXPECT_EQ(last["detail"]["signal"], c.signalName);
+        EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite"));
+        if (c.window) EXPECT_NE(Output().find("window 1280x720"), std::string::npos) << Output();
+    }
+}
+
+}  // namespace

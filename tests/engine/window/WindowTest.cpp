@@ -1,0 +1,262 @@
+// The window front end under a private Xvfb (Mesa's software GL): the fixture scene is drawn,
+// the HUD is on it, and SDL events reach the game and the UI.
+#include "XvfbDisplay.hpp"
+
+#include "engine/Assets.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Screen.hpp"
+#include "engine/Transform.hpp"
+#include "engine/camera/Camera.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/window/SceneDrawer.hpp"
+#include "engine/window/Window.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 640, kH = 480;
+    std::unique_ptr<XvfbDisplay> xvfb;
+    std::unique_ptr<window::Window> win;
+    std::vector<uint8_t> rgba;
+
+    void SetUp() override {
+        xvfb = std::make_unique<XvfbDisplay>("1024x768x24");
+        ASSERT_TRUE(xvfb->Use()) << "Xvfb (Debian package xvfb) did not start";
+        Log::SetQuiet(true);
+        Log::ResetCounts();
+        Runtime::Get().Reset();
+        Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/window");
+        window::WindowSettings s;
+        s.width = kW;
+        s.height = kH;
+        s.audio = false;
+        win = window::Window::Open(s);
+        ASSERT_TRUE(win) << "no GL 3.3 window under Xvfb";
+        ASSERT_EQ(Screen::width(), kW);
+        ASSERT_EQ(Screen::height(), kH);
+    }
+    void TearDown() override {
+        win.reset();
+        Runtime::Get().Reset();
+        Assets::SetRoot(SKYLINE_ASSETS_DIR);
+        Log::SetQuiet(false);
+        xvfb.reset();
+    }
+    void LoadFixture() {
+        ASSERT_TRUE(SceneManager::LoadScene("WindowFixture"));
+        Frames(2);
+    }
+    // Events in, a frame, as the run loop does it.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            win->PollEvents();
+            Runtime::Get().Frame();
+        }
+    }
+    void Draw() {
+        win->Render();
+        int w = 0, h = 0;
+        ASSERT_TRUE(win->ReadPixels(rgba, w, h));
+        ASSERT_EQ(w, kW);
+        ASSERT_EQ(h, kH);
+    }
+    // A pixel by screen point (origin lower left, as the engine counts).
+    Pixel At(int x, int y) const {
+        x = std::clamp(x, 0, kW - 1);
+        y = std::clamp(y, 0, kH - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Pixel AtWorld(const Vector3& world) const {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    template <class Pred>
+    int CountIn(const Rect& r, Pred pred) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+                if (pred(At(x, y))) ++n;
+        return n;
+    }
+    static Rect ScreenRectOf(const std::string& name) {
+        GameObject* go = GameObject::Find(name);
+        EXPECT_TRUE(go) << name;
+        return go ? go->GetComponent<RectTransform>()->screenRect() : Rect();
+    }
+    void PushMouseButton(const Vector2& screenPoint, bool down, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(win->sdlWindow());
+        e.button.which = 0;
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(screenPoint.x);
+        e.button.y = kH - static_cast<int>(screenPoint.y);  // SDL counts from the top
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void PushKey(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(win->sdlWindow());
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    static MeshRenderer* RendererOf(const std::string& name) {
+        GameObject* go = GameObject::Find(name);
+        return go ? go->GetComponent<MeshRenderer>() : nullptr;
+    }
+};
+
+bool Reddish(const Pixel& p) { return p.r > 100 && p.g < 40 && p.b < 40; }
+bool Bluish(const Pixel& p) { return p.b > 100 && p.r < 40 && p.g < 40; }
+bool Greenish(const Pixel& p) { return p.g > 100 && p.r < 60 && p.b < 60; }
+bool Sky(const Pixel& p) { return std::abs(p.r - 26) < 6 && std::abs(p.g - 26) < 6 && std::abs(p.b - 26) < 6; }
+
+TEST_F(WindowTest, DrawsTheBoxTheCapsuleAndTheHudText) {
+    LoadFixture();
+    Draw();
+    EXPECT_TRUE(Reddish(AtWorld({-2.5f, 1, -1}))) << "red box";
+    EXPECT_TRUE(Bluish(AtWorld({2.5f, 1, -0.5f}))) << "blue capsule";
+    EXPECT_TRUE(Sky(At(kW / 2, kH - 100))) << "the camera's background above the objects";
+    EXPECT_TRUE(Sky(AtWorld({0, 1, 0}))) << "between the two";
+    // The HUD text: white letters, with the rich-text colour tag's yellow for "42".
+    Rect score = ScreenRectOf("Score");
+    EXPECT_GT(CountIn(score, [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }), 40) << "white SCORE";
+    EXPECT_GT(CountIn(score, [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b < 80; }), 20) << "yellow 42";
+    EXPECT_EQ(CountIn(score, [](const Pixel& p) { return p.b > 200 && p.r < 80; }), 0);
+    // The button's image sits where the event system hit-tests it.
+    Rect button = ScreenRectOf("PlayButton");
+    EXPECT_TRUE(Greenish(At(static_cast<int>(button.center().x), static_cast<int>(button.center().y))));
+    EXPECT_TRUE(Sky(At(static_cast<int>(button.x) - 3, static_cast<int>(button.center().y))));
+    EXPECT_EQ(win->scene().drawnCount(), 2);
+}
+
+TEST_F(WindowTest, ClicksAndKeysGoThroughTheSdlEventQueue) {
+    LoadFixture();
+    int clicks = 0;
+    GameObject::Find("PlayButton")->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    Vector2 centre = ScreenRectOf("PlayButton").center();
+
+    PushMouseButton(centre, true);
+    PushMouseButton(centre, false);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    // A press on the UI is not the game's attack.
+    EXPECT_FALSE(Input::GetButtonDown("Fire"));
+
+    // A press on the world is.
+    PushMouseButton({100, 200}, true);
+    Frames(1);
+    EXPECT_TRUE(Input::GetButtonDown("Fire"));
+    EXPECT_TRUE(Input::GetButton("Punch"));
+    PushMouseButton({100, 200}, false);
+    Frames(1);
+    EXPECT_FALSE(Input::GetButton("Fire"));
+    EXPECT_EQ(clicks, 1);
+
+    // Keys: W moves forward, Space jumps (the default binding).
+    PushKey(SDLK_w, true);
+    PushKey(SDLK_SPACE, true);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.f);
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    PushKey(SDLK_w, false);
+    PushKey(SDLK_SPACE, false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.f);
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+}
+
+TEST_F(WindowTest, RenderersOutsideTheViewAreCulled) {
+    LoadFixture();
+    GameObject* behind = GameObject::Create("Behind");
+    behind->transform()->SetPosition({0, 1, -30});
+    behind->AddComponent<MeshRenderer>()->primitive = PrimitiveType::Cube;
+    Frames(1);
+    Draw();
+    EXPECT_EQ(win->scene().drawnCount(), 2);
+    EXPECT_EQ(win->scene().culledCount(), 1);
+}
+
+TEST_F(WindowTest, TexturesLoadByNameAndBadOnesDrawPlainColourWithOneWarning) {
+    LoadFixture();
+    Material* m = RendererOf("RedBox")->material();
+    m->color = Color::white();
+    m->mainTexture = "Green";
+    Draw();
+    EXPECT_TRUE(Greenish(AtWorld({-2.5f, 1, -1}))) << "the texture times the white material";
+    m->color = Color::red();
+    EXPECT_EQ(Log::WarningCount(), 0);
+
+    struct Case {
+        const char* texture;
+    } cases[] = {{"Broken"}, {"NoSuchTexture"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        int before = Log::WarningCount();
+        RendererOf("RedBox")->material()->mainTexture = c.texture;
+        Draw();
+        Draw();
+        EXPECT_TRUE(Reddish(AtWorld({-2.5f, 1, -1}))) << "plain material colour";
+        EXPECT_EQ(Log::WarningCount(), before + 1) << "logged once";
+    }
+}
+
+TEST_F(WindowTest, FilledImagesDrawOnlyTheirFilledPart) {
+    LoadFixture();
+    auto* image = GameObject::Find("PlayButton")->GetComponent<Image>();
+    image->type = Image::Type::Filled;
+    image->fillMethod = Image::FillMethod::Horizontal;
+    image->fillOrigin = 0;
+    image->SetFillAmount(0.5f);
+    Draw();
+    Rect r = ScreenRectOf("PlayButton");
+    int y = static_cast<int>(r.center().y);
+    EXPECT_TRUE(Greenish(At(static_cast<int>(r.x + r.width * 0.25f), y)));
+    EXPECT_TRUE(Sky(At(static_cast<int>(r.x + r.width * 0.75f), y)));
+
+    // Radial from the bottom, clockwise, half way: the left half is filled.
+    image->fillMethod = Image::FillMethod::Radial360;
+    image->fillClockwise = true;
+    Draw();
+    EXPECT_TRUE(Greenish(At(static_cast<int>(r.x + r.width * 0.25f), y)));
+    EXPECT_TRUE(Sky(At(static_cast<int>(r.x + r.width * 0.75f), y)));
+}
+
+}  // namespace
+
+namespace {
+TEST_F(WindowTest, ClosingTheWindowEndsThePolling) {
+    LoadFixture();
+    EXPECT_TRUE(win->PollEvents());
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_FALSE(win->PollEvents());
+}
+}  // namespace
