@@ -136,7 +136,9 @@ TEST_F(WindowRunTest, SignalsEndTheRunLikeTheGamesOwnExit) {
         EXPECT_EQ(last["detail"]["by"], "signal");
         EXPECT_EQ(last["detail"]["signal"], c.signalName);
         EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite"));
-        if (c.window) EXPECT_NE(Output().find("window 1280x720"), std::string::npos) << Output();
+        if (c.window) {
+            EXPECT_NE(Output().find("window 1280x720"), std::string::npos) << Output();
+        }
     }
 }
 
