@@ -34,7 +34,11 @@ struct Device {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     Slot slots[kVoices];
-    std::map<std::string, ALuint> buffers;  // by file; 0 when it failed to load
+    struct Buffer {
+        ALuint id = 0;  // 0 when the file failed to load
+        float seconds = 0;
+    };
+    std::map<std::string, Buffer> buffers;  // by file
 };
 Device& D() {
     static Device d;
@@ -99,11 +103,12 @@ bool DecodeOgg(const std::string& path, Pcm& out, std::string& error) {
     return true;
 }
 
-ALuint BufferFor(const AudioClip& clip) {
-    if (clip.file.empty()) return 0;
+Device::Buffer BufferFor(const AudioClip& clip) {
+    if (clip.file.empty()) return {};
     auto it = D().buffers.find(clip.file);
     if (it != D().buffers.end()) return it->second;
     ALuint buffer = 0;
+    float seconds = 0;
     // Clip files are data: no absolute paths or climbing out of the assets folder.
     if (std::string why = Assets::CheckDataPath(clip.file); !why.empty()) {
         Log::WarningOnce("audiofile:" + clip.file, "sound " + clip.name + ": " + why);
@@ -114,6 +119,7 @@ ALuint BufferFor(const AudioClip& clip) {
         if (!DecodeFile(path, pcm, error)) {
             Log::WarningOnce("audiofile:" + clip.file, "cannot load sound " + path + ": " + error);
         } else {
+            seconds = pcm.sampleRate > 0 ? static_cast<float>(pcm.samples.size()) / (pcm.channels * pcm.sampleRate) : 0.f;
             alGenBuffers(1, &buffer);
             alBufferData(buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
                          static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.sampleRate);
@@ -124,8 +130,8 @@ ALuint BufferFor(const AudioClip& clip) {
             }
         }
     }
-    D().buffers[clip.file] = buffer;
-    return buffer;
+    D().buffers[clip.file] = {buffer, seconds};
+    return {buffer, seconds};
 }
 
 // A voice id: the slot in the low byte, its generation above.
@@ -203,7 +209,7 @@ void Close() {
         s = Slot();
     }
     for (auto& [file, buffer] : d.buffers)
-        if (buffer) alDeleteBuffers(1, &buffer);
+        if (buffer.id) alDeleteBuffers(1, &buffer.id);
     d.buffers.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(d.context);
@@ -216,8 +222,11 @@ bool IsOpen() { return D().context != nullptr; }
 
 int Play(const AudioClip& clip, bool loop, float gain) {
     if (!D().context) return -1;
-    ALuint buffer = BufferFor(clip);
-    if (!buffer) return -1;
+    Device::Buffer buffer = BufferFor(clip);
+    if (!buffer.id) return -1;
+    // A clip longer than its file (a short placeholder loop for a long piece) repeats the file
+    // until the clip's own clock stops the voice.
+    bool repeat = loop || clip.length > buffer.seconds * 1.05f;
     for (int i = 0; i < kVoices; ++i) {
         Slot& s = D().slots[i];
         if (s.busy && (s.paused || !Finished(s))) continue;
@@ -225,8 +234,8 @@ int Play(const AudioClip& clip, bool loop, float gain) {
         s.paused = false;
         ++s.generation;
         alSourceStop(s.source);
-        alSourcei(s.source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcei(s.source, AL_BUFFER, static_cast<ALint>(buffer.id));
+        alSourcei(s.source, AL_LOOPING, repeat ? AL_TRUE : AL_FALSE);
         alSourcef(s.source, AL_GAIN, SafeGain(gain));
         alSourcef(s.source, AL_PITCH, 1.f);
         alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
