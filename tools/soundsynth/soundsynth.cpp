@@ -79,6 +79,19 @@ std::vector<float> Synth(const std::string& name, float seconds) {
         } else if (Has(name, "explosion")) {
             v = 0.9f * lowpass(noise.Next(), 0.05f) * 4.f * Envelope(t, 0.01, 0.6) +
                 0.4f * static_cast<float>(std::sin(2 * kPi * 45 * t)) * Envelope(t, 0.005, 0.3);
+        } else if (Has(name, "reload") || Has(name, "switch") || Has(name, "ready") || Has(name, "empty")) {
+            // Mechanical clicks: a short noise tick every 0.2 s (one for a short clip).
+            double since = std::fmod(t, 0.2);
+            v = 0.6f * noise.Next() * Envelope(since, 0.0005, 0.01);
+        } else if (Has(name, "glass") || Has(name, "clink") || Has(name, "metal")) {
+            double f = Has(name, "glass") ? 2400 : 1800;
+            v = 0.35f * static_cast<float>(std::sin(2 * kPi * f * t) + 0.5 * std::sin(2 * kPi * f * 2.7 * t)) *
+                    Envelope(t, 0.001, 0.08) +
+                0.3f * noise.Next() * Envelope(t, 0.0005, 0.01);
+        } else if (Has(name, "impact")) {
+            bool soft = Has(name, "flesh") || Has(name, "water");
+            v = 0.6f * lowpass(noise.Next(), soft ? 0.08f : 0.4f) * Envelope(t, 0.001, soft ? 0.08 : 0.04) +
+                0.4f * static_cast<float>(std::sin(2 * kPi * (Has(name, "wood") ? 180 : 120) * t)) * Envelope(t, 0.001, 0.05);
         } else if (Has(name, "shot") || Has(name, "gun")) {
             bool rifle = Has(name, "rifle");
             v = 0.8f * noise.Next() * Envelope(t, 0.001, rifle ? 0.05 : 0.08) +

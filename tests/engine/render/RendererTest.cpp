@@ -219,8 +219,9 @@ TEST_F(RenderTest, PrimitiveNormalsPointOutOfTheirFrontFaces) {
         }
         EXPECT_GT(faces, 0);
         EXPECT_EQ(wrong, 0);
-        if (type == PrimitiveType::Cube || type == PrimitiveType::Sphere)
-            for (size_t i = 0; i < m->vertices.size(); ++i)
-                EXPECT_GT(glm::dot(m->normals[i], m->vertices[i]), 0.f) << "vertex " << i << " faces inward";
+        if (type != PrimitiveType::Cube && type != PrimitiveType::Sphere) continue;
+        for (size_t i = 0; i < m->vertices.size(); ++i) {
+            EXPECT_GT(glm::dot(m->normals[i], m->vertices[i]), 0.f) << "vertex " << i << " faces inward";
+        }
     }
 }
