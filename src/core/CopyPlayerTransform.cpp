@@ -24,5 +24,9 @@ void CopyPlayerTransform::Update() {
     float tp = engine::Mathf::Clamp01(dt * positionSpeed);
     float tr = engine::Mathf::Clamp01(dt * rotationSpeed);
     self->SetPosition(glm::mix(self->position(), target->position(), tp));
-    self->SetRotation(glm::normalize(glm::lerp(self->rotation(), target->rotation(), tr)));
+    // The shortest way round: q and -q are one rotation, so blend toward the one on this side.
+    const engine::Quaternion from = self->rotation();
+    engine::Quaternion to = target->rotation();
+    if (glm::dot(from, to) < 0.f) to = -to;
+    self->SetRotation(glm::normalize(glm::lerp(from, to, tr)));
 }

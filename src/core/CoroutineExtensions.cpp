@@ -1,6 +1,7 @@
 #include "core/CoroutineExtensions.hpp"
 
 #include "engine/ui/Image.hpp"
+#include "services/GoogleMobileAdsConsentController.hpp"
 
 SKY_DEFINE_COMPONENT(CoroutineExtensions) { Singleton<CoroutineExtensions>::ReflectSingleton(r); }
 
@@ -34,4 +35,17 @@ void CoroutineExtensions::ReturnEventAfterTime(float timeToWait, Action function
 
 void CoroutineExtensions::ReturnEventAfterTime_RealTime(float timeToWait, Action functionToCall) {
     StartCoroutine(AfterRealTime(timeToWait, std::move(functionToCall)));
+}
+
+engine::Routine CoroutineExtensions::WaitUntilConsentIsTaken_Coroutine(Action functionToCall) {
+    while (true) {
+        GoogleMobileAdsConsentController* consent = GoogleMobileAdsConsentController::Instance();
+        if (consent && consent->CanRequestAds()) break;
+        co_await engine::WaitForEndOfFrame();
+    }
+    if (functionToCall) functionToCall();
+}
+
+void CoroutineExtensions::WaitUntilConsentIsTaken(Action functionToCall) {
+    StartCoroutine(WaitUntilConsentIsTaken_Coroutine(std::move(functionToCall)));
 }

@@ -22,8 +22,11 @@ public:
     // Once, as soon as the image's alpha is 0.95 or more: checked at once, then after every
     // physics step (so a paused game holds it). Dropped if the image goes away first.
     void ReturnEventWhenScreenIsBlack(engine::Image* screenFadeImage, Action functionToCall);
-    // TODO(services-consent): WaitUntilConsentIsTaken and its routine
-    // WaitUntilConsentIsTaken_Coroutine (consent obtained or not required).
+    // Once the ad consent is obtained or not required: asked at once, then at the end of
+    // every frame. Without a consent controller it keeps waiting.
+    void WaitUntilConsentIsTaken(Action functionToCall);
+    // The routine behind it; the ad wrappers start it on the host themselves.
+    static engine::Routine WaitUntilConsentIsTaken_Coroutine(Action functionToCall);
 
 private:
     static engine::Routine AfterTime(float timeToWait, Action functionToCall);

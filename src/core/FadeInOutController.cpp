@@ -12,6 +12,7 @@
 #include "engine/animation/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "services/ShowAdsController.hpp"
 
 #include <algorithm>
 
@@ -171,9 +172,8 @@ void FadeInOutController::DisableBackground() {
 
     GameStateController* state = GameStateController::Instance();
     int firstOpenLevel = state ? state->cutSceneLevelsToAutoStart : 1;
-    if (PlayerPrefsHandler::CurrentLevel() >= firstOpenLevel) {
-        // TODO(ads): ShowInterstitialAd of the ad manager (direct network first, not rewarded).
-    }
+    if (PlayerPrefsHandler::CurrentLevel() >= firstOpenLevel)
+        if (ShowAdsController* ads = ShowAdsController::Instance()) ads->ShowInterstitialAd(true, false);
 }
 
 void FadeInOutController::StartFadingOut(float fadeTime, bool startBlack, float waitInBlack) {

@@ -31,6 +31,7 @@
 #include "player/UnitState.hpp"
 #include "player/WallClimbingController.hpp"
 #include "population/CreateAI.hpp"
+#include "services/GameAnalyticsController.hpp"
 #include "weapons/PlayerShootingController.hpp"
 #include "weapons/WeaponSelector.hpp"
 
@@ -489,10 +490,10 @@ void PlayerAdvanceController::CallRejected() {
 
 void PlayerAdvanceController::Death(bool /*isDamageByPlayer*/) {
     if (LevelController* level = LevelController::Instance(); level && !level->isGenericLevel) {
-        // TODO(analytics): LevelFailEvent(CurrentLevel, 0, currentTaskIndex) of the analytics controller.
-        engine::Report::Note("level failed", {{"mode", PlayerPrefsHandler::CurrentLevel()},
-                                              {"environment", 0},
-                                              {"level", level->currentTaskIndex}});
+        const int mode = PlayerPrefsHandler::CurrentLevel();
+        engine::Report::Note("level failed", {{"mode", mode}, {"environment", 0}, {"level", level->currentTaskIndex}});
+        if (GameAnalyticsController* analytics = GameAnalyticsController::Instance())
+            analytics->LevelFailEvent(mode, 0, level->currentTaskIndex);
     }
     if (TimeManager* time = TimeManager::Instance()) time->targetFrameRateAfterSlowMotion = kDeathTimeScale;
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())

@@ -6,6 +6,7 @@
 #include "population/AIContoller.hpp"
 
 SKY_DEFINE_COMPONENT(AIAdvanceController) {
+    r.Field("enemyState", &AIAdvanceController::enemyState);
     r.Field("canShoot", &AIAdvanceController::canShoot);
     r.Field("defaultAIIdentity", &AIAdvanceController::defaultAIIdentity);
     r.Field("currentAIBehavior", &AIAdvanceController::currentAIBehavior);

@@ -4,11 +4,13 @@
 #include "core/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
+#include "player/UnitState.hpp"
 
 class AIAdvanceController : public engine::Component {
     SKY_COMPONENT(AIAdvanceController, engine::Component)
 public:
-    // TODO(unit-model): enemyState (UNITSTATE) joins when the unit states exist.
+    // The store of the character's unit state (the enemy behaviour reads and writes it).
+    UNITSTATE enemyState = UNITSTATE::IDLE;
     bool canShoot = false;
     AIIdentity defaultAIIdentity = AIIdentity::Public;
     AIBehavior currentAIBehavior = AIBehavior::Wandering;

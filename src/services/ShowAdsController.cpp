@@ -1,5 +1,7 @@
 #include "services/ShowAdsController.hpp"
 
+#include "engine/Report.hpp"
+
 SKY_DEFINE_COMPONENT(ShowAdsController) {
     using S = ShowAdsController;
     Singleton<S>::ReflectSingleton(r);
@@ -7,4 +9,8 @@ SKY_DEFINE_COMPONENT(ShowAdsController) {
     r.Field("lastTimeInterstitialAdCalled", &S::lastTimeInterstitialAdCalled);
     r.Field("interstitialAdDelayTime", &S::interstitialAdDelayTime);
     r.Field("doShowAdsOnVehiclePickup", &S::doShowAdsOnVehiclePickup);
+}
+
+void ShowAdsController::ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderAsRewardedAd) {
+    engine::Report::Note("interstitial requested", {{"forceAdmob", doForceAdmobAd}, {"rewarded", doConsiderAsRewardedAd}});
 }

@@ -3,6 +3,7 @@
 // holds the server-set switches and times that the core reads and writes.
 #include "core/Singleton.hpp"
 
+
 class ShowAdsController : public Singleton<ShowAdsController> {
     SKY_COMPONENT(ShowAdsController, Singleton<ShowAdsController>)
 public:
@@ -14,6 +15,7 @@ public:
     // Server-set switch: show an interstitial when the player picks up a vehicle.
     bool doShowAdsOnVehiclePickup = true;
 
-    // The ad entry point; showing ads comes with the services.
-    virtual void ShowInterstitialAd(bool /*doForceAdmobAd*/, bool /*doConsiderAsRewardedAd*/) {}
+    // The ad entry point. Showing ads comes with the services; until then a request is noted
+    // in the run report ("interstitial requested") and nothing is shown.
+    virtual void ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderAsRewardedAd);
 };

@@ -1,14 +1,36 @@
 #pragma once
-// The damage controller of a car or motorbike. For now it has the weapon and blast hit;
-// the rest comes with the vehicles.
+// The damage controller of a car or motorbike: weapon and blast hits, close-combat blows,
+// and the player killed first when the vehicle goes with them inside. Collisions, smoke and
+// the wreck come with the vehicles.
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
+#include "player/DamageObject.hpp"
+#include "player/IDamagable.hpp"
 
-class AIVehicleAdvanceController : public engine::Component {
+class HealthSystem;
+class VehicleScriptsContainer;
+
+namespace engine {
+class Animator;
+}
+
+class AIVehicleAdvanceController : public engine::Component, public IDamagable<DamageObject> {
     SKY_COMPONENT(AIVehicleAdvanceController, engine::Component)
 public:
-    // Gunfire and blasts: the damage off the vehicle's health, then its hit animation.
-    // The inflictor, the point and the knock-back are not used.
+    // A shot or a blast: the damage off the vehicle's health, then its hit reaction.
     void Hit(float damage, bool isDamageByPlayer, engine::GameObject* inflictor, const engine::Vector3& pointOfHit,
              bool doKnockBack = false);
+    // A close-combat blow: a weapon's in full; fists and feet an eighth at half health or
+    // less, a half above it.
+    void Hit(const DamageObject& DO, bool isDamageByPlayer) override;
+    // With the player driving: out of the seat, the player's death in the car, the vehicle gone.
+    void IfPlayerIsInVehicleThenKillItFirst();
+
+    // The damage a blow does to a vehicle whose health stands at `healthPercentage`.
+    static int32_t BlowDamage(const DamageObject& DO, int32_t healthPercentage);
+    // The reaction on a vehicle's hit animator: "Hit" and a random "HitIndex" of 0, 1 or 2.
+    static void PlayHitReaction(engine::Animator* hitAnimator);
+
+private:
+    VehicleScriptsContainer* Registry() const;
 };

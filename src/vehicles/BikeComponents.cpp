@@ -1,3 +1,8 @@
 #include "vehicles/BikeComponents.hpp"
 
-SKY_DEFINE_COMPONENT(BikeComponents) {}
+#include "engine/GameObject.hpp"
+
+SKY_DEFINE_COMPONENT(BikeComponents) {
+    r.Field("driverInstance", &BikeComponents::driverInstance);
+    r.Field("driving", &BikeComponents::driving);
+}

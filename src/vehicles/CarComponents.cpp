@@ -1,3 +1,8 @@
 #include "vehicles/CarComponents.hpp"
 
-SKY_DEFINE_COMPONENT(CarComponents) {}
+#include "engine/GameObject.hpp"
+
+SKY_DEFINE_COMPONENT(CarComponents) {
+    r.Field("driverInstance", &CarComponents::driverInstance);
+    r.Field("driving", &CarComponents::driving);
+}

@@ -1,9 +1,17 @@
 #pragma once
-// Car parts: seat point, doors and driver.
-// Declared so that registries and scene data can name it; its behaviour comes
-// with its subsystem.
+// Car parts: seat point, doors and driver. The doors and seating come with the vehicles; for
+// now it holds who sits in the driver seat.
 #include "engine/Reflect.hpp"
 
 class CarComponents : public engine::Component {
     SKY_COMPONENT(CarComponents, engine::Component)
+public:
+    engine::Ref<engine::GameObject> driverInstance;
+    bool driving = false;
+
+    // Nobody drives any more.
+    void EmptyDriverSeat() {
+        driverInstance = nullptr;
+        driving = false;
+    }
 };

@@ -114,3 +114,27 @@ TEST_F(FadeTest, ManualFadeOutStartsOpaqueAndClearsInOneStepWhenShort) {
     EXPECT_EQ(Alpha(), 1.f);
     EXPECT_NEAR(FramesUntil([] { return Alpha() == 0.f; }), 60, 1);
 }
+
+TEST_F(FadeTest, TheContinueTapAsksForAnInterstitialFromTheFirstOpenLevel) {
+    auto requests = [] {
+        int n = 0;
+        const engine::Json report = engine::Report::Build();
+        for (const auto& e : report["events"])
+            if (e["what"] == "interstitial requested") {
+                EXPECT_EQ(e["detail"]["forceAdmob"], true);
+                EXPECT_EQ(e["detail"]["rewarded"], false);
+                ++n;
+            }
+        return n;
+    };
+    for (int level : {0, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        PlayerPrefsHandler::SetCurrentLevel(level);
+        const int before = requests();
+        Fader()->AutoFadeInOut(1.f, 1.f, true);
+        ASSERT_TRUE(RunUntil([] { return Shown("TapToContinue"); }, 60 * 10));
+        ASSERT_TRUE(Tap("TapToContinue"));
+        EXPECT_EQ(requests() - before, level >= 1 ? 1 : 0);
+        ASSERT_TRUE(RunUntil([] { return !FadeInOutController::IsLoadingPanelShown() && Alpha() == 0.f; }, 60 * 10));
+    }
+}

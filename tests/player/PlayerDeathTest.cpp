@@ -6,6 +6,7 @@
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "missions/LevelController.hpp"
+#include "services/GameAnalyticsController.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -73,6 +74,8 @@ TEST_F(PlayerDeathTest, ScriptedDamageKillsOnceSlowsTimeShowsThePanelAndRestarts
 TEST_F(PlayerDeathTest, DeathWhileFlyingDetachesAndGoesLimpAndAMissionLevelReportsTheFail) {
     LevelController::Instance()->isGenericLevel = false;
     LevelController::Instance()->currentTaskIndex = 2;
+    PlayerPrefsHandler::SetCurrentLevel(3);
+    managers->AddComponent<GameAnalyticsController>();
     mode->EnableFlyingMode();
     engine::GameObject* carrier = engine::Runtime::Get().CreateObject("Carrier");
     player->transform()->SetParent(carrier->transform());
@@ -86,7 +89,11 @@ TEST_F(PlayerDeathTest, DeathWhileFlyingDetachesAndGoesLimpAndAMissionLevelRepor
     for (const auto& e : report["events"])
         if (e["what"] == "level failed") {
             EXPECT_EQ(e["detail"]["level"], 2);
+        } else if (e["what"] == "progression sent") {
+            EXPECT_EQ(e["detail"]["status"], "Fail");
+            EXPECT_EQ(e["detail"]["names"], (std::vector<std::string>{"ModeNo3", "EnvironmentNo0", "LevelNo2"}));
         }
+    EXPECT_EQ(Noted("progression sent"), 1);
 }
 
 TEST_F(PlayerDeathTest, DeathInAVehicleKillsFirstThenLeavesTheVehicleAMetreAboveThePoint) {

@@ -1,3 +1,5 @@
+#include "engine/Assets.hpp"
+#include "engine/Json.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
@@ -47,4 +49,13 @@ TEST_F(PopulationServicesTest, LimitsAndLayerCountComeFromTheManager) {
     EXPECT_EQ(manager->maxVehicles, 4);
     EXPECT_EQ(manager->maxHumans, 7);
     EXPECT_EQ(brain->totalNumberOfLayers(), 11);
+}
+
+TEST_F(PopulationServicesTest, TheBrainKeepsTheUnitStateDataNames) {
+    const engine::Json objects = engine::Json::parse(R"([
+        {"name": "npc", "components": [{"type": "AIAdvanceController", "enemyState": "KNOCKDOWN"}]},
+        {"name": "calm", "components": [{"type": "AIAdvanceController"}]}])");
+    engine::Assets::BuildObjects(objects, "inline", engine::Runtime::Get().activeSceneHandle());
+    EXPECT_EQ(GameObject::Find("npc")->GetComponent<AIAdvanceController>()->enemyState, UNITSTATE::KNOCKDOWN);
+    EXPECT_EQ(GameObject::Find("calm")->GetComponent<AIAdvanceController>()->enemyState, UNITSTATE::IDLE);
 }
