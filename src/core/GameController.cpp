@@ -40,6 +40,7 @@
 #include "vehicles/DriveVehicle.hpp"
 
 #include <cstdlib>
+#include <limits>
 
 SKY_DEFINE_COMPONENT(GameController) {
     using G = GameController;
@@ -230,6 +231,10 @@ void GameController::Start() {
     InitializePostProcessingVolume_WRTRam();
     // TODO(device-tier): mobileMode of DeltaTimerPerformanceHandler = CurrentScriptQualitySettings.
 
+    // The level picks a template by index: a negative one (a damaged or foreign store) would
+    // leave the scene without any level, so it reads as the first.
+    const int saved = PlayerPrefsHandler::GetSavedIndex("CurrentLevel", 0, std::numeric_limits<int>::max(), 0);
+    if (saved != PlayerPrefsHandler::CurrentLevel()) PlayerPrefsHandler::SetCurrentLevel(saved);
     const int unlocked = PlayerPrefsHandler::LevelUnlocked();
     if (PlayerPrefsHandler::CurrentLevel() >= unlocked)
         PlayerPrefsHandler::SetCurrentLevel(std::max(0, unlocked - 1));

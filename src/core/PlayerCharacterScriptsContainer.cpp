@@ -29,11 +29,6 @@
 
 SKY_DEFINE_COMPONENT(PlayerCharacterScriptsContainer) {
     using P = PlayerCharacterScriptsContainer;
-    r.Field("animator", &P::animator);
-    r.Field("unitAnimator", &P::unitAnimator);
-    r.Field("_rigidBody", &P::_rigidBody);
-    r.Field("capsuleCollider", &P::capsuleCollider);
-    r.Field("healthSystem", &P::healthSystem);
     r.Field("totalNumberOfAnimatorLayers", &P::totalNumberOfAnimatorLayers);
     r.Field("playerAdvanceController", &P::playerAdvanceController);
     r.Field("playerMovement", &P::playerMovement);

@@ -1,17 +1,12 @@
 #pragma once
 // The registry of a selectable player character, reached through its static instance;
 // nearly every subsystem finds the player's parts through it.
-#include "engine/Reflect.hpp"
+#include "core/CharacterScriptsContainer.hpp"
 
 namespace engine {
-class Animator;
-class CapsuleCollider;
 class LineRenderer;
-class Rigidbody;
 }  // namespace engine
 
-class UnitAnimator;
-class HealthSystem;
 class PlayerAdvanceController;
 class PlayerMovement;
 class PlayerCombat;
@@ -30,14 +25,10 @@ class PlayerSwimmingController;
 class DriveVehicle;
 class CM_CameraConfig;
 
-class PlayerCharacterScriptsContainer : public engine::Component {
-    SKY_COMPONENT(PlayerCharacterScriptsContainer, engine::Component)
+// The character registry's animator, hub, body, capsule and health, and the player's own parts.
+class PlayerCharacterScriptsContainer : public CharacterScriptsContainer {
+    SKY_COMPONENT(PlayerCharacterScriptsContainer, CharacterScriptsContainer)
 public:
-    engine::Ref<engine::Animator> animator;
-    engine::Ref<UnitAnimator> unitAnimator;
-    engine::Ref<engine::Rigidbody> _rigidBody;
-    engine::Ref<engine::CapsuleCollider> capsuleCollider;
-    engine::Ref<HealthSystem> healthSystem;
     int totalNumberOfAnimatorLayers = 10;
     engine::Ref<PlayerAdvanceController> playerAdvanceController;
     engine::Ref<PlayerMovement> playerMovement;

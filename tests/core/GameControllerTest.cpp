@@ -52,6 +52,17 @@ TEST_F(GameControllerTest, StartUpPicksTheLevelFromTheSavedProgress) {
     }
 }
 
+TEST_F(GameControllerTest, ANegativeSavedLevelStartsTheFirstMissionInsteadOfNothing) {
+    // A damaged or foreign store: the level is an index, and -3 indexes nothing.
+    SeedLevels(-3, 2);
+    StartGamePlay();
+    EXPECT_EQ(LevelsInScene(), Levels{"Level0"});
+    RestartStore();
+    EXPECT_EQ(PlayerPrefsHandler::CurrentLevel(), 0);
+    EXPECT_EQ(engine::Log::ErrorCount(), 0);
+    EXPECT_EQ(engine::Log::WarningCount(), 1) << "said once";
+}
+
 TEST_F(GameControllerTest, RateUsShowsThirtySecondsInUnlessAlreadyRated) {
     for (bool rated : {false, true}) {
         SCOPED_TRACE(rated ? "rated" : "not rated");

@@ -90,3 +90,35 @@ TEST_F(PlayerAdvanceTest, TestEnemyTemplateTakesDamageThroughItsHealth) {
     EXPECT_EQ(health->CurrentHp, 0);
     EXPECT_EQ(deaths, 1);
 }
+
+TEST_F(PlayerAdvanceTest, DeathIsABoolThatHoldsThePlayerInTheDeathState) {
+    BuildManagers(false);
+    engine::GameObject* go = engine::Assets::Instantiate("PlayerCharacter");
+    ASSERT_NE(go, nullptr);
+    Frames(1);
+    engine::Animator* animator = go->GetComponent<engine::Animator>();
+    const int warnings = engine::Log::WarningCount();
+    animator->SetBool("Death", true);
+    EXPECT_TRUE(animator->GetBool("Death"));
+    Frames(2);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).tag, "Death");
+    const float entered = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    Frames(30);
+    // Still true and still the same play of the state: the bool does not restart it.
+    EXPECT_TRUE(animator->GetBool("Death"));
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).tag, "Death");
+    EXPECT_GT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, entered);
+    EXPECT_EQ(engine::Log::WarningCount(), warnings) << "the parameter is written as its own type";
+}
+
+TEST_F(PlayerAdvanceTest, ThePlayerRegistryIsACharacterRegistry) {
+    BuildManagers(false);
+    engine::GameObject* go = engine::Assets::Instantiate("PlayerCharacter");
+    ASSERT_NE(go, nullptr);
+    auto* player = go->GetComponent<PlayerCharacterScriptsContainer>();
+    CharacterScriptsContainer* character = go->GetComponent<CharacterScriptsContainer>();
+    EXPECT_EQ(character, player) << "one registry, found as either";
+    // The shared references come from the template through the character registry's fields.
+    EXPECT_EQ(character->healthSystem.get(), go->GetComponent<HealthSystem>());
+    EXPECT_EQ(character->animator.get(), go->GetComponent<engine::Animator>());
+}

@@ -106,12 +106,12 @@ void Animator::Build() {
         LayerRuntime& L = layers_[li];
         L.behaviours.resize(data.states.size());
         for (size_t si = 0; si < data.states.size(); ++si) {
-            for (const BehaviourSpec& spec : data.states[si].behaviours) {
-                auto b = StateMachineBehaviour::Create(*spec.type);
+            for (const StateBehaviourEntry& entry : data.states[si].behaviours) {
+                auto b = StateMachineBehaviour::Create(*entry.type);
                 if (!b) continue;
                 LoadContext ctx;
                 ctx.file = ctrl_->file;
-                ctx.path = {spec.where};
+                ctx.path = {entry.where};
                 GameObject* go = gameObject();
                 ctx.findObject = [go](const std::string& ref) -> LoadContext::Target {
                     if (!go) return {};
@@ -119,7 +119,7 @@ void Animator::Build() {
                     if (!t) t = go->transform()->FindDeep(ref);
                     return {t ? t->gameObject() : nullptr, nullptr};
                 };
-                b->LoadFields(spec.fields, ctx);
+                b->LoadFields(entry.fields, ctx);
                 for (auto& d : ctx.deferred) d();
                 L.behaviours[si].push_back(std::move(b));
             }

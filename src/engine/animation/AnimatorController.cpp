@@ -332,13 +332,13 @@ struct ControllerReader {
             LoadContext::Scope s(ctx, "type");
             return ctx.Report("state behaviour type " + typeName + " cannot be made");
         }
-        BehaviourSpec spec;
-        spec.type = type;
-        spec.fields = j;
-        spec.where = ctx.Where();
+        StateBehaviourEntry entry;
+        entry.type = type;
+        entry.fields = j;
+        entry.where = ctx.Where();
         // Read once now so that field problems show at load; instances read them again.
         probe->LoadFields(j, ctx);
-        st.behaviours.push_back(std::move(spec));
+        st.behaviours.push_back(std::move(entry));
     }
 
     bool ReadCondition(const Json& j, AnimatorCondition& cond) {

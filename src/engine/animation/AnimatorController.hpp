@@ -35,7 +35,8 @@ struct AnimatorTransition {
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
-struct BehaviourSpec {
+// A state behaviour as the controller file names it: its type and its field values.
+struct StateBehaviourEntry {
     const TypeInfo* type = nullptr;
     Json fields;
     std::string where;  // path in the file, for reports while reading fields
@@ -52,7 +53,7 @@ struct AnimatorStateData {
     Vector3 rootVelocity{0, 0, 0};         // m/s in the object's local space
     Vector3 rootAngularVelocity{0, 0, 0};  // deg/s about the local axes
     std::vector<AnimationEvent> events;   // by time
-    std::vector<BehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
     std::vector<int> transitions;  // indices into the layer's transitions, in order
 };
 
