@@ -36,6 +36,7 @@
 #include "weapons/WeaponSelector.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -89,10 +90,6 @@ AfterUpdatePass& Pass() {
     return pass;
 }
 
-template <class T>
-void Switch(const engine::Ref<T>& ref, bool on) {
-    if (T* c = ref.get()) c->SetEnabled(on);
-}
 
 void HideGun(PlayerCharacterScriptsContainer* registry, bool hide) {
     if (WeaponSelector* rack = registry->weaponSelector.get()) rack->hideweapons = hide;
@@ -204,142 +201,132 @@ void PlayerAdvanceController::SetApplyRootMotion(bool value) {
 
 // ---------------------------------------------------------------- modes
 
-void PlayerAdvanceController::EnableShootingMode() {
-    if (PlayerCharacterScriptsContainer* p = Registry()) {
-        Switch(p->playerCombat, false);
-        PreDisableMovement(p);
-        Switch(p->shootingController, true);
-        HideGun(p, false);
-    } else {
+namespace player_modes {
+
+// One row of the mode table: what each mode operation writes, whatever was live before.
+enum class Part { None, Combat, Movement, Shooting, Flying, Swimming, Climbing, Gun, SavedGun };
+enum class Act { Off, On, PreDisable };  // Gun: Off hidden, On shown; SavedGun: -1
+enum class Tri { Keep, Off, On };
+
+struct Step {
+    Part part = Part::None;
+    Act act = Act::Off;
+};
+
+struct ModeRow {
+    const char* report;
+    Tri gravityFirst;
+    std::array<Step, 6> switches;  // in order, up to the first Part::None
+    const char* boolCleared;       // an animator bool set false, or null
+    CurrentPlayerStateEnum state;
+    CameraState camera;
+    bool resetCamera;  // the rig points back at the character's camera config first
+    bool unitIdle;
+    bool rootMotion;
+    Tri gravityLast;
+    Tri jetPack;
+    bool logsWithoutRegistry;
+};
+
+using S = CurrentPlayerStateEnum;
+using C = CameraState;
+constexpr Step Sw(Part p, Act a) { return {p, a}; }
+constexpr Act Off = Act::Off, On = Act::On, Pre = Act::PreDisable;
+
+constexpr ModeRow kEnableShooting{"player mode EnableShootingMode", Tri::Keep,
+    {Sw(Part::Combat, Off), Sw(Part::Movement, Pre), Sw(Part::Shooting, On), Sw(Part::Gun, On)},
+    nullptr, S::TPShootingMode, C::TPShootingSimpleCamera, false, false, false, Tri::Keep, Tri::Keep, true};
+constexpr ModeRow kDisableShooting{"player mode DisableShootingMode", Tri::Keep,
+    {Sw(Part::SavedGun, Off), Sw(Part::Combat, On), Sw(Part::Movement, On), Sw(Part::Shooting, Off), Sw(Part::Gun, Off)},
+    nullptr, S::TPCombatMode, C::TPSimpleCamera, true, false, true, Tri::Keep, Tri::Keep, false};
+constexpr ModeRow kEnableFlying{"player mode EnableFlyingMode", Tri::Off,
+    {Sw(Part::Combat, Off), Sw(Part::Movement, Pre), Sw(Part::Shooting, Off), Sw(Part::Gun, Off), Sw(Part::Flying, On)},
+    nullptr, S::Flying, C::TPFlyingCamera, false, false, false, Tri::Keep, Tri::On, true};
+constexpr ModeRow kDisableFlying{"player mode DisableFlyingMode", Tri::On,
+    {Sw(Part::Flying, Off), Sw(Part::Combat, On), Sw(Part::Movement, On), Sw(Part::Shooting, Off), Sw(Part::Gun, Off)},
+    "IsFlying", S::TPCombatMode, C::TPSimpleCamera, true, false, true, Tri::Keep, Tri::Off, false};
+// Movement goes with a plain disable: a glide under way keeps its state until it finds ground.
+constexpr ModeRow kEnableSwimming{"player mode EnableSwimmingMode", Tri::Off,
+    {Sw(Part::Flying, Off), Sw(Part::Combat, Off), Sw(Part::Movement, Off), Sw(Part::Shooting, Off),
+     Sw(Part::Swimming, On), Sw(Part::Gun, Off)},
+    "IsFlying", S::Swimming, C::Swimming, true, false, true, Tri::Keep, Tri::Off, false};
+constexpr ModeRow kEnableClimbing{"player mode EnableClimbingMode", Tri::Keep,
+    {Sw(Part::Combat, Off), Sw(Part::Movement, Pre), Sw(Part::Shooting, Off), Sw(Part::Gun, Off), Sw(Part::Climbing, On)},
+    nullptr, S::WallClimbing, C::TPWallClimbing, false, false, true, Tri::Off, Tri::Keep, true};
+constexpr ModeRow kDisableClimbing{"player mode DisableClimbingMode", Tri::Keep,
+    {Sw(Part::Combat, On), Sw(Part::Movement, On), Sw(Part::Shooting, Off), Sw(Part::Gun, Off), Sw(Part::Climbing, Off)},
+    nullptr, S::TPCombatMode, C::TPSimpleCamera, true, true, true, Tri::On, Tri::Keep, true};
+
+engine::Component* PartOf(PlayerCharacterScriptsContainer* p, Part part) {
+    switch (part) {
+        case Part::Combat: return p->playerCombat.get();
+        case Part::Movement: return p->playerMovement.get();
+        case Part::Shooting: return p->shootingController.get();
+        case Part::Flying: return p->playerFlyingController.get();
+        case Part::Swimming: return p->playerSwimmingController.get();
+        case Part::Climbing: return p->wallClimbingController.get();
+        default: return nullptr;
+    }
+}
+
+void RunSwitch(PlayerCharacterScriptsContainer* p, const Step& step) {
+    switch (step.part) {
+        case Part::Gun: HideGun(p, step.act != Act::On); return;
+        case Part::SavedGun: PlayerPrefsHandler::SetCurrentSelectedGun(-1); return;
+        case Part::Movement:
+            if (step.act == Act::PreDisable) {
+                PreDisableMovement(p);
+                return;
+            }
+            break;
+        default: break;
+    }
+    if (engine::Component* c = PartOf(p, step.part)) c->SetEnabled(step.act == Act::On);
+}
+
+}  // namespace player_modes
+
+using namespace player_modes;
+
+void PlayerAdvanceController::ApplyMode(const ModeRow& row) {
+    if (row.gravityFirst != Tri::Keep) SetGravity(row.gravityFirst == Tri::On);
+    PlayerCharacterScriptsContainer* p = Registry();
+    if (p) {
+        for (const Step& step : row.switches) {
+            if (step.part == Part::None) break;
+            RunSwitch(p, step);
+        }
+    } else if (row.logsWithoutRegistry) {
         engine::Log::Error(this, kNoRegistry);
     }
-    SetPlayerState(CurrentPlayerStateEnum::TPShootingMode);
-    SetCameraState(CameraState::TPShootingSimpleCamera, false);
+    if (row.boolCleared) SetAnimatorBool(row.boolCleared, false);
+    SetPlayerState(row.state);
+    SetCameraState(row.camera, row.resetCamera);
     RequestPanel();
-    SetApplyRootMotion(false);
-    ReportPlayer("player mode EnableShootingMode");
+    if (row.unitIdle && p)
+        if (UnitState* unit = p->unitState.get()) unit->SetState(UNITSTATE::IDLE);
+    SetApplyRootMotion(row.rootMotion);
+    if (row.gravityLast != Tri::Keep) SetGravity(row.gravityLast == Tri::On);
+    if (row.jetPack != Tri::Keep && p) ShowJetPack(p, row.jetPack == Tri::On);
+    ReportPlayer(row.report);
 }
 
-void PlayerAdvanceController::DisableShootingMode() {
-    if (PlayerCharacterScriptsContainer* p = Registry()) {
-        PlayerPrefsHandler::SetCurrentSelectedGun(-1);
-        Switch(p->playerCombat, true);
-        Switch(p->playerMovement, true);
-        Switch(p->shootingController, false);
-        HideGun(p, true);
-    }
-    SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
-    SetCameraState(CameraState::TPSimpleCamera, true);
-    RequestPanel();
-    SetApplyRootMotion(true);
-    ReportPlayer("player mode DisableShootingMode");
-}
+void PlayerAdvanceController::EnableShootingMode() { ApplyMode(kEnableShooting); }
+void PlayerAdvanceController::DisableShootingMode() { ApplyMode(kDisableShooting); }
+void PlayerAdvanceController::EnableFlyingMode() { ApplyMode(kEnableFlying); }
+void PlayerAdvanceController::DisableFlyingMode() { ApplyMode(kDisableFlying); }
+void PlayerAdvanceController::EnableSwimmingMode() { ApplyMode(kEnableSwimming); }
+void PlayerAdvanceController::EnableClimbingMode() { ApplyMode(kEnableClimbing); }
+void PlayerAdvanceController::DisableClimbingMode() { ApplyMode(kDisableClimbing); }
 
-void PlayerAdvanceController::EnableFlyingMode() {
-    SetGravity(false);
-    PlayerCharacterScriptsContainer* p = Registry();
-    if (p) {
-        Switch(p->playerCombat, false);
-        PreDisableMovement(p);
-        Switch(p->shootingController, false);
-        HideGun(p, true);
-        Switch(p->playerFlyingController, true);
-    } else {
-        engine::Log::Error(this, kNoRegistry);
-    }
-    SetPlayerState(CurrentPlayerStateEnum::Flying);
-    SetCameraState(CameraState::TPFlyingCamera, false);
-    RequestPanel();
-    SetApplyRootMotion(false);
-    if (p) ShowJetPack(p, true);
-    ReportPlayer("player mode EnableFlyingMode");
-}
-
-void PlayerAdvanceController::DisableFlyingMode() {
-    SetGravity(true);
-    PlayerCharacterScriptsContainer* p = Registry();
-    if (p) {
-        Switch(p->playerFlyingController, false);
-        Switch(p->playerCombat, true);
-        Switch(p->playerMovement, true);
-        Switch(p->shootingController, false);
-        HideGun(p, true);
-    }
-    SetAnimatorBool("IsFlying", false);
-    SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
-    SetCameraState(CameraState::TPSimpleCamera, true);
-    RequestPanel();
-    SetApplyRootMotion(true);
-    if (p) ShowJetPack(p, false);
-    ReportPlayer("player mode DisableFlyingMode");
-}
-
-void PlayerAdvanceController::EnableSwimmingMode() {
-    SetGravity(false);
-    PlayerCharacterScriptsContainer* p = Registry();
-    if (p) {
-        Switch(p->playerFlyingController, false);
-        Switch(p->playerCombat, false);
-        // A plain disable: a glide under way keeps its state until movement finds ground.
-        Switch(p->playerMovement, false);
-        Switch(p->shootingController, false);
-        Switch(p->playerSwimmingController, true);
-        HideGun(p, true);
-    }
-    SetAnimatorBool("IsFlying", false);
-    SetPlayerState(CurrentPlayerStateEnum::Swimming);
-    SetCameraState(CameraState::Swimming, true);
-    RequestPanel();
-    SetApplyRootMotion(true);
-    if (p) ShowJetPack(p, false);
-    ReportPlayer("player mode EnableSwimmingMode");
-}
-
+// Not a row: its own steps, then close combat through DisableShootingMode.
 void PlayerAdvanceController::DisableSwimmingMode() {
     SetGravity(true);
     SetAnimatorBool("IsSwimming", false);
-    if (PlayerCharacterScriptsContainer* p = Registry()) Switch(p->playerSwimmingController, false);
+    if (PlayerCharacterScriptsContainer* p = Registry())
+        if (engine::Component* swimming = p->playerSwimmingController.get()) swimming->SetEnabled(false);
     DisableShootingMode();
     ReportPlayer("player mode DisableSwimmingMode");
-}
-
-void PlayerAdvanceController::EnableClimbingMode() {
-    if (PlayerCharacterScriptsContainer* p = Registry()) {
-        Switch(p->playerCombat, false);
-        PreDisableMovement(p);
-        Switch(p->shootingController, false);
-        HideGun(p, true);
-        Switch(p->wallClimbingController, true);
-    } else {
-        engine::Log::Error(this, kNoRegistry);
-    }
-    SetPlayerState(CurrentPlayerStateEnum::WallClimbing);
-    SetCameraState(CameraState::TPWallClimbing, false);
-    RequestPanel();
-    SetApplyRootMotion(true);
-    SetGravity(false);
-    ReportPlayer("player mode EnableClimbingMode");
-}
-
-void PlayerAdvanceController::DisableClimbingMode() {
-    PlayerCharacterScriptsContainer* p = Registry();
-    if (p) {
-        Switch(p->playerCombat, true);
-        Switch(p->playerMovement, true);
-        Switch(p->shootingController, false);
-        HideGun(p, true);
-        Switch(p->wallClimbingController, false);
-    } else {
-        engine::Log::Error(this, kNoRegistry);
-    }
-    SetPlayerState(CurrentPlayerStateEnum::TPCombatMode);
-    SetCameraState(CameraState::TPSimpleCamera, true);
-    RequestPanel();
-    if (p)
-        if (UnitState* unit = p->unitState.get()) unit->SetState(UNITSTATE::IDLE);
-    SetApplyRootMotion(true);
-    SetGravity(true);
-    ReportPlayer("player mode DisableClimbingMode");
 }
 
 // ---------------------------------------------------------------- after the updates

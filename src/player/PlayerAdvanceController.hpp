@@ -18,6 +18,9 @@ class Transform;
 
 class PlayerCharacterScriptsContainer;
 class UnitAnimator;
+namespace player_modes {
+struct ModeRow;
+}
 
 class PlayerAdvanceController : public engine::Component {
     SKY_COMPONENT(PlayerAdvanceController, engine::Component)
@@ -104,6 +107,8 @@ private:
     // The player's state, camera, gravity, root motion, health and position into the run report.
     void ReportPlayer(const char* what);
     engine::Routine RestartAfterRealTime();
+    // One row of the mode table, in the order every mode operation keeps.
+    void ApplyMode(const player_modes::ModeRow& row);
 
     engine::Ref<engine::Rigidbody> body_;
     engine::Ref<UnitAnimator> hub_;
