@@ -95,7 +95,7 @@ TEST_F(WindowRunTest, ScreenshotRunDrawsTheFixtureSceneAndItsHud) {
     EXPECT_EQ(ReadJson("r.json")["frames"], 5);
 }
 
-TEST_F(WindowRunTest, WithoutADisplayTheRunSaysSoAndGoesOnHeadless) {
+TEST_F(WindowRunTest, WithoutADisplayOrOpenGl33TheRunSaysSoAndGoesOnHeadless) {
     ASSERT_EQ(RunWindowed("--frames 3 --report " + (dir / "r.json").string() + FixtureArgs(), false), 0) << Output();
     EXPECT_NE(Output().find("no display"), std::string::npos) << Output();
     EXPECT_EQ(ReadJson("r.json")["frames"], 3);
@@ -103,6 +103,16 @@ TEST_F(WindowRunTest, WithoutADisplayTheRunSaysSoAndGoesOnHeadless) {
     EXPECT_EQ(RunWindowed("--frames 3 --screenshot " + (dir / "s.png").string() + FixtureArgs(), false), 5);
     EXPECT_FALSE(fs::exists(dir / "s.png"));
     EXPECT_NE(RunWindowed("--headless --frames 1 --screenshot s.png", false), 0) << "contradictory options";
+
+    // A display whose GL offers less than 3.3: the same one line, then headless.
+    XvfbDisplay xvfb;
+    ASSERT_TRUE(xvfb.Use());
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    int code = RunWindowed("--frames 3 --report " + (dir / "r.json").string() + FixtureArgs(), true);
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    ASSERT_EQ(code, 0) << Output();
+    EXPECT_NE(Output().find("no OpenGL 3.3 context"), std::string::npos) << Output();
+    EXPECT_EQ(ReadJson("r.json")["frames"], 3);
     EXPECT_NE(RunWindowed("--headless --frames 1 --window 0x100", false), 0);
     EXPECT_NE(RunWindowed("--headless --frames 1 --window big", false), 0);
 }
@@ -122,7 +132,8 @@ TEST_F(WindowRunTest, SignalsEndTheRunLikeTheGamesOwnExit) {
             ASSERT_TRUE(xvfb->Use());
         }
         fs::remove(dir / "r.json");
-        std::vector<std::string> args = {"--report", (dir / "r.json").string()};
+        std::vector<std::string> args = {"--report", (dir / "r.json").string(), "--script",
+                                         WriteFile("walk.json", R"({"steps": [{"at": 0.1, "keyHold": "W", "for": 600}]})")};
         if (!c.window) args.push_back("--headless");
         pid_t pid = Start(args);
         ASSERT_GT(pid, 0);

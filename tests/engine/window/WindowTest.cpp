@@ -260,3 +260,106 @@ TEST_F(WindowTest, ClosingTheWindowEndsThePolling) {
     EXPECT_FALSE(win->PollEvents());
 }
 }  // namespace
+
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Dropdown.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace {
+
+// A control under the fixture's HUD canvas at a screen rectangle (lower-left anchored).
+GameObject* Control(const std::string& name, const Rect& at, const Color& color) {
+    GameObject* go = GameObject::Create(name, GameObject::Find("Hud"));
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->anchoredPosition = {at.x, at.y};
+    rt->sizeDelta = {at.width, at.height};
+    go->AddComponent<Image>()->color = color;
+    return go;
+}
+
+TEST_F(WindowTest, DropdownsOpenDrawTheirListAndPickByMouse) {
+    LoadFixture();
+    auto* d = Control("Quality", Rect(200, 300, 160, 40), {0.3f, 0.3f, 0.3f, 1})->AddComponent<Dropdown>();
+    d->AddOptions({"Low", "Medium", "High"});
+    Frames(1);
+    Vector2 centre = ScreenRectOf("Quality").center();
+    PushMouseButton(centre, true);
+    PushMouseButton(centre, false);
+    Frames(1);
+    ASSERT_TRUE(d->IsExpanded());
+    Draw();
+    // The list hangs below the dropdown, one row of its height per option; the chosen one tinted.
+    EXPECT_GT(At(static_cast<int>(centre.x), static_cast<int>(centre.y) - 40 * 2).r, 200) << "second row";
+    EXPECT_GT(At(static_cast<int>(centre.x) - 70, static_cast<int>(centre.y) - 40 * 3).r, 200) << "third row";
+
+    Vector2 medium(centre.x, centre.y - 40 * 2);
+    PushMouseButton(medium, true);
+    PushMouseButton(medium, false);
+    Frames(1);
+    EXPECT_EQ(d->value, 1);
+    EXPECT_FALSE(d->IsExpanded());
+    Draw();
+    EXPECT_TRUE(Sky(At(static_cast<int>(centre.x), static_cast<int>(centre.y) - 40 * 2))) << "closed again";
+}
+
+TEST_F(WindowTest, TypingGoesIntoTheFocusedFieldAndNotToTheGame) {
+    LoadFixture();
+    GameObject* go = Control("Name", Rect(200, 200, 200, 40), {1, 1, 1, 1});
+    auto* field = go->AddComponent<InputField>();
+    Frames(1);
+    Vector2 centre = ScreenRectOf("Name").center();
+    PushMouseButton(centre, true);
+    PushMouseButton(centre, false);
+    Frames(1);
+    ASSERT_TRUE(field->isFocused());
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(win->sdlWindow());
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "Ada");
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    PushKey(SDLK_w, true);
+    Frames(1);
+    EXPECT_EQ(field->text, "Ada");
+    EXPECT_FALSE(Input::GetKey(KeyCode::W)) << "a key typed into a field is not the game's";
+    PushKey(SDLK_w, false);
+    PushKey(SDLK_BACKSPACE, true);
+    PushKey(SDLK_RETURN, true);
+    Frames(1);
+    EXPECT_EQ(field->text, "Ad");
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(WindowTest, FingersAreTouchesAndResizingSetsTheScreen) {
+    LoadFixture();
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.windowID = SDL_GetWindowID(win->sdlWindow());
+    e.tfinger.fingerId = 77;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.75f;  // SDL counts from the top
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    Touch t = Input::GetTouch(0);
+    EXPECT_EQ(t.fingerId, 0) << "the smallest free finger id";
+    EXPECT_EQ(t.phase, TouchPhase::Began);
+    EXPECT_NEAR(t.position.x, kW * 0.25f, 1.f);
+    EXPECT_NEAR(t.position.y, kH * 0.25f, 1.f);
+    e.type = SDL_FINGERUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    Frames(1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+
+    SDL_SetWindowSize(win->sdlWindow(), 800, 600);
+    for (int i = 0; i < 50 && Screen::width() != 800; ++i) {
+        SDL_Delay(10);
+        Frames(1);
+    }
+    EXPECT_EQ(Screen::width(), 800);
+    EXPECT_EQ(Screen::height(), 600);
+}
+
+}  // namespace
