@@ -363,3 +363,42 @@ TEST_F(WindowTest, FingersAreTouchesAndResizingSetsTheScreen) {
 }
 
 }  // namespace
+
+#include "engine/render/GUI.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+
+namespace {
+
+TEST_F(WindowTest, PressedTintsCanvasGroupAlphaAndImmediateLabelsShow) {
+    LoadFixture();
+    Rect button = ScreenRectOf("PlayButton");
+    Vector2 centre = button.center();
+    Draw();
+    int normal = At(static_cast<int>(centre.x), static_cast<int>(centre.y)).g;
+    // Held down: the button's pressed colour tints its image.
+    PushMouseButton(centre, true);
+    Frames(1);
+    Draw();
+    int pressed = At(static_cast<int>(centre.x), static_cast<int>(centre.y)).g;
+    EXPECT_LT(pressed, normal - 20);
+    PushMouseButton(centre, false);
+    Frames(1);
+
+    // A canvas group at alpha 0 hides everything under it.
+    GameObject::Find("Hud")->AddComponent<CanvasGroup>()->alpha = 0.f;
+    Frames(1);
+    Draw();
+    EXPECT_TRUE(Sky(At(static_cast<int>(centre.x), static_cast<int>(centre.y))));
+    EXPECT_EQ(CountIn(ScreenRectOf("Score"), [](const Pixel& p) { return p.r > 200; }), 0);
+
+    // Immediate-mode items of this frame, from the top left.
+    GUI::color() = Color(1, 1, 0, 1);
+    GUI::Label(Rect(300, 20, 200, 30), "LABEL");
+    GUI::DrawTexture(Rect(300, 100, 40, 40), "NoSuchPicture");
+    Draw();
+    EXPECT_GT(CountIn(Rect(300, kH - 50, 200, 30), [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b < 80; }), 20);
+    EXPECT_EQ(At(320, kH - 120).b, 0) << "a texture that is missing draws its tint";
+    EXPECT_GT(At(320, kH - 120).r, 200);
+}
+
+}  // namespace
