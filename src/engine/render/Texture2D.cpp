@@ -53,7 +53,9 @@ bool Texture2D::LoadImage(const uint8_t* bytes, size_t size) {
     }
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp)) {
-        error_ = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        error_ = "not a PNG or JPEG picture (";
+        error_ += stbi_failure_reason();
+        error_ += ")";
         Log::Error("texture " + name + ": " + error_);
         return false;
     }
