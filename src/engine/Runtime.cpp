@@ -70,6 +70,7 @@ void Runtime::OnComponentAdded(Component* c) {
     if (type.hooks & kHookUpdate) updaters_.push_back(c);
     if (type.hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
     if (type.hooks & kHookLateUpdate) lateUpdaters_.push_back(c);
+    if (type.hooks & (kHookCollision | kHookTrigger)) ++listenerAdds_;
     GameObject* go = c->gameObject_;
     if (&type == &Transform::StaticType()) return;
     if (!go->building_ && go->activeInHierarchy_) {

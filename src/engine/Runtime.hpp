@@ -58,6 +58,8 @@ public:
     std::vector<GameObject*> RootObjects() const;
     size_t ObjectCount() const { return objects_.size(); }
     bool InFrame() const { return inFrame_; }
+    // Grows whenever a component with collision or trigger hooks is added (physics caches who listens).
+    uint64_t listenerAdds() const { return listenerAdds_; }
 
     // Calls Awake/OnEnable for a freshly built tree (templates, scenes), once all of it exists.
     void ActivateTree(GameObject* root);
@@ -162,6 +164,7 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    uint64_t listenerAdds_ = 0;
 };
 
 // Free functions in the game's habits.

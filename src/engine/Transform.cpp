@@ -15,10 +15,32 @@ static uint64_t g_poseEpoch = 1;
 
 uint64_t Transform::GlobalPoseEpoch() { return g_poseEpoch; }
 
+static std::vector<Transform*> g_moved;
+
 void Transform::Touch() {
     poseVersion_ = ++g_poseEpoch;
     worldStale_ = false;  // so that Invalidate walks down from here
     Invalidate();
+    if (watch_ == kWatched) {
+        watch_ |= kQueued;
+        g_moved.push_back(this);
+    }
+}
+
+Transform::~Transform() {
+    if (watch_ & kQueued) std::erase(g_moved, this);
+}
+
+void Transform::WatchMoves() {
+    for (Transform* t = this; t && !(t->watch_ & kWatched); t = t->parent_) t->watch_ |= kWatched;
+}
+
+bool Transform::AnyMoved() { return !g_moved.empty(); }
+
+void Transform::TakeMoved(std::vector<Transform*>& out) {
+    out.swap(g_moved);
+    g_moved.clear();
+    for (Transform* t : out) t->watch_ &= ~kQueued;
 }
 
 void Transform::Invalidate() {
@@ -139,6 +161,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             return true;
         };
         go->VisitChildren(true, move);
+        if (watch_ & kWatched) newParent->WatchMoves();
     }
     if (worldPositionStays) {
         localPosition_ = newParent ? newParent->InverseTransformPoint(wp) : wp;

@@ -72,6 +72,13 @@ public:
     // module compares it to know what to sync.
     uint64_t WorldPoseVersion() const;
     static uint64_t GlobalPoseEpoch();
+    // A watched transform queues itself once, until taken, when it or a parent moves.
+    // The physics module watches what it simulates and takes the queue at each sync.
+    void WatchMoves();
+    static void TakeMoved(std::vector<Transform*>& out);
+    static bool AnyMoved();
+    bool watched() const { return watch_ & kWatched; }
+    ~Transform() override;
 
 private:
     friend class GameObject;
@@ -95,6 +102,9 @@ private:
     mutable Matrix4 world_{1.f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1, 1, 1};
+    // kWatched: this or a descendant is watched; kQueued: in the moved queue.
+    static constexpr uint8_t kWatched = 1, kQueued = 2;
+    uint8_t watch_ = 0;
 };
 
 }  // namespace engine

@@ -136,6 +136,12 @@ struct World::Impl {
 
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
+    std::vector<Transform*> moved;           // taken from the transforms at each sync
+    std::vector<ColliderState*> checks;      // on moved transforms, to check at this sync
+    std::vector<BodyState*> bodyChecks;      // likewise
+    std::vector<ColliderState*> wokenStatics;  // to put back to sleep after the step
+    // Added since the last step: their fields, set right after AddComponent, reach queries too.
+    std::vector<ColliderState*> fresh;
     std::vector<JointState*> joints;
     std::vector<WheelCollider*> wheels;
     std::vector<WheelStepper::Contact> wheelContacts;
@@ -212,6 +218,8 @@ btDiscreteDynamicsWorld* World::dynamics() {
                                                         I.config.get());
     I.filter.world = this;
     I.world->getPairCache()->setOverlapFilterCallback(&I.filter);
+    // Statics sleep and only what is awake moves; a static's box is updated where it is moved.
+    I.world->setForceUpdateAllAabbs(false);
     I.world->setGravity(ToBt(gravity_));
     I.world->getSolverInfo().m_numIterations = std::max(1, solverIterations);
     I.querySphere = std::make_unique<btSphereShape>(1.f);
@@ -462,6 +470,8 @@ static void Attach(World& w, ColliderState* cs, std::vector<std::unique_ptr<btCo
     cs->appliedTrigger = c->isTrigger;
     cs->poseVersion = c->transform()->WorldPoseVersion();
     cs->inWorld = true;
+    cs->listenKey = ~uint64_t(0);  // its body, and so who listens, may have changed
+    c->transform()->WatchMoves();
     BodyState* owner = cs->controller ? nullptr : FindOwner(c);
     cs->shape = BuildShape(cs, s, scale, owner && !c->isTrigger);
     if (!cs->shape) return;  // nothing to collide with until the shape is valid
@@ -477,7 +487,16 @@ static void Attach(World& w, ColliderState* cs, std::vector<std::unique_ptr<btCo
         AddOwnObject(world, cs, ObjKind::BodyTrigger);
     } else {
         AddOwnObject(world, cs, c->isTrigger ? ObjKind::StaticTrigger : ObjKind::StaticCollider);
+        w.WakeStatic(cs);
     }
+}
+
+void World::WakeStatic(ColliderState* cs) {
+    if (!cs->object || (cs->rec.kind != ObjKind::StaticCollider && cs->rec.kind != ObjKind::StaticTrigger)) return;
+    cs->object->setActivationState(ACTIVE_TAG);
+    if (cs->woken) return;
+    cs->woken = true;
+    impl_->wokenStatics.push_back(cs);
 }
 
 void World::UpdateControllerPose(ColliderState* cs) {
@@ -531,8 +550,22 @@ bool WantsEvents(GameObject* g, bool trigger) {
 
 }  // namespace
 
+// Which hooks the collider's object (and its body's object) has: 1 contact, 2 trigger.
+// Kept until a component with such hooks is added anywhere.
+static int ListensTo(ColliderState* cs, uint64_t listenerEpoch) {
+    if (cs->listenKey == listenerEpoch) return cs->listens;
+    GameObject* g1 = cs->go;
+    GameObject* g2 = cs->body && cs->body->rb ? cs->body->go : nullptr;
+    if (g2 == g1) g2 = nullptr;
+    cs->listenKey = listenerEpoch;
+    cs->listens = (WantsEvents(g1, false) || WantsEvents(g2, false) ? 1 : 0) |
+                  (WantsEvents(g1, true) || WantsEvents(g2, true) ? 2 : 0);
+    return cs->listens;
+}
+
 static void DeliverPair(World::Impl& I, World::Impl::Pair& p, int kind) {
     if (kind != World::Impl::kExit && (p.removed || !p.a->live || !p.b->live)) return;
+    const uint64_t epoch = Runtime::Get().listenerAdds();
     for (int side = 0; side < 2; ++side) {
         ColliderState* self = side == 0 ? p.a : p.b;
         ColliderState* other = side == 0 ? p.b : p.a;
@@ -541,14 +574,7 @@ static void DeliverPair(World::Impl& I, World::Impl::Pair& p, int kind) {
         GameObject* g2 = self->body && self->body->rb ? self->body->go : nullptr;
         if (g2 == g1) g2 = nullptr;
         // Most objects listen to nothing; skip building their view of the contact.
-        // The answer is kept until the objects' component counts change.
-        size_t count = g1->components().size() + (g2 ? g2->components().size() * 1024 : 0);
-        if (self->listenKey != count) {
-            self->listenKey = count;
-            self->listens = (WantsEvents(g1, false) || WantsEvents(g2, false) ? 1 : 0) |
-                            (WantsEvents(g1, true) || WantsEvents(g2, true) ? 2 : 0);
-        }
-        if (!(self->listens & (p.trigger ? 2 : 1))) continue;
+        if (!(ListensTo(self, epoch) & (p.trigger ? 2 : 1))) continue;
         Collision& col = I.scratchCollision;
         if (!p.trigger) {
             Rigidbody* orb = other->body ? other->body->rb : nullptr;
@@ -633,6 +659,8 @@ void World::AddCollider(Collider* c) {
     cs->controller = GameObject::Matches<CharacterController>(c);
     c->state_ = cs;
     impl_->colliders.push_back(cs);
+    cs->fresh = true;
+    impl_->fresh.push_back(cs);
     Attach(*this, cs, impl_->retiredCompounds);
 }
 
@@ -644,6 +672,8 @@ void World::RemoveCollider(Collider* c) {
     cs->live = false;
     c->state_ = nullptr;
     std::erase(I.colliders, cs);
+    if (cs->woken) std::erase(I.wokenStatics, cs);
+    if (cs->fresh) std::erase(I.fresh, cs);
     // The shape may still be referenced by a compound that is retired with it.
     I.deadColliders.push_back(cs);
     FlushExits(I);
@@ -784,6 +814,7 @@ void World::AddBody(Rigidbody* rb) {
     b->body->setUserPointer(&b->rec);
     b->body->setWorldTransform(ObjectPose(rb->transform()));
     rb->state_ = b;
+    rb->transform()->WatchMoves();
     // Parents first, so writing a parent back never drags a child body.
     int depth = DepthOf(rb->transform());
     auto it = std::find_if(I.bodies.begin(), I.bodies.end(),
@@ -845,105 +876,189 @@ void World::TeleportBody(BodyState* b) {
 
 // ---------------------------------------------------------------- sync
 
+// Colliders and bodies on a moved transform or below it; only watched branches are walked.
+void World::CollectMoved(Transform* t) {
+    auto& I = *impl_;
+    for (auto& comp : t->gameObject()->components()) {
+        Component* c = comp.get();
+        const TypeInfo& type = c->GetType();
+        if (type.IsA(Collider::StaticType())) {
+            ColliderState* cs = static_cast<Collider*>(c)->state_;
+            if (cs && !cs->queued) {
+                cs->queued = true;
+                I.checks.push_back(cs);
+            }
+        } else if (type.IsA(Rigidbody::StaticType())) {
+            BodyState* b = static_cast<Rigidbody*>(c)->state_;
+            if (b && !b->queued) {
+                b->queued = true;
+                I.bodyChecks.push_back(b);
+            }
+        }
+    }
+    for (int i = 0, n = t->childCount(); i < n; ++i)
+        if (Transform* child = t->GetChild(i); child->watched()) CollectMoved(child);
+}
+
+void World::TakeMoves() {
+    if (!Transform::AnyMoved()) return;
+    auto& I = *impl_;
+    I.moved.clear();
+    Transform::TakeMoved(I.moved);
+    for (Transform* t : I.moved) CollectMoved(t);
+}
+
+// One collider's trigger flag, owner, shape and pose into Bullet. `moved`: its transform
+// or a parent moved since the last sync; `fields`: also compare its shape and material.
+void World::CheckCollider(ColliderState* cs, bool moved, bool fields) {
+    auto& I = *impl_;
+    Collider* c = cs->collider;
+    uint64_t v = 0;
+    if (moved) {
+        v = cs->transform->WorldPoseVersion();
+        moved = v != cs->poseVersion;
+    }
+    if (!moved && !fields) return;
+    ColliderShape s = c->Shape();
+    bool reattach = c->isTrigger != cs->appliedTrigger || !cs->shape;
+    if (!reattach && moved && !cs->controller && FindOwner(c) != cs->body) reattach = true;
+    if (!reattach && (moved || !(s == cs->applied))) {
+        Vector3 p, scale;
+        Quaternion q;
+        ColliderPose(c, p, q, scale);
+        if (!(s == cs->applied) || glm::any(glm::greaterThan(glm::abs(scale - cs->appliedScale), Vector3(1e-6f)))) {
+            reattach = true;
+        } else if (cs->object) {
+            cs->object->setWorldTransform(ToBt(p, q));
+            I.world->updateSingleAabb(cs->object.get());
+            cs->poseVersion = v;
+            WakeStatic(cs);
+        } else if (BodyState* body = cs->body) {
+            // Only a move relative to the body reshapes it.
+            Transform* bt = body->transform;
+            if (cs->transform != bt) {
+                Quaternion invR = glm::inverse(bt->rotation());
+                btTransform local(ToBt(invR * q), ToBt(invR * (p - bt->position()) - body->com));
+                const btTransform& old = cs->localInBody;
+                if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
+                    std::abs(std::abs(local.getRotation().dot(old.getRotation())) - 1.f) > 1e-6f) {
+                    body->shapeDirty = true;
+                    if (!body->queued) {
+                        body->queued = true;
+                        I.bodyChecks.push_back(body);
+                    }
+                }
+            }
+            cs->poseVersion = v;
+        }
+    }
+    if (reattach) {
+        // The old shape may sit in a compound until the body is rebuilt.
+        if (cs->shape) I.retiredShapes.push_back(std::move(cs->shape));
+        Detach(*this, I, cs, true);
+        Attach(*this, cs, I.retiredCompounds);
+    }
+    if (fields && cs->object && (c->friction != cs->object->getFriction() || c->bounciness != cs->object->getRestitution())) {
+        cs->object->setFriction(c->friction);
+        cs->object->setRestitution(c->bounciness);
+    }
+}
+
+// A body's shape after its colliders changed, and its pose after its transform moved.
+void World::CheckBodyPose(BodyState* b) {
+    if (b->shapeDirty) RebuildBody(*this, b, impl_->retiredCompounds);
+    if (b->transform->WorldPoseVersion() != b->poseVersion) TeleportBody(b);
+}
+
+void World::SyncBodyTunables(BodyState* b, float dt) {
+    Rigidbody* rb = b->rb;
+    btRigidBody* body = b->body.get();
+    if (rb->isKinematic != b->kinematic || rb->detectCollisions != b->detect) ApplyBodyFlags(*this, b);
+    if (!rb->automaticCenterOfMass && rb->centerOfMassLocal != b->com) b->shapeDirty = true;
+    if (b->shapeDirty) RebuildBody(*this, b, impl_->retiredCompounds);
+    if (b->mass != rb->mass) ApplyMass(b);
+    if (b->drag != rb->drag || b->angularDrag != rb->angularDrag || b->dt != dt) {
+        b->drag = rb->drag;
+        b->angularDrag = rb->angularDrag;
+        b->dt = dt;
+        body->setDamping(DampingFor(rb->drag, dt), DampingFor(rb->angularDrag, dt));
+    }
+    btVector3 g = rb->useGravity ? impl_->world->getGravity() : btVector3(0, 0, 0);
+    if (b->useGravity != rb->useGravity || b->gravity != g) {
+        b->useGravity = rb->useGravity;
+        b->gravity = g;
+        int f = body->getFlags();
+        body->setFlags(rb->useGravity ? (f & ~BT_DISABLE_WORLD_GRAVITY) : (f | BT_DISABLE_WORLD_GRAVITY));
+        body->setGravity(g);
+        body->activate(true);
+    }
+    if (b->constraints != rb->constraints) {
+        b->constraints = rb->constraints;
+        using RC = RigidbodyConstraints;
+        auto on = [&](RC bit) { return HasAny(rb->constraints, bit) ? 0.f : 1.f; };
+        body->setLinearFactor(btVector3(on(RC::FreezePositionX), on(RC::FreezePositionY), on(RC::FreezePositionZ)));
+        body->setAngularFactor(btVector3(on(RC::FreezeRotationX), on(RC::FreezeRotationY), on(RC::FreezeRotationZ)));
+    }
+    Transform* t = b->transform;
+    if (b->hasMovePosition || b->hasMoveRotation) {
+        Vector3 p = b->hasMovePosition ? b->movePosition : t->position();
+        Quaternion q = b->hasMoveRotation ? b->moveRotation : t->rotation();
+        b->hasMovePosition = b->hasMoveRotation = false;
+        t->SetPositionAndRotation(p, q);
+    }
+    if (t->WorldPoseVersion() != b->poseVersion) TeleportBody(b);
+}
+
 void World::Sync() {
     if (!impl_) return;
     auto& I = *impl_;
-    btDiscreteDynamicsWorld* world = I.world.get();
     float dt = Time::fixedDeltaTime();
-    // Colliders: trigger flag, owner, shape and pose.
+    TakeMoves();
+    // Colliders' fields are plain, so each is compared once a step; poses only when moved.
     for (size_t i = 0; i < I.colliders.size(); ++i) {
         ColliderState* cs = I.colliders[i];
-        Collider* c = cs->collider;
-        uint64_t v = cs->transform->WorldPoseVersion();
-        bool moved = v != cs->poseVersion;
-        ColliderShape s = c->Shape();
-        bool reattach = c->isTrigger != cs->appliedTrigger || !cs->shape;
-        if (!reattach && moved && !cs->controller && FindOwner(c) != cs->body) reattach = true;
-        if (!reattach && (moved || !(s == cs->applied))) {
-            Vector3 p, scale;
-            Quaternion q;
-            ColliderPose(c, p, q, scale);
-            if (!(s == cs->applied) || glm::any(glm::greaterThan(glm::abs(scale - cs->appliedScale), Vector3(1e-6f)))) {
-                reattach = true;
-            } else if (cs->object) {
-                cs->object->setWorldTransform(ToBt(p, q));
-                world->updateSingleAabb(cs->object.get());
-                cs->poseVersion = v;
-            } else if (cs->body) {
-                // Only a move relative to the body reshapes it.
-                Transform* bt = cs->body->transform;
-                if (cs->transform != bt) {
-                    Quaternion invR = glm::inverse(bt->rotation());
-                    btTransform local(ToBt(invR * q), ToBt(invR * (p - bt->position()) - cs->body->com));
-                    const btTransform& old = cs->localInBody;
-                    if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
-                        std::abs(std::abs(local.getRotation().dot(old.getRotation())) - 1.f) > 1e-6f)
-                        cs->body->shapeDirty = true;
-                }
-                cs->poseVersion = v;
-            }
-        }
-        if (reattach) {
-            // The old shape may sit in a compound until the body is rebuilt below.
-            if (cs->shape) I.retiredShapes.push_back(std::move(cs->shape));
-            Detach(*this, I, cs, true);
-            Attach(*this, cs, I.retiredCompounds);
-        }
-        if (cs->object && (c->friction != cs->object->getFriction() || c->bounciness != cs->object->getRestitution())) {
-            cs->object->setFriction(c->friction);
-            cs->object->setRestitution(c->bounciness);
-        }
+        bool moved = cs->queued;
+        cs->queued = false;
+        CheckCollider(cs, moved, true);
     }
-    // Bodies: tunables, shape and pose.
-    const btVector3 worldGravity = world->getGravity();
+    I.checks.clear();
+    for (ColliderState* cs : I.fresh) cs->fresh = false;
+    I.fresh.clear();
     for (BodyState* b : I.bodies) {
-        Rigidbody* rb = b->rb;
-        btRigidBody* body = b->body.get();
-        if (rb->isKinematic != b->kinematic || rb->detectCollisions != b->detect) ApplyBodyFlags(*this, b);
-        if (!rb->automaticCenterOfMass && rb->centerOfMassLocal != b->com) b->shapeDirty = true;
-        if (b->shapeDirty) RebuildBody(*this, b, I.retiredCompounds);
-        if (b->mass != rb->mass) ApplyMass(b);
-        if (b->drag != rb->drag || b->angularDrag != rb->angularDrag || b->dt != dt) {
-            b->drag = rb->drag;
-            b->angularDrag = rb->angularDrag;
-            b->dt = dt;
-            body->setDamping(DampingFor(rb->drag, dt), DampingFor(rb->angularDrag, dt));
-        }
-        btVector3 g = rb->useGravity ? worldGravity : btVector3(0, 0, 0);
-        if (b->useGravity != rb->useGravity || b->gravity != g) {
-            b->useGravity = rb->useGravity;
-            b->gravity = g;
-            int f = body->getFlags();
-            body->setFlags(rb->useGravity ? (f & ~BT_DISABLE_WORLD_GRAVITY) : (f | BT_DISABLE_WORLD_GRAVITY));
-            body->setGravity(g);
-            body->activate(true);
-        }
-        if (b->constraints != rb->constraints) {
-            b->constraints = rb->constraints;
-            using RC = RigidbodyConstraints;
-            auto on = [&](RC bit) { return HasAny(rb->constraints, bit) ? 0.f : 1.f; };
-            body->setLinearFactor(btVector3(on(RC::FreezePositionX), on(RC::FreezePositionY), on(RC::FreezePositionZ)));
-            body->setAngularFactor(btVector3(on(RC::FreezeRotationX), on(RC::FreezeRotationY), on(RC::FreezeRotationZ)));
-        }
-        Transform* t = b->transform;
-        if (b->hasMovePosition || b->hasMoveRotation) {
-            Vector3 p = b->hasMovePosition ? b->movePosition : t->position();
-            Quaternion q = b->hasMoveRotation ? b->moveRotation : t->rotation();
-            b->hasMovePosition = b->hasMoveRotation = false;
-            t->SetPositionAndRotation(p, q);
-        }
-        if (t->WorldPoseVersion() != b->poseVersion) TeleportBody(b);
+        b->queued = false;
+        SyncBodyTunables(b, dt);
     }
+    I.bodyChecks.clear();
     // Joints waiting for their bodies.
     for (JointState* j : I.joints)
         if (!j->constraint && !j->broken) CreateConstraint(*this, j);
     I.retiredShapes.clear();
     I.retiredCompounds.clear();
-    syncedEpoch_ = Transform::GlobalPoseEpoch();
 }
 
 void World::SyncIfMoved() {
-    if (impl_ && Transform::GlobalPoseEpoch() != syncedEpoch_) Sync();
+    if (!impl_ || (!Transform::AnyMoved() && impl_->fresh.empty())) return;
+    auto& I = *impl_;
+    TakeMoves();
+    for (ColliderState* cs : I.fresh) {
+        bool moved = cs->queued;
+        cs->queued = false;
+        CheckCollider(cs, moved, true);
+    }
+    for (ColliderState* cs : I.checks) {
+        if (!cs->queued) continue;  // fresh, done above
+        cs->queued = false;
+        CheckCollider(cs, true, false);
+    }
+    I.checks.clear();
+    for (size_t i = 0; i < I.bodyChecks.size(); ++i) {
+        BodyState* b = I.bodyChecks[i];
+        b->queued = false;
+        CheckBodyPose(b);
+    }
+    I.bodyChecks.clear();
+    I.retiredShapes.clear();
+    I.retiredCompounds.clear();
 }
 
 // ---------------------------------------------------------------- joints
@@ -1226,7 +1341,27 @@ void World::OnFixedStep() {
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
     Sync();
-    // Wheels push their bodies before the step.
+    PushWheels(dt);
+    PushHingeSprings(dt);
+    for (BodyState* b : I.bodies) b->preStepVelocity = b->body->getLinearVelocity();
+    I.world->stepSimulation(dt, 0, dt);
+    for (ColliderState* cs : I.wokenStatics) {
+        cs->woken = false;
+        if (cs->object) cs->object->setActivationState(ISLAND_SLEEPING);
+    }
+    I.wokenStatics.clear();
+    WriteBackPoses();
+    BreakJoints();
+    CollectContacts();
+    MergeContactPairs();
+    DiffContactPairs();
+    DeliverContactEvents();
+    DeliverJointBreaks();
+}
+
+// Wheels push their bodies before the step.
+void World::PushWheels(float dt) {
+    auto& I = *impl_;
     I.wheelContacts.clear();
     for (size_t i = 0; i < I.wheels.size(); ++i) {
         WheelCollider* w = I.wheels[i];
@@ -1246,8 +1381,11 @@ void World::OnFixedStep() {
     WheelStepper::Grip(I.wheelContacts, dt);
     for (WheelCollider* w : I.wheels)
         w->spinAngle_ = std::fmod(w->spinAngle_ + w->omega_ * dt * Mathf::Rad2Deg, 360.f);
-    // Hinge springs: a torque toward the target angle.
-    for (JointState* j : I.joints) {
+}
+
+// Hinge springs: a torque toward the target angle.
+void World::PushHingeSprings(float dt) {
+    for (JointState* j : impl_->joints) {
         auto* hinge = j->constraint ? dynamic_cast<HingeJoint*>(j->joint) : nullptr;
         if (!hinge || !hinge->useSpring) continue;
         auto* h = static_cast<btHingeConstraint*>(j->constraint.get());
@@ -1264,13 +1402,11 @@ void World::OnFixedStep() {
             b.applyTorqueImpulse(-axis * torque * dt);
         }
     }
-    for (BodyState* b : I.bodies) b->preStepVelocity = b->body->getLinearVelocity();
-    const uint64_t epochBeforeStep = Transform::GlobalPoseEpoch();
+}
 
-    I.world->stepSimulation(dt, 0, dt);
-
-    // Poses back to the transforms.
-    for (BodyState* b : I.bodies) {
+// Poses of the moving bodies back to their transforms; what is written counts as synced.
+void World::WriteBackPoses() {
+    for (BodyState* b : impl_->bodies) {
         btRigidBody* body = b->body.get();
         if (b->kinematic || !body->isActive()) continue;
         float maxW = b->rb->maxAngularVelocity;
@@ -1285,9 +1421,11 @@ void World::OnFixedStep() {
             cs->poseVersion = cs->transform == t ? b->poseVersion : cs->transform->WorldPoseVersion();
         for (ColliderState* cs : b->triggers) UpdateControllerPose(cs);
     }
-    // What was just written matches the world.
-    if (syncedEpoch_ == epochBeforeStep) syncedEpoch_ = Transform::GlobalPoseEpoch();
-    // Joints past their limits break.
+}
+
+// Joints past their limits break; their notices go out after the contacts.
+void World::BreakJoints() {
+    auto& I = *impl_;
     for (JointState* j : I.joints) {
         if (!j->constraint) continue;
         Joint* joint = j->joint;
@@ -1302,8 +1440,41 @@ void World::OnFixedStep() {
             I.breaks.push_back({Ref<Joint>(joint), fm});
         }
     }
-    // Contacts of this step.
+}
+
+// The touching collider pairs of this step, from Bullet's manifolds, into `scratch`.
+// A pair that no side listens to is left out before it is built.
+void World::CollectContacts() {
+    auto& I = *impl_;
     I.scratchCount = 0;
+    const uint64_t listenerEpoch = Runtime::Get().listenerAdds();
+    auto heard = [&](ColliderState* a, ColliderState* b, bool trigger) {
+        int want = trigger ? 2 : 1;
+        return ((ListensTo(a, listenerEpoch) | ListensTo(b, listenerEpoch)) & want) != 0;
+    };
+    auto velOf = [](ColliderState* cs) { return cs->body ? FromBt(cs->body->preStepVelocity) : Vector3(0, 0, 0); };
+    auto newPair = [&](ColliderState* a, ColliderState* bb, bool trigger) {
+        if (I.scratchCount == I.scratch.size()) I.scratch.emplace_back();
+        Impl::Pair* p = &I.scratch[I.scratchCount++];
+        p->a = a;
+        p->b = bb;
+        p->idA = a->id;
+        p->idB = bb->id;
+        p->trigger = trigger;
+        p->removed = false;
+        p->points.clear();
+        p->impulse = Vec3::zero;
+        p->relativeVelocity = velOf(bb) - velOf(a);
+        return p;
+    };
+    auto addPoint = [](Impl::Pair* p, const btManifoldPoint& pt, bool swap) {
+        Vector3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.f : 1.f);
+        ContactPoint& cp = p->points.emplace_back();
+        cp.point = FromBt(pt.getPositionWorldOnB());
+        cp.normal = normal;
+        cp.separation = pt.getDistance();
+        p->impulse += normal * pt.getAppliedImpulse();
+    };
     int manifolds = I.dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = I.dispatcher->getManifoldByIndexInternal(m);
@@ -1314,31 +1485,6 @@ void World::OnFixedStep() {
         ObjRec* r0 = RecOf(o0);
         ObjRec* r1 = RecOf(o1);
         if (!r0 || !r1) continue;
-        auto velOf = [](ColliderState* cs) {
-            return cs->body ? FromBt(cs->body->preStepVelocity) : Vector3(0, 0, 0);
-        };
-        auto newPair = [&](ColliderState* a, ColliderState* bb, bool trigger) {
-            if (I.scratchCount == I.scratch.size()) I.scratch.emplace_back();
-            Impl::Pair* p = &I.scratch[I.scratchCount++];
-            p->a = a;
-            p->b = bb;
-            p->idA = a->id;
-            p->idB = bb->id;
-            p->trigger = trigger;
-            p->removed = false;
-            p->points.clear();
-            p->impulse = Vec3::zero;
-            p->relativeVelocity = velOf(bb) - velOf(a);
-            return p;
-        };
-        auto addPoint = [](Impl::Pair* p, const btManifoldPoint& pt, bool swap) {
-            Vector3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.f : 1.f);
-            ContactPoint& cp = p->points.emplace_back();
-            cp.point = FromBt(pt.getPositionWorldOnB());
-            cp.normal = normal;
-            cp.separation = pt.getDistance();
-            p->impulse += normal * pt.getAppliedImpulse();
-        };
         if (r0->collider && r1->collider) {
             // One collider per side: the whole manifold is one pair, decided once.
             ColliderState* c0 = r0->collider;
@@ -1346,6 +1492,7 @@ void World::OnFixedStep() {
             if (c0 == c1 || !c0->live || !c1->live) continue;
             bool trigger = c0->appliedTrigger || c1->appliedTrigger;
             if (!trigger && (c0->controller || c1->controller)) continue;
+            if (!heard(c0, c1, trigger)) continue;
             float reach = trigger ? 0.f : 0.01f;
             bool swap = c0->id > c1->id;
             ColliderState* a = swap ? c1 : c0;
@@ -1369,6 +1516,7 @@ void World::OnFixedStep() {
             bool trigger = c0->appliedTrigger || c1->appliedTrigger;
             if (!trigger && (c0->controller || c1->controller)) continue;
             if (pt.getDistance() > (trigger ? 0.f : 0.01f)) continue;
+            if (!heard(c0, c1, trigger)) continue;
             bool swap = c0->id > c1->id;
             ColliderState* a = swap ? c1 : c0;
             ColliderState* bb = swap ? c0 : c1;
@@ -1379,8 +1527,12 @@ void World::OnFixedStep() {
             if (!trigger) addPoint(p, pt, swap);
         }
     }
+}
+
+// Sorted by collider ids; the same pair from two manifolds becomes one.
+void World::MergeContactPairs() {
+    auto& I = *impl_;
     std::sort(I.scratch.begin(), I.scratch.begin() + static_cast<long>(I.scratchCount));
-    // The same collider pair from two manifolds becomes one.
     size_t w = 0;
     for (size_t i = 0; i < I.scratchCount; ++i) {
         if (w > 0 && I.scratch[w - 1].SameKey(I.scratch[i])) {
@@ -1393,7 +1545,11 @@ void World::OnFixedStep() {
         ++w;
     }
     I.scratchCount = w;
-    // Compare with the last step.
+}
+
+// Enter, stay and exit against the last step's pairs; this step's become the current ones.
+void World::DiffContactPairs() {
+    auto& I = *impl_;
     I.events.clear();
     size_t i = 0, k = 0;
     while (i < I.pairCount || k < I.scratchCount) {
@@ -1408,29 +1564,34 @@ void World::OnFixedStep() {
     }
     std::swap(I.pairs, I.scratch);
     std::swap(I.pairCount, I.scratchCount);
-    // Deliver, in key order; removals during delivery queue their exits.
+}
+
+// In key order; removals during delivery queue their exits, sent after.
+void World::DeliverContactEvents() {
+    auto& I = *impl_;
     I.delivering = true;
     for (auto& e : I.events) DeliverPair(I, *e.pair, e.kind);
     I.delivering = false;
-    // Compact pairs removed during delivery (ExitPairsOf already did), then late exits.
     FlushExits(I);
-    // Break notices after contacts.
-    if (!I.breaks.empty()) {
-        auto notices = std::move(I.breaks);
-        I.breaks.clear();
-        for (auto& n : notices) {
-            Joint* joint = n.joint.get();
-            if (!joint || joint->IsDestroying()) continue;
-            GameObject* g = joint->gameObject();
-            const auto& comps = g->components();
-            size_t count = comps.size();
-            for (size_t c = 0; c < count && c < comps.size(); ++c) {
-                Component* comp = comps[c].get();
-                if (comp->IsDestroying() || !g->activeInHierarchy()) continue;
-                comp->Guarded("OnJointBreak", [&] { comp->OnJointBreak(n.force); });
-            }
-            Destroy(joint);
+}
+
+void World::DeliverJointBreaks() {
+    auto& I = *impl_;
+    if (I.breaks.empty()) return;
+    auto notices = std::move(I.breaks);
+    I.breaks.clear();
+    for (auto& n : notices) {
+        Joint* joint = n.joint.get();
+        if (!joint || joint->IsDestroying()) continue;
+        GameObject* g = joint->gameObject();
+        const auto& comps = g->components();
+        size_t count = comps.size();
+        for (size_t c = 0; c < count && c < comps.size(); ++c) {
+            Component* comp = comps[c].get();
+            if (comp->IsDestroying() || !g->activeInHierarchy()) continue;
+            comp->Guarded("OnJointBreak", [&] { comp->OnJointBreak(n.force); });
         }
+        Destroy(joint);
     }
 }
 

@@ -52,8 +52,11 @@ struct ColliderState {
     bool inWorld = false;
     bool controller = false;
     bool appliedTrigger = false;
-    int listens = 0;                // 1: contact hooks, 2: trigger hooks
-    size_t listenKey = ~size_t(0);  // component counts when `listens` was worked out
+    bool queued = false;              // in the world's list of colliders to check at the next sync
+    bool woken = false;               // a static kept awake for the next step
+    bool fresh = false;               // added since the last step
+    int listens = 0;                  // 1: contact hooks, 2: trigger hooks
+    uint64_t listenKey = ~uint64_t(0);  // listener epoch when `listens` was worked out
     // Declared in this order so the object goes first and the shape last.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
@@ -77,6 +80,7 @@ struct BodyState {
     bool kinematic = false, detect = true, useGravity = true;
     bool shapeDirty = true;
     bool flagsDirty = true;
+    bool queued = false;  // in the world's list of bodies to check at the next sync
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 com{0, 0, 0};  // body origin in the object's unscaled local frame
     btVector3 preStepVelocity{0, 0, 0};
@@ -150,9 +154,9 @@ public:
     void AddWheel(WheelCollider* w);
     void RemoveWheel(WheelCollider* w);
 
-    // Transforms and tunables into Bullet.
+    // Moves, shapes, materials and tunables into Bullet (before each step).
     void Sync();
-    // Sync only when some transform moved since the last sync (queries).
+    // Only what moved since the last sync (queries, controllers).
     void SyncIfMoved();
     // Applies a teleport of one body now (Rigidbody::SetPosition).
     void TeleportBody(BodyState* b);
@@ -187,13 +191,32 @@ public:
 
     BodyState* BodyOf(Rigidbody* rb) const;
     void UpdateControllerPose(ColliderState* cs);
+    // Statics sleep, as Bullet's own static bodies do; a new or moved one is awake for one
+    // step, so that what sleeps against it sees the change.
+    void WakeStatic(ColliderState* cs);
 
     struct Impl;
 
 private:
     World();
+    // Sync, in its parts.
+    void TakeMoves();
+    void CollectMoved(Transform* t);
+    void CheckCollider(ColliderState* cs, bool moved, bool fields);
+    void CheckBodyPose(BodyState* b);
+    void SyncBodyTunables(BodyState* b, float dt);
+    // The fixed step, in its phases.
+    void PushWheels(float dt);
+    void PushHingeSprings(float dt);
+    void WriteBackPoses();
+    void BreakJoints();
+    void CollectContacts();
+    void MergeContactPairs();
+    void DiffContactPairs();
+    void DeliverContactEvents();
+    void DeliverJointBreaks();
+
     std::unique_ptr<Impl> impl_;
-    uint64_t syncedEpoch_ = 0;
     Vector3 gravity_{0, -9.81f, 0};
 };
 
