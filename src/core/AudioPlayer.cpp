@@ -136,6 +136,8 @@ void AudioPlayer::BuildPool(Pool pool) {
     sources.clear();
     sources.reserve(count);
     Slots(pool).assign(count, Slot{});
+    Lent(pool).clear();
+    Lent(pool).reserve(count);
     for (int i = 0; i < count; ++i) sources.emplace_back(MakePooledSource(pool, i + 1));
 }
 
@@ -143,15 +145,25 @@ int AudioPlayer::TakeSlot(Pool pool) {
     auto& sources = Sources(pool);
     if (sources.empty()) return -1;
     ServicePool(pool);  // rebuilds sources lost with a caller's object
-    for (size_t i = 0; i < sources.size(); ++i)
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!sources[i].IsAlive()) sources[i] = MakePooledSource(pool, static_cast<int>(i) + 1);
         if (!sources[i]->gameObject()->activeSelf()) return static_cast<int>(i);
+    }
     // All busy: cut one off at random.
     return engine::Random::Range(0, static_cast<int>(sources.size()));
+}
+
+void AudioPlayer::Lend(Pool pool, int index) {
+    Slot& slot = Slots(pool)[index];
+    if (slot.lent) return;
+    slot.lent = true;
+    Lent(pool).push_back(index);
 }
 
 void AudioPlayer::ReturnToPool(Pool pool, int index) {
     engine::AudioSource* s = Sources(pool)[index].get();
     Slots(pool)[index].returnAt = -1;
+    Slots(pool)[index].lent = false;
     if (!s) return;
     s->Stop();
     engine::GameObject* go = s->gameObject();
@@ -160,26 +172,33 @@ void AudioPlayer::ReturnToPool(Pool pool, int index) {
     if (go->transform()->parent() != PoolParent(pool)) go->transform()->SetParent(PoolParent(pool), false);
 }
 
+// Only lent sources can be due or lost with a caller's object: the free ones are not visited.
 void AudioPlayer::ServicePool(Pool pool) {
     auto& sources = Sources(pool);
     auto& slots = Slots(pool);
+    auto& lent = Lent(pool);
     const float now = engine::Time::time();
-    for (size_t i = 0; i < sources.size(); ++i) {
+    size_t kept = 0;
+    for (size_t k = 0; k < lent.size(); ++k) {
+        int i = lent[k];
         if (!sources[i].IsAlive()) {
             // Destroyed with the object it was lent to: make its replacement.
-            sources[i] = MakePooledSource(pool, static_cast<int>(i) + 1);
-            slots[i].returnAt = -1;
+            sources[i] = MakePooledSource(pool, i + 1);
+            slots[i] = Slot{};
             continue;
         }
         engine::AudioSource* s = sources[i].get();
-        if (!s->gameObject()->activeSelf()) continue;
-        if (slots[i].returnAt >= 0) {
-            if (now >= slots[i].returnAt) ReturnToPool(pool, static_cast<int>(i));
+        if (!s->gameObject()->activeSelf()) {
+            slots[i].lent = false;  // put away by someone else: free again
+        } else if (slots[i].returnAt >= 0) {
+            if (now >= slots[i].returnAt) ReturnToPool(pool, i);
         } else if (!s->isPlaying() && !s->isPaused()) {
             // A looping sound its caller stopped.
-            ReturnToPool(pool, static_cast<int>(i));
+            ReturnToPool(pool, i);
         }
+        if (slots[i].lent) lent[kept++] = i;
     }
+    lent.resize(kept);
 }
 
 void AudioPlayer::Update() {
@@ -246,6 +265,7 @@ engine::AudioSource* AudioPlayer::playSFXAtPosition(const std::string& soundName
         s->Play();
         // A looping sound keeps its source until it is stopped.
         effectSlots_[index].returnAt = item.loop ? -1.f : engine::Time::time() + (*clip)->length;
+        Lend(Pool::Effect, index);
         last = s;
     }
     if (!found) engine::Log::Error(this, "no sfx found with name: " + soundName);
@@ -273,6 +293,7 @@ engine::AudioSource* AudioPlayer::PlayGunSoundAtPosition(const engine::AudioClip
     s->loop = false;
     s->Play();
     gunSlots_[index].returnAt = engine::Time::time() + clip->length;
+    Lend(Pool::GunShot, index);
     return s;
 }
 

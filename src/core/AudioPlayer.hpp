@@ -114,6 +114,7 @@ public:
 private:
     struct Slot {
         float returnAt = -1;  // game time; < 0: no timer (looping, or free)
+        bool lent = false;    // in the pool's lent list, which the frame services
     };
     enum class Pool { Effect, GunShot };
 
@@ -121,10 +122,12 @@ private:
     engine::AudioSource* MakePooledSource(Pool pool, int number);
     int TakeSlot(Pool pool);
     void ReturnToPool(Pool pool, int index);
+    void Lend(Pool pool, int index);
     void ServicePool(Pool pool);
     engine::Transform* PoolParent(Pool pool) const;
     std::vector<SourceRef>& Sources(Pool pool) { return pool == Pool::Effect ? audioSourcesList_3DSound : fireAudioSourceList3D; }
     std::vector<Slot>& Slots(Pool pool) { return pool == Pool::Effect ? effectSlots_ : gunSlots_; }
+    std::vector<int>& Lent(Pool pool) { return pool == Pool::Effect ? effectLent_ : gunLent_; }
     engine::AudioSource* MakeCarrier(const char* name, ObjectRef& carrier, engine::AudioMixerGroup* output);
 
     float ReadVolume(engine::AudioMixerGroup* group, const std::string& parameter) const;
@@ -132,6 +135,8 @@ private:
 
     std::vector<Slot> effectSlots_;
     std::vector<Slot> gunSlots_;
+    std::vector<int> effectLent_;
+    std::vector<int> gunLent_;
     bool poolsBuilt_ = false;
     bool duplicate_ = false;
 };

@@ -18,8 +18,13 @@ struct Button {
     bool down = false;
     bool up = false;
     bool releaseNext = false;  // a press: up again at the next frame
+    bool tracked = false;      // in the list of buttons a frame start has to look at
     uint64_t stamp = 0;        // the input frame the last write belongs to
+    bool Flagged() const { return down || up || releaseNext; }
 };
+
+// Buttons and keys with flags for a frame start to clear; the rest are left alone.
+void Track(Button& b);
 
 // Input frames count the starts of frames. A write inside a frame belongs to that frame; a write
 // between frames (tests, a front end polling before Frame) belongs to the next one.
@@ -53,6 +58,7 @@ void Set(Button& b, bool held) {
     if (!held && b.held) b.up = true;
     b.held = held;
     b.releaseNext = false;
+    if (b.Flagged()) Track(b);
 }
 
 void Press(Button& b) {
@@ -60,6 +66,7 @@ void Press(Button& b) {
     if (!b.held) b.down = true;
     b.held = true;
     b.releaseNext = true;
+    Track(b);
 }
 
 // Lets the maps be searched by string_view.
@@ -124,13 +131,19 @@ public:
                                   {"Ended", TouchPhase::Ended},
                                   {"Canceled", TouchPhase::Canceled}});
         touches.reserve(16);
+        tracked.reserve(16);
     }
     int Order() const override { return -200; }
     void OnFrameStart() override {
         // Flags of the previous frame end here; drivers write after this.
         ++gEpoch;
-        for (auto& [name, b] : buttons) EndFrame(b);
-        for (auto& k : keys) EndFrame(k);
+        size_t kept = 0;
+        for (Button* b : tracked) {
+            EndFrame(*b);
+            if (b->Flagged()) tracked[kept++] = b;
+            else b->tracked = false;
+        }
+        tracked.resize(kept);
         size_t w = 0;
         for (size_t i = 0; i < touches.size(); ++i) {
             TouchSlot& t = touches[i];
@@ -156,6 +169,7 @@ public:
         pendingScroll = {0, 0};
     }
     void OnReset() override {
+        tracked.clear();
         buttons.clear();
         axes.clear();
         keys = {};
@@ -174,9 +188,10 @@ public:
                 return &t;
         return nullptr;
     }
-    NameMap<Button> buttons;
+    NameMap<Button> buttons;  // nodes stay put, so `tracked` may point into them
     NameMap<float> axes;
     std::array<Button, kKeyCount> keys{};
+    std::vector<Button*> tracked;
     std::vector<TouchSlot> touches;
     Vector2 mousePos{0, 0};
     Vector2 mouseDelta{0, 0};
@@ -190,6 +205,12 @@ public:
 InputState& S() {
     static InputState s;
     return s;
+}
+
+void Track(Button& b) {
+    if (b.tracked) return;
+    b.tracked = true;
+    S().tracked.push_back(&b);
 }
 
 // Key and phase names are readable from data before any input arrives.

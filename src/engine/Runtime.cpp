@@ -19,20 +19,38 @@ Runtime& Runtime::Get() {
     return runtime;
 }
 
+// A phase walks the list as it was when the phase began. The list is copied only when a
+// system is added or removed while a phase walks it.
 template <class F>
 void Runtime::ForSystems(F&& f) {
-    auto snapshot = systems_;
-    for (System* s : snapshot) f(s);
+    const uint64_t generation = systemsGeneration_;
+    const std::vector<System*>* list = &systems_;
+    ++walkingSystems_;
+    for (size_t i = 0; i < list->size(); ++i) {
+        f((*list)[i]);
+        if (list == &systems_ && systemsGeneration_ != generation)
+            for (auto& [g, old] : retiredSystems_)
+                if (g == generation) list = &old;
+    }
+    if (--walkingSystems_ == 0) retiredSystems_.clear();
+}
+
+void Runtime::ChangeSystems() {
+    if (walkingSystems_ > 0) retiredSystems_.emplace_back(systemsGeneration_, systems_);
+    ++systemsGeneration_;
 }
 
 void Runtime::AddSystem(System* system) {
     if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    ChangeSystems();
     systems_.push_back(system);
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](System* a, System* b) { return a->Order() < b->Order(); });
 }
 
 void Runtime::RemoveSystem(System* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) return;
+    ChangeSystems();
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
 
@@ -70,7 +88,7 @@ void Runtime::OnComponentAdded(Component* c) {
     if (type.hooks & kHookUpdate) updaters_.push_back(c);
     if (type.hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
     if (type.hooks & kHookLateUpdate) lateUpdaters_.push_back(c);
-    if (type.hooks & (kHookCollision | kHookTrigger)) ++listenerAdds_;
+    if (type.hooks & (kHookCollision | kHookTrigger)) ++listenerChanges_;
     GameObject* go = c->gameObject_;
     if (&type == &Transform::StaticType()) return;
     if (!go->building_ && go->activeInHierarchy_) {
@@ -277,8 +295,10 @@ void Runtime::ProcessDestroyQueue() {
             for (GameObject* g : tree) freedObjects.push_back(g);
         }
     }
-    for (Component* c : freedComponents)
+    for (Component* c : freedComponents) {
         for (const TypeInfo* t = &c->GetType(); t; t = t->base) touched.insert(t);
+        if (c->GetType().hooks & (kHookCollision | kHookTrigger)) ++listenerChanges_;
+    }
     for (GameObject* g : freedObjects)
         for (auto& c : g->components_)
             for (const TypeInfo* t = &c->GetType(); t; t = t->base) touched.insert(t);

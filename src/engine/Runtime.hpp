@@ -4,6 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/System.hpp"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,8 +59,8 @@ public:
     std::vector<GameObject*> RootObjects() const;
     size_t ObjectCount() const { return objects_.size(); }
     bool InFrame() const { return inFrame_; }
-    // Grows whenever a component with collision or trigger hooks is added (physics caches who listens).
-    uint64_t listenerAdds() const { return listenerAdds_; }
+    // Grows whenever a component with collision or trigger hooks is added or freed (physics caches who listens).
+    uint64_t listenerChanges() const { return listenerChanges_; }
 
     // Calls Awake/OnEnable for a freshly built tree (templates, scenes), once all of it exists.
     void ActivateTree(GameObject* root);
@@ -128,12 +129,17 @@ private:
     void DestroyComponentNow(Component* c);
     template <class F>
     void ForSystems(F&& f);
+    void ChangeSystems();
 
     RuntimeConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, pendingStarts_;
     bool listsDirty_ = false;
     std::vector<System*> systems_;
+    // Lists as they were when a phase still walking them began (see ForSystems).
+    uint64_t systemsGeneration_ = 0;
+    int walkingSystems_ = 0;
+    std::deque<std::pair<uint64_t, std::vector<System*>>> retiredSystems_;
 
     struct DelayedDestroy {
         Ref<Object> target;
@@ -164,7 +170,7 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     bool inFrame_ = false;
     bool quitRequested_ = false;
-    uint64_t listenerAdds_ = 0;
+    uint64_t listenerChanges_ = 0;
 };
 
 // Free functions in the game's habits.

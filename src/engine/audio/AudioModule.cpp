@@ -7,6 +7,41 @@
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/audio/AudioSource.hpp"
 
+#include <vector>
+
+namespace engine {
+
+// Only sources that sound (or wait to) are advanced each frame, in the order they started.
+struct AudioSourceList {
+    static std::vector<AudioSource*>& Sounding() {
+        static std::vector<AudioSource*> list;
+        return list;
+    }
+    static void Add(AudioSource* s) {
+        if (s->listed_) return;
+        s->listed_ = true;
+        Sounding().push_back(s);
+    }
+    static void Remove(AudioSource* s) {
+        if (!s->listed_) return;
+        s->listed_ = false;
+        std::erase(Sounding(), s);
+    }
+    static void Advance(float dt) {
+        auto& list = Sounding();
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            AudioSource* s = list[i];
+            if (!s->IsDestroying() && s->isActiveAndEnabled()) s->Advance(dt);
+            if (s->sounding()) list[kept++] = s;
+            else s->listed_ = false;
+        }
+        list.resize(kept);
+    }
+};
+
+}  // namespace engine
+
 namespace engine::AudioModule {
 namespace {
 
@@ -14,14 +49,7 @@ class AudioSystem final : public System {
 public:
     AudioSystem() { Runtime::Get().AddSystem(this); }
 
-    void OnAfterUpdate() override {
-        float dt = Time::deltaTime();
-        auto& list = AudioSource::StaticType().instances;
-        for (size_t i = 0; i < list.size(); ++i) {
-            auto* s = static_cast<AudioSource*>(list[i]);
-            if (s && !s->IsDestroying() && s->isActiveAndEnabled()) s->Advance(dt);
-        }
-    }
+    void OnAfterUpdate() override { AudioSourceList::Advance(Time::deltaTime()); }
 
     void OnReset() override {
         AudioListener::pause = false;
@@ -40,5 +68,7 @@ AudioSystem& TheSystem() {
 }  // namespace
 
 void Ensure() { TheSystem(); }
+void AddSounding(AudioSource* source) { AudioSourceList::Add(source); }
+void RemoveSounding(AudioSource* source) { AudioSourceList::Remove(source); }
 
 }  // namespace engine::AudioModule

@@ -46,6 +46,7 @@ SKY_DEFINE_COMPONENT(AudioSource) {
 }
 
 AudioSource::AudioSource() { AudioModule::Ensure(); }
+AudioSource::~AudioSource() { AudioModule::RemoveSounding(this); }
 
 uint64_t AudioSource::StartFrame() const {
     // Started inside a frame: this frame's time passed before the start, so it does not count.
@@ -66,6 +67,7 @@ void AudioSource::StartMain() {
     time_ = 0;
     startFrame_ = StartFrame();
     device_ = AudioDevice::Play(*clip, loop, EffectiveVolume());
+    AudioModule::AddSounding(this);
 }
 
 void AudioSource::HaltMain() {
@@ -97,6 +99,7 @@ void AudioSource::PlayDelayed(float seconds) {
     time_ = 0;
     delay_ = seconds;
     startFrame_ = StartFrame();
+    AudioModule::AddSounding(this);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
@@ -112,6 +115,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     v.device = AudioDevice::Play(*oneShot, false, EffectiveVolume() * v.volumeScale);
     if (paused_) AudioDevice::Pause(v.device);
     oneShots_.push_back(std::move(v));
+    AudioModule::AddSounding(this);
 }
 
 void AudioSource::Stop() {

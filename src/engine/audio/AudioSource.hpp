@@ -66,8 +66,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    ~AudioSource() override;
+
+    // The clip or a one-shot plays, waits for its delay or is paused.
+    bool sounding() const { return playing_ || !oneShots_.empty(); }
 
 private:
+    friend struct AudioSourceList;
     struct Voice {
         AudioClipPtr clip;
         float time = 0;
@@ -86,6 +91,7 @@ private:
     int device_ = -1;
     uint64_t startFrame_ = 0;
     std::vector<Voice> oneShots_;
+    bool listed_ = false;  // in the audio module's list of sounding sources
 };
 
 }  // namespace engine

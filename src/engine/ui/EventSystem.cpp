@@ -88,9 +88,8 @@ public:
 
     // Canvas groups and scripts change interactivity without telling: refresh the tints once a frame.
     void OnAfterLateUpdate() override {
-        for (Component* c : Selectable::StaticType().instances)
-            if (c && !c->IsDestroying() && c->gameObject()->activeInHierarchy())
-                static_cast<Selectable*>(c)->ApplyTint();
+        for (Selectable* s : Selectable::Enabled())
+            if (!s->IsDestroying()) s->ApplyTint();
     }
 
     void OnReset() override {

@@ -3,6 +3,9 @@
 #include "engine/Reflect.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 SKY_DEFINE_COMPONENT(Selectable) {
@@ -20,15 +23,34 @@ SKY_DEFINE_COMPONENT(Selectable) {
     r.Method("SetInteractable", &Selectable::SetInteractable);
 }
 
+namespace {
+std::vector<Selectable*>& EnabledList() {
+    static std::vector<Selectable*> list;
+    return list;
+}
+void Unlist(Selectable* s) {
+    auto& list = EnabledList();
+    if (auto it = std::find(list.begin(), list.end(), s); it != list.end()) list.erase(it);
+}
+}  // namespace
+
+const std::vector<Selectable*>& Selectable::Enabled() { return EnabledList(); }
+
 Selectable::Selectable() { UI::EnsureInstalled(); }
+Selectable::~Selectable() { Unlist(this); }
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnable() {
+    Unlist(this);
+    EnabledList().push_back(this);
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
+    Unlist(this);
     pressed_ = false;
     hovered_ = false;
     ApplyTint();

@@ -5,6 +5,8 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/UiTypes.hpp"
 
+#include <vector>
+
 namespace engine {
 
 class Selectable : public Component,
@@ -23,6 +25,7 @@ public:
     Ref<Graphic> targetGraphic;  // a Graphic on the same object when unset
 
     Selectable();
+    ~Selectable() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -34,6 +37,8 @@ public:
     Color CurrentColor() const;
     // Puts the state's tint on the target graphic.
     void ApplyTint();
+    // The enabled selectables on active objects, which the frame re-tints.
+    static const std::vector<Selectable*>& Enabled();
     bool IsPressed() const { return pressed_; }
 
     void OnPointerDown(const PointerEventData& e) override;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -69,6 +70,21 @@ public:
     }
 };
 SKY_DEFINE_COMPONENT(Recorder) {}
+
+// Writes every contact and trigger event it hears, in order.
+class Listener : public Component {
+    SKY_COMPONENT(Listener, Component)
+public:
+    std::vector<std::string> heard;
+    void OnCollisionEnter(const Collision&) override { heard.push_back("enter"); }
+    void OnCollisionStay(const Collision&) override { heard.push_back("stay"); }
+    void OnCollisionExit(const Collision&) override { heard.push_back("exit"); }
+    void OnTriggerEnter(Collider*) override { heard.push_back("trigger enter"); }
+    void OnTriggerStay(Collider*) override { heard.push_back("trigger stay"); }
+    void OnTriggerExit(Collider*) override { heard.push_back("trigger exit"); }
+    int Count(const std::string& what) const { return static_cast<int>(std::count(heard.begin(), heard.end(), what)); }
+};
+SKY_DEFINE_COMPONENT(Listener) {}
 
 namespace {
 
@@ -664,6 +680,121 @@ TEST_F(PhysicsTest, ComponentsAndSettingsComeFromData) {
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.01f);
     EXPECT_FALSE(Layers::Collides(4, 5));
     EXPECT_TRUE(Layers::Collides(0, 5));
+}
+
+// ---------------------------------------------------------------- what reaches Bullet when
+
+// Whether a ray straight down from `from` meets `expected` first.
+bool HitsAt(const Vector3& from, GameObject* expected) {
+    RaycastHit hit;
+    return Physics::Raycast(from, Vec3::down, hit, 20.f) && hit.gameObject() == expected;
+}
+
+TEST_F(PhysicsTest, MovesOfStaticsParentsAndBodiesReachQueriesAtOnce) {
+    GameObject* city = GameObject::Create("City");
+    GameObject* roof = Box("Roof", {0, 1, 0}, {2, 0.2f, 2}, 0, city);
+    GameObject* crate = Box("Crate", {10, 1, 0}, {1, 1, 1}, 1);
+    crate->GetComponent<Rigidbody>()->useGravity = false;
+    Seconds(0.5f);
+    ASSERT_TRUE(HitsAt({0, 5, 0}, roof));
+    struct Case {
+        const char* what;
+        Transform* moved;
+        Vector3 to;
+        GameObject* target;
+        Vector3 probe;
+    } cases[] = {
+        {"the static itself", roof->transform(), {3, 1, 0}, roof, {3, 5, 0}},
+        {"the static's parent", city->transform(), {0, 0, 4}, roof, {3, 5, 4}},
+        {"a body", crate->transform(), {-6, 1, 0}, crate, {-6, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.moved->SetPosition(c.to);
+        EXPECT_TRUE(HitsAt(c.probe, c.target));
+        Seconds(0.1f);
+        EXPECT_TRUE(HitsAt(c.probe, c.target)) << "and the step keeps it there";
+    }
+    EXPECT_FALSE(HitsAt({0, 5, 0}, roof));
+}
+
+TEST_F(PhysicsTest, FieldsSetRightAfterAddingReachTheFirstStepAndQueries) {
+    // A body whose gravity is switched off before its first step stays put.
+    GameObject* balloon = Box("Balloon", {0, 5, 0}, {1, 1, 1}, 1);
+    balloon->GetComponent<Rigidbody>()->useGravity = false;
+    // A static resized after adding answers queries at its new size before any step.
+    GameObject* slab = Box("Slab", {20, 0, 0}, {1, 1, 1}, 0);
+    slab->GetComponent<BoxCollider>()->size = {8, 1, 8};
+    EXPECT_TRUE(HitsAt({23, 5, 0}, slab));
+    Seconds(1);
+    EXPECT_NEAR(balloon->transform()->position().y, 5.f, 1e-3f);
+    // Turned back on later, it falls.
+    balloon->GetComponent<Rigidbody>()->useGravity = true;
+    Seconds(0.5f);
+    EXPECT_LT(balloon->transform()->position().y, 4.f);
+}
+
+TEST_F(PhysicsTest, SleepingBodiesStillMeetNewTriggersAndMovedStatics) {
+    Ground(40);
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    auto* rb = crate->GetComponent<Rigidbody>();
+    Seconds(4);
+    ASSERT_TRUE(rb->IsSleeping());
+    // A trigger put down over the sleeping crate.
+    GameObject* zone = Box("Zone", {0, 0.5f, 0}, {3, 3, 3}, 0);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* heard = zone->AddComponent<Listener>();
+    Seconds(0.2f);
+    EXPECT_EQ(heard->Count("trigger enter"), 1);
+    EXPECT_GT(heard->Count("trigger stay"), 0);
+    // Moved away, it hears the exit although the crate still sleeps.
+    zone->transform()->SetPosition({10, 0.5f, 0});
+    Seconds(0.2f);
+    EXPECT_EQ(heard->Count("trigger exit"), 1);
+    EXPECT_TRUE(rb->IsSleeping());
+}
+
+TEST_F(PhysicsTest, AListenerAddedToATouchingPairHearsEnterFirst) {
+    Ground(40);
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    Seconds(1);  // touching, with nobody listening
+    auto* late = crate->AddComponent<Listener>();
+    Seconds(0.2f);
+    ASSERT_FALSE(late->heard.empty());
+    EXPECT_EQ(late->heard.front(), "enter");
+    EXPECT_EQ(late->Count("enter"), 1);
+    EXPECT_GT(late->Count("stay"), 0);
+    // Gone again and back: the pair starts over with Enter.
+    crate->RemoveComponent(late);
+    Seconds(0.2f);
+    auto* again = crate->AddComponent<Listener>();
+    Seconds(0.2f);
+    ASSERT_FALSE(again->heard.empty());
+    EXPECT_EQ(again->heard.front(), "enter");
+    EXPECT_EQ(again->Count("exit"), 0);
+}
+
+TEST_F(PhysicsTest, ControllersSeeEachOthersLatestMoves) {
+    Ground(40);
+    auto make = [](const char* name, const Vector3& at) {
+        GameObject* g = GameObject::Create(name);
+        g->transform()->SetPosition(at);
+        auto* cc = g->AddComponent<CharacterController>();
+        cc->center = {0, 1, 0};
+        return cc;
+    };
+    CharacterController* a = make("A", {0, 0, 0});
+    CharacterController* b = make("B", {6, 0, 0});
+    Seconds(0.1f);
+    // B steps into A's way, then A walks right at once: A stops at B's new place.
+    b->Move({-3, 0, 0});
+    EXPECT_NEAR(b->transform()->position().x, 3.f, 1e-3f);
+    a->Move({4, 0, 0});
+    EXPECT_NEAR(a->transform()->position().x, 2.f, 0.05f) << "two radii short of B";
+    // A moved by hand is seen by the next move of the other.
+    a->transform()->SetPosition({0, 0, 0});
+    b->Move({-4, 0, 0});
+    EXPECT_NEAR(b->transform()->position().x, 1.f, 0.05f);
 }
 
 }  // namespace

@@ -551,7 +551,7 @@ bool WantsEvents(GameObject* g, bool trigger) {
 }  // namespace
 
 // Which hooks the collider's object (and its body's object) has: 1 contact, 2 trigger.
-// Kept until a component with such hooks is added anywhere.
+// Kept until a component with such hooks is added or freed anywhere.
 static int ListensTo(ColliderState* cs, uint64_t listenerEpoch) {
     if (cs->listenKey == listenerEpoch) return cs->listens;
     GameObject* g1 = cs->go;
@@ -565,7 +565,7 @@ static int ListensTo(ColliderState* cs, uint64_t listenerEpoch) {
 
 static void DeliverPair(World::Impl& I, World::Impl::Pair& p, int kind) {
     if (kind != World::Impl::kExit && (p.removed || !p.a->live || !p.b->live)) return;
-    const uint64_t epoch = Runtime::Get().listenerAdds();
+    const uint64_t epoch = Runtime::Get().listenerChanges();
     for (int side = 0; side < 2; ++side) {
         ColliderState* self = side == 0 ? p.a : p.b;
         ColliderState* other = side == 0 ? p.b : p.a;
@@ -706,7 +706,7 @@ void ApplyBodyFlags(World& w, BodyState* b) {
     }
     world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b->mass = -1;  // mass properties again (kinematic bodies have none)
-    b->useGravity = !rb->useGravity;
+    b->gravityDirty = true;  // re-adding it to the world may have reset its gravity
 }
 
 void RebuildBody(World& w, BodyState* b, std::vector<std::unique_ptr<btCompoundShape>>& retired) {
@@ -984,7 +984,8 @@ void World::SyncBodyTunables(BodyState* b, float dt) {
         body->setDamping(DampingFor(rb->drag, dt), DampingFor(rb->angularDrag, dt));
     }
     btVector3 g = rb->useGravity ? impl_->world->getGravity() : btVector3(0, 0, 0);
-    if (b->useGravity != rb->useGravity || b->gravity != g) {
+    if (b->gravityDirty || b->useGravity != rb->useGravity || b->gravity != g) {
+        b->gravityDirty = false;
         b->useGravity = rb->useGravity;
         b->gravity = g;
         int f = body->getFlags();
@@ -1447,7 +1448,7 @@ void World::BreakJoints() {
 void World::CollectContacts() {
     auto& I = *impl_;
     I.scratchCount = 0;
-    const uint64_t listenerEpoch = Runtime::Get().listenerAdds();
+    const uint64_t listenerEpoch = Runtime::Get().listenerChanges();
     auto heard = [&](ColliderState* a, ColliderState* b, bool trigger) {
         int want = trigger ? 2 : 1;
         return ((ListensTo(a, listenerEpoch) | ListensTo(b, listenerEpoch)) & want) != 0;

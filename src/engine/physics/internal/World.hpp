@@ -79,7 +79,7 @@ struct BodyState {
     bool live = true;
     bool kinematic = false, detect = true, useGravity = true;
     bool shapeDirty = true;
-    bool flagsDirty = true;
+    bool gravityDirty = true;
     bool queued = false;  // in the world's list of bodies to check at the next sync
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 com{0, 0, 0};  // body origin in the object's unscaled local frame
