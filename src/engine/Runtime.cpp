@@ -14,44 +14,48 @@ namespace engine {
 // Sums of frame steps drift; a wait due within this margin is due.
 static constexpr double kTimeEpsilon = 1e-7;
 
-Runtime& Runtime::Get() {
-    static Runtime runtime;
-    return runtime;
-}
-
-// A phase walks the list as it was when the phase began. The list is copied only when a
-// system is added or removed while a phase walks it.
+// A phase walks its list as it was when the phase began. The lists are copied only when a
+// system is added or removed while a phase walks them.
 template <class F>
-void Runtime::ForSystems(F&& f) {
+void Runtime::ForSystems(SystemPhase phase, F&& f) {
+    const auto p = static_cast<size_t>(phase);
     const uint64_t generation = systemsGeneration_;
-    const std::vector<System*>* list = &systems_;
+    const std::vector<System*>* list = &phaseSystems_[p];
     ++walkingSystems_;
     for (size_t i = 0; i < list->size(); ++i) {
         f((*list)[i]);
-        if (list == &systems_ && systemsGeneration_ != generation)
+        if (systemsGeneration_ != generation && list == &phaseSystems_[p])
             for (auto& [g, old] : retiredSystems_)
-                if (g == generation) list = &old;
+                if (g == generation) list = &old[p];
     }
-    if (--walkingSystems_ == 0) retiredSystems_.clear();
+    if (--walkingSystems_ == 0 && !retiredSystems_.empty()) retiredSystems_.clear();
 }
 
 void Runtime::ChangeSystems() {
-    if (walkingSystems_ > 0) retiredSystems_.emplace_back(systemsGeneration_, systems_);
+    if (walkingSystems_ > 0) retiredSystems_.emplace_back(systemsGeneration_, phaseSystems_);
     ++systemsGeneration_;
 }
 
-void Runtime::AddSystem(System* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+void Runtime::AddSystem(System* system, uint32_t phases) {
+    for (auto& [s, ph] : systems_)
+        if (s == system) return;
     ChangeSystems();
-    systems_.push_back(system);
+    systems_.emplace_back(system, phases);
     std::stable_sort(systems_.begin(), systems_.end(),
-                     [](System* a, System* b) { return a->Order() < b->Order(); });
+                     [](const auto& a, const auto& b) { return a.first->Order() < b.first->Order(); });
+    for (size_t p = 0; p < phaseSystems_.size(); ++p) {
+        phaseSystems_[p].clear();
+        for (auto& [s, ph] : systems_)
+            if (ph & (1u << p)) phaseSystems_[p].push_back(s);
+    }
 }
 
 void Runtime::RemoveSystem(System* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) return;
+    auto it = std::find_if(systems_.begin(), systems_.end(), [&](const auto& e) { return e.first == system; });
+    if (it == systems_.end()) return;
     ChangeSystems();
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    systems_.erase(it);
+    for (auto& list : phaseSystems_) std::erase(list, system);
 }
 
 // ---------------------------------------------------------------- objects
@@ -117,7 +121,7 @@ void Runtime::DeliverDisable(Component* c) {
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
     c->Guarded("OnDisable", [c] { c->OnDisable(); });
-    ForSystems([&](System* s) { s->OnComponentDisabled(c); });
+    ForSystems(SystemPhase::ComponentDisabled, [&](System* s) { s->OnComponentDisabled(c); });
 }
 
 void Runtime::SetComponentEnabled(Component* c, bool enabled) {
@@ -249,7 +253,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     StopAll(c);
     CancelInvokes(c, nullptr);
     if (c->awakeCalled_ && c != c->gameObject_->transform_) c->Guarded("OnDestroy", [c] { c->OnDestroy(); });
-    ForSystems([&](System* s) { s->OnComponentDestroyed(c); });
+    ForSystems(SystemPhase::ComponentDestroyed, [&](System* s) { s->OnComponentDestroyed(c); });
 }
 
 void Runtime::ProcessDestroyQueue() {
@@ -283,7 +287,7 @@ void Runtime::ProcessDestroyQueue() {
                     CancelInvokes(c.get(), nullptr);
                     if (c->awakeCalled_ && c.get() != g->transform_)
                         c->Guarded("OnDestroy", [&c] { c->OnDestroy(); });
-                    ForSystems([&](System* s) { s->OnComponentDestroyed(c.get()); });
+                    ForSystems(SystemPhase::ComponentDestroyed, [&](System* s) { s->OnComponentDestroyed(c.get()); });
                 }
             }
             Transform* t = go->transform_;
@@ -571,7 +575,7 @@ void Runtime::RunFixedSteps() {
                 c->Guarded("FixedUpdate", [c] { c->FixedUpdate(); });
         }
         ResumeRoutines(WaitKind::FixedUpdate);
-        ForSystems([](System* s) { s->OnFixedStep(); });
+        ForSystems(SystemPhase::FixedStep, [](System* s) { s->OnFixedStep(); });
         time.inFixedStep = false;
     }
 }
@@ -582,7 +586,7 @@ void Runtime::Frame(double realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     inFrame_ = true;
     MainThreadQueue::Drain();
-    ForSystems([](System* s) { s->OnFrameStart(); });
+    ForSystems(SystemPhase::FrameStart, [](System* s) { s->OnFrameStart(); });
 
     time.frameCount++;
     time.realtime += realDelta;
@@ -614,8 +618,8 @@ void Runtime::Frame(double realDelta) {
         }
     }
     ResumeRoutines(WaitKind::NextFrame);
-    ForSystems([](System* s) { s->OnAfterUpdate(); });
-    ForSystems([](System* s) { s->OnAnimate(); });
+    ForSystems(SystemPhase::AfterUpdate, [](System* s) { s->OnAfterUpdate(); });
+    ForSystems(SystemPhase::Animate, [](System* s) { s->OnAnimate(); });
 
     n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -623,7 +627,7 @@ void Runtime::Frame(double realDelta) {
         if (c && c->startCalled_ && !c->IsDestroying() && c->isActiveAndEnabled())
             c->Guarded("LateUpdate", [c] { c->LateUpdate(); });
     }
-    ForSystems([](System* s) { s->OnAfterLateUpdate(); });
+    ForSystems(SystemPhase::AfterLateUpdate, [](System* s) { s->OnAfterLateUpdate(); });
 
     ResumeRoutines(WaitKind::EndOfFrame);
     ProcessDestroyQueue();
@@ -634,7 +638,7 @@ void Runtime::Frame(double realDelta) {
         ProcessDestroyQueue();
     }
     PrefStore::Global().Flush();
-    ForSystems([](System* s) { s->OnEndOfFrame(); });
+    ForSystems(SystemPhase::EndOfFrame, [](System* s) { s->OnEndOfFrame(); });
     CompactLists();
     inFrame_ = false;
 }
@@ -699,7 +703,7 @@ void Runtime::Reset() {
         t->liveInstances = 0;
     }
     time = TimeState{};
-    ForSystems([](System* s) { s->OnReset(); });
+    ForSystems(SystemPhase::Reset, [](System* s) { s->OnReset(); });
     PrefStore::Global().Flush();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/System.hpp"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -32,7 +33,10 @@ struct RuntimeConfig {
 
 class Runtime {
 public:
-    static Runtime& Get();
+    static Runtime& Get() {
+        static Runtime runtime;
+        return runtime;
+    }
 
     void Configure(const RuntimeConfig& config) { config_ = config; }
     const RuntimeConfig& config() const { return config_; }
@@ -48,7 +52,13 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void Quit() { quitRequested_ = true; }
 
-    void AddSystem(System* system);
+    // A system's phases come from the hooks its type overrides.
+    template <class S>
+    void AddSystem(S* system) {
+        if constexpr (std::is_same_v<S, System>) AddSystem(system, kAllSystemPhases);
+        else AddSystem(static_cast<System*>(system), SystemPhases<S>());
+    }
+    void AddSystem(System* system, uint32_t phases);
     void RemoveSystem(System* system);
 
     // Objects.
@@ -128,18 +138,20 @@ private:
     void CallAwake(Component* c);
     void DestroyComponentNow(Component* c);
     template <class F>
-    void ForSystems(F&& f);
+    void ForSystems(SystemPhase phase, F&& f);
     void ChangeSystems();
 
     RuntimeConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, pendingStarts_;
     bool listsDirty_ = false;
-    std::vector<System*> systems_;
+    using PhaseLists = std::array<std::vector<System*>, static_cast<size_t>(SystemPhase::Count)>;
+    std::vector<std::pair<System*, uint32_t>> systems_;  // by order, with their phases
+    PhaseLists phaseSystems_;
     // Lists as they were when a phase still walking them began (see ForSystems).
     uint64_t systemsGeneration_ = 0;
     int walkingSystems_ = 0;
-    std::deque<std::pair<uint64_t, std::vector<System*>>> retiredSystems_;
+    std::deque<std::pair<uint64_t, PhaseLists>> retiredSystems_;
 
     struct DelayedDestroy {
         Ref<Object> target;

@@ -87,10 +87,55 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         return CollisionFlags::Sides;
     };
 
+    // Out of what we ended inside, then the pose, the velocity and the flags.
+    auto finish = [&](Vector3 pos, CollisionFlags flags) {
+        if (enableOverlapRecovery) {
+            for (int i = 0; i < 4; ++i) {
+                bool any = false;
+                btVector3 push = w.Penetration(shape, btTransform(upright, ToBt(pos)), f, any);
+                if (!any || push.length2() < 1e-10f) break;
+                Vector3 v = FromBt(push) * 0.5f;
+                float maxPush = std::max(radius, 0.05f);
+                if (glm::length(v) > maxPush) v = glm::normalize(v) * maxPush;
+                pos += v;
+            }
+        }
+        // Never end higher than a step (plus any upward motion): what lifted us that far is a wall.
+        if (pos.y - start.y > std::max(stepOffset, 0.f) + std::max(motion.y, 0.f) + 0.02f) {
+            pos = start;
+            flags = (flags & ~CollisionFlags::Below) | CollisionFlags::Sides;
+            if (grounded_) flags = flags | CollisionFlags::Below;
+        }
+        t->SetPosition(pos + offset);
+        w.UpdateControllerPose(state_);
+        float dt = Time::deltaTime();
+        velocity_ = dt > 0 ? (pos - start) / dt : Vec3::zero;
+        flags_ = flags;
+        grounded_ = HasAny(flags, CollisionFlags::Below);
+        return flags;
+    };
+
     Vector3 horizontal(motion.x, 0, motion.z);
     bool walking = glm::length(horizontal) > 1e-6f;
     Vector3 pos = p;
     QueryHit hit;
+    Vector3 across = pos;
+    if (walking && motion.y <= 0 && !sweep(across, horizontal, hit)) {
+        // Nothing in the way at this height: no step to climb. Land within the fall, probing a
+        // little further so that standing on the ground (a contact gap above it) stays grounded.
+        pos = across;
+        float fall = -motion.y;
+        Vector3 probe = pos;
+        if (!sweep(probe, Vec3::down * (fall + 2 * contact), hit)) {
+            pos.y -= fall;
+            return finish(pos, CollisionFlags::None);
+        }
+        if (classify(hit.normal) == CollisionFlags::Below) {
+            pos.y = std::max(probe.y, pos.y - fall);
+            return finish(pos, CollisionFlags::Below);
+        }
+        pos = p;  // a steep face below: the full move sorts it out
+    }
     // Up: the step height while walking, plus any upward motion.
     float step = walking ? std::max(stepOffset, 0.f) : 0.f;
     float rise = step + std::max(motion.y, 0.f);
@@ -142,30 +187,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         Vector3 rest = down - (pos - before);
         down = rest - n * glm::dot(rest, n);
     }
-    if (enableOverlapRecovery) {
-        for (int i = 0; i < 4; ++i) {
-            bool any = false;
-            btVector3 push = w.Penetration(shape, btTransform(upright, ToBt(pos)), f, any);
-            if (!any || push.length2() < 1e-10f) break;
-            Vector3 v = FromBt(push) * 0.5f;
-            float maxPush = std::max(radius, 0.05f);
-            if (glm::length(v) > maxPush) v = glm::normalize(v) * maxPush;
-            pos += v;
-        }
-    }
-    // Never end higher than a step (plus any upward motion): what lifted us that far is a wall.
-    if (pos.y - start.y > std::max(stepOffset, 0.f) + std::max(motion.y, 0.f) + 0.02f) {
-        pos = start;
-        flags = (flags & ~CollisionFlags::Below) | CollisionFlags::Sides;
-        if (grounded_) flags = flags | CollisionFlags::Below;
-    }
-    t->SetPosition(pos + offset);
-    w.UpdateControllerPose(state_);
-    float dt = Time::deltaTime();
-    velocity_ = dt > 0 ? (pos - start) / dt : Vec3::zero;
-    flags_ = flags;
-    grounded_ = HasAny(flags, CollisionFlags::Below);
-    return flags;
+    return finish(pos, flags);
 }
 
 bool CharacterController::SimpleMove(const Vector3& speed) {

@@ -449,6 +449,8 @@ void AddOwnObject(btDiscreteDynamicsWorld* world, ColliderState* cs, ObjKind kin
     if (kind != ObjKind::StaticCollider && kind != ObjKind::StaticTrigger) obj->setActivationState(DISABLE_DEACTIVATION);
     obj->setFriction(cs->collider->friction);
     obj->setRestitution(cs->collider->bounciness);
+    cs->appliedFriction = cs->collider->friction;
+    cs->appliedBounciness = cs->collider->bounciness;
     cs->rec.kind = kind;
     cs->rec.collider = cs;
     cs->rec.body = kind == ObjKind::BodyTrigger ? cs->body : nullptr;
@@ -958,9 +960,11 @@ void World::CheckCollider(ColliderState* cs, bool moved, bool fields) {
         Detach(*this, I, cs, true);
         Attach(*this, cs, I.retiredCompounds);
     }
-    if (fields && cs->object && (c->friction != cs->object->getFriction() || c->bounciness != cs->object->getRestitution())) {
+    if (fields && cs->object && (c->friction != cs->appliedFriction || c->bounciness != cs->appliedBounciness)) {
         cs->object->setFriction(c->friction);
         cs->object->setRestitution(c->bounciness);
+        cs->appliedFriction = c->friction;
+        cs->appliedBounciness = c->bounciness;
     }
 }
 

@@ -42,16 +42,19 @@ struct ObjRec {
 // Hot fields first: the per-step scans touch only the first cache lines.
 struct ColliderState {
     Collider* collider = nullptr;
+    // What Bullet was last given: compared with the collider's fields once a step.
+    ColliderShape applied;
+    float appliedFriction = 0, appliedBounciness = 0;
+    bool appliedTrigger = false;
+    bool live = true;
+    bool inWorld = false;
+    bool controller = false;
     Transform* transform = nullptr;  // the collider's own; fixed for its object's life
     GameObject* go = nullptr;        // likewise
     uint64_t id = 0;
     BodyState* body = nullptr;  // owner body (compound child or a trigger riding it)
     ObjRec rec;
     uint64_t poseVersion = 0;
-    bool live = true;
-    bool inWorld = false;
-    bool controller = false;
-    bool appliedTrigger = false;
     bool queued = false;              // in the world's list of colliders to check at the next sync
     bool woken = false;               // a static kept awake for the next step
     bool fresh = false;               // added since the last step
@@ -63,7 +66,6 @@ struct ColliderState {
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or controller
-    ColliderShape applied;
     Vector3 appliedScale{1, 1, 1};
     btTransform localInBody = btTransform::getIdentity();
 };
