@@ -11,4 +11,5 @@ SKY_DEFINE_RECORD(WeaponPrice) {
     r.Field("weaponRange", &W::weaponRange);
     r.Field("weaponFireRate", &W::weaponFireRate);
     r.Field("weaponClipSize", &W::weaponClipSize);
+    r.Field("weapon", &W::weapon);
 }

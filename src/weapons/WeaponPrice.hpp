@@ -2,6 +2,7 @@
 // One row of the weapon price list; the row's index is the gun id.
 #include "core/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
+#include "player/Weapon.hpp"
 
 #include <string>
 
@@ -18,5 +19,6 @@ public:
     float weaponRange = 0;
     float weaponFireRate = 0;
     float weaponClipSize = 0;
-    // TODO(hand-weapons): the close-combat weapon record of the OneHanded and Pistol rows.
+    // The close-combat weapon the inventory hands over for the OneHanded and Pistol rows.
+    Weapon weapon;
 };

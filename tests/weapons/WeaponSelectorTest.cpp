@@ -3,6 +3,9 @@
 #include "WeaponsTestSupport.hpp"
 
 #include "engine/Time.hpp"
+#include "weapons/WeaponPricesContainer_SO.hpp"
+
+#include <fstream>
 
 namespace {
 
@@ -127,6 +130,42 @@ TEST_F(WeaponSelectorTest, LeavingShootingModeHidesTheGunAndShowsItAgainOnReturn
     player->SendMessage("EnableShootingMode");
     Seconds(0.5f);
     EXPECT_TRUE(Gun(0)->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WeaponSelectorTest, AFirstRunUnlocksTheFreeGunsOfThePriceList) {
+    // A price list of twenty rows: every gun costs, but the rifle (id 19) is free.
+    engine::Json rows = engine::Json::array();
+    for (int id = 0; id < 20; ++id)
+        rows.push_back({{"gunName", "Gun " + std::to_string(id)},
+                        {"gunTypeInSelection", id < 17 ? "OneHanded" : id == 17 ? "Pistol" : "TwoHanded"},
+                        {"price", id == 19 ? 0 : 1000 + id},
+                        {"weapon", {{"weaponName", "Gun " + std::to_string(id)}}}});
+    const std::filesystem::path assets(engine::Assets::Root());
+    std::filesystem::create_directories(assets / "data/weapons");
+    std::ofstream(assets / "data/weapons/RangePrices.json")
+        << engine::Json{{"type", "WeaponPricesContainer_SO"}, {"priceListForWeapons", rows}}.dump();
+    const std::filesystem::path scene = assets / "scenes/ShootingRange.json";
+    engine::Json range = engine::Json::parse(std::ifstream(scene));
+    range["objects"][0]["components"][1]["weaponPricesContainer_SO"] = "RangePrices";
+    std::ofstream(scene) << range.dump();
+    engine::Assets::Rescan();
+
+    LoadRange();
+    EXPECT_EQ(engine::Log::ErrorCount(), 0);
+    EXPECT_TRUE(PlayerPrefsHandler::IsGunsWithZeroPriceAlreadyPurchased());
+    EXPECT_TRUE(PlayerPrefsHandler::IsGunUnlocked(19));
+    EXPECT_FALSE(PlayerPrefsHandler::IsGunUnlocked(18));
+    EXPECT_EQ(GameObjectsContainer::Instance()->weaponPricesContainer_SO->priceListForWeapons[3].weapon.weaponName,
+              "Gun 3");
+    // Owned now: the next gun is the rifle.
+    Rack()->nextselect = 0;
+    engine::Input::PressButton("Select Next Weapon");
+    Seconds(0.6f);
+    EXPECT_EQ(Rack()->currentWeapon, 1);
 }
 
 }  // namespace
