@@ -103,9 +103,16 @@ TEST_F(HitscanTest, ThePushFollowsTheAimWhateverTheSpread) {
     crate->useGravity = false;
     crate->transform()->SetPosition({8, 0.8f, 0});
     Frames(1);
-    for (int shot = 0; shot < 20 && Events("ray hit").empty(); ++shot) shooter->fire();
-    ASSERT_EQ(Events("ray hit").size(), 1u);
-    Frames(1);
+    // Rays that pass beside the crate fly on to the ground; fire until one strikes it.
+    auto crateHit = [] {
+        for (const auto& e : Events("ray hit"))
+            if (e["detail"]["target"]["name"] == "Crate") return true;
+        return false;
+    };
+    for (int shot = 0; shot < 40 && !crateHit(); ++shot) shooter->fire();
+    ASSERT_TRUE(crateHit());
+    // The push acts at the next physics step, which not every frame holds.
+    for (int i = 0; i < 5 && glm::length(crate->velocity()) < 1e-3f; ++i) Frames(1);
     const engine::Vector3 v = crate->velocity();
     const engine::Vector3 flat(v.x, 0, v.z);
     ASSERT_GT(glm::length(flat), 0.05f);
