@@ -1,9 +1,12 @@
 #include "player/EnemyAI.hpp"
 
+#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "player/IDamagable.hpp"
+#include "population/DistanceFromPlayerController.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +18,8 @@ SKY_DEFINE_COMPONENT(EnemyAI) {
     r.Field("lastAttack", &EnemyAI::lastAttack);
     r.Field("hitZRange", &EnemyAI::hitZRange);
     r.Field("HitLayerMask", &EnemyAI::HitLayerMask);
+    r.Field("enemyTactic", &EnemyAI::enemyTactic);
+    r.Field("enableAI", &EnemyAI::enableAI);
     // CheckForHit and Ready come through the hub's clip events; registered by name here they
     // would be called twice by the same event.
 }
@@ -41,4 +46,13 @@ void EnemyAI::CheckForHit() {
         if (other == gameObject()) continue;
         if (auto* target = other->GetComponent<IDamagable<DamageObject>>()) target->Hit(lastAttack, false);
     }
+}
+
+float EnemyAI::distanceFromPlayer() const {
+    if (auto* meter = GetComponent<DistanceFromPlayerController>()) return meter->distanceFromPlayerValue;
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    if (!player) return 0.f;
+    engine::Vector3 d = player->transform()->position() - transform()->position();
+    d.y = 0;
+    return engine::Magnitude(d);
 }

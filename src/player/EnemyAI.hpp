@@ -4,6 +4,7 @@
 // it is dead) and the hit box of the blow under way; the decisions come with the enemies.
 #include "engine/Reflect.hpp"
 #include "player/DamageObject.hpp"
+#include "player/EnemyTactic.hpp"
 #include "player/UnitState.hpp"
 
 #include <cstdint>
@@ -19,6 +20,12 @@ public:
     // The blow under way; its hit box and damage are used by CheckForHit.
     DamageObject lastAttack;
     float hitZRange = 2.f;
+    // Written by the attack-slot manager.
+    ENEMYTACTIC enemyTactic = ENEMYTACTIC::ENGAGE;
+    // Decisions on; the slot manager switches them off when the player dies.
+    bool enableAI = false;
+    // The distance meter's reading; without a meter, the planar distance to the player.
+    float distanceFromPlayer() const;
     uint32_t HitLayerMask = 0;
 
     // Lying (knocked down, on the ground) or dead: not a target to fight.

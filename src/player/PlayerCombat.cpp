@@ -21,6 +21,7 @@
 #include "engine/ui/Dropdown.hpp"
 #include "player/BreakableObject.hpp"
 #include "player/EnemyAI.hpp"
+#include "player/EnemyManager.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerMovement.hpp"
@@ -799,7 +800,7 @@ void PlayerCombat::Death() {
     StopBody();
     GlobalAudioPlayer::PlaySFXAtPosition(deathVoiceSFX, transform()->position() + engine::Vec3::up);
     if (animator) animator->SetAnimatorBool("Death", true);
-    // TODO(enemies): PlayerHasDied of the attack-slot manager.
+    EnemyManager::PlayerHasDied();
 }
 
 // ---------------------------------------------------------------- hand weapons
