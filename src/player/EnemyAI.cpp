@@ -1,58 +1,284 @@
 #include "player/EnemyAI.hpp"
 
+#include "core/AICharacterScriptsContainer.hpp"
+#include "core/GlobalAudioPlayer.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/Random.hpp"
+#include "engine/Time.hpp"
 #include "engine/Transform.hpp"
-#include "engine/physics/Collider.hpp"
-#include "engine/physics/Physics.hpp"
-#include "player/IDamagable.hpp"
-#include "population/DistanceFromPlayerController.hpp"
+#include "engine/animation/Animator.hpp"
+#include "player/EnemyManager.hpp"
+#include "player/HealthSystem.hpp"
+#include "player/UnitAnimator.hpp"
+#include "population/AIAdvanceController.hpp"
+#include "population/HandWeaponsContainer.hpp"
+#include "population/WayPointGroup.hpp"
 
 #include <algorithm>
-#include <array>
 
 SKY_DEFINE_COMPONENT(EnemyAI) {
-    r.Field("enemyState", &EnemyAI::enemyState);
-    r.Field("isDead", &EnemyAI::isDead);
-    r.Field("NoTacticsStates", &EnemyAI::NoTacticsStates);
-    r.Field("lastAttack", &EnemyAI::lastAttack);
-    r.Field("hitZRange", &EnemyAI::hitZRange);
-    r.Field("HitLayerMask", &EnemyAI::HitLayerMask);
-    r.Field("enemyTactic", &EnemyAI::enemyTactic);
     r.Field("enableAI", &EnemyAI::enableAI);
-    // CheckForHit and Ready come through the hub's clip events; registered by name here they
-    // would be called twice by the same event.
+    r.Field("ActiveAIStates", &EnemyAI::ActiveAIStates);
+    r.Field("layerWeightSetted", &EnemyAI::layerWeightSetted);
+    r.Field("layersToEnable", &EnemyAI::layersToEnable);
+    r.Field("firstWayPointIndex", &EnemyAI::firstWayPointIndex);
+    r.Field("chooseFirstWayPointRandom", &EnemyAI::chooseFirstWayPointRandom);
+    // The character brain's calls, reachable by name from scene wiring and scripts.
+    r.Method("Init", &EnemyAI::Init);
+    r.Method("SetEnemyTactic", &EnemyAI::SetEnemyTactic);
+    // The brain's request for an attack slot when it applies a fighting behaviour.
+    r.Method("SetEnemyTactics", &EnemyAI::SetEnemyTactics);
 }
 
-bool EnemyAI::IsDownOrDead() const {
-    return isDead || enemyState == UNITSTATE::KNOCKDOWN || enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
+WayPointGroup* EnemyAI::wayPointGroup() {
+    if (auto* r = GetComponent<AICharacterScriptsContainer>())
+        if (r->wayPointGroup) return r->wayPointGroup.get();
+    return GetComponent<WayPointGroup>();
 }
 
-bool EnemyAI::Fights() const {
-    return !isDead && std::find(NoTacticsStates.begin(), NoTacticsStates.end(), enemyState) == NoTacticsStates.end();
+// ---------------------------------------------------------------- life
+
+void EnemyAI::Init() {
+    if (isDead) InitAfterDeath();
+    bool known = false;
+    for (auto& e : EnemyManager::enemyList) known = known || e.get() == gameObject();
+    if (!known) EnemyManager::enemyList.emplace_back(gameObject());
+    EnemyManager::WatchSceneLoads();
+    KeepBaseValues();
+    comboRefused_ = false;
+    if (randomizeValues) SetRandomValues();
+    OnStart();
+    if (PickRandomAttack && !PunchCombos.empty())
+        currentCombatComboListIndex = engine::Random::Range(0, static_cast<int>(PunchCombos.size()));
+    if (combatWeaponAttackFlag)
+        if (auto* r = GetComponent<AICharacterScriptsContainer>())
+            if (r->handWeaponsContainer) r->handWeaponsContainer->EnableWeapon(currentCombatComboListIndex);
+    // Until the character brain's death handling exists, the enemy hears its own health's death.
+    if (HealthSystem* h = health()) {
+        h->onDeath.RemoveListeners(this);
+        h->onDeath.AddListener([this](bool) { Death(); }, this);
+    }
+    Note("enemy initialised", {{"walkSpeed", walkSpeed}, {"attackRange", attackRangeDistance}});
 }
 
-void EnemyAI::CheckForHit() {
-    engine::Transform* t = transform();
-    const engine::Vector3 centre =
-        t->position() + engine::Vec3::up * lastAttack.collHeight() + t->forward() * lastAttack.collDistance();
-    const engine::Vector3 half(lastAttack.CollSize() / 2.f, lastAttack.CollSize() / 2.f, hitZRange / 2.f);
-    lastAttack.inflictor = gameObject();
-    std::array<engine::Collider*, 16> found{};
-    const int n = engine::Physics::OverlapBoxNonAlloc(centre, half, found, engine::Quaternion(1, 0, 0, 0), HitLayerMask,
-                                                      engine::QueryTriggerInteraction::Ignore);
-    for (int i = 0; i < n; ++i) {
-        engine::GameObject* other = found[i]->gameObject();
-        if (other == gameObject()) continue;
-        if (auto* target = other->GetComponent<IDamagable<DamageObject>>()) target->Hit(lastAttack, false);
+void EnemyAI::InitAfterDeath() {
+    CancelEverything();
+    enableAI = true;
+    isDead = false;
+    // A finished enemy is finished again next life: the hold waits for this flag.
+    isStealthCallBackReceived = false;
+    if (AIAdvanceController* b = brain()) b->isDeathByStealthAttack = false;
+    if (engine::Rigidbody* body = rb()) body->isKinematic = false;
+    if (UnitAnimator* a = animator()) a->SetAnimatorBool("isDead", false);
+    enemyState = UNITSTATE::IDLE;
+    StandStill();
+    gameObject()->layer = engine::Layers::NameToLayer("Enemy");
+    if (isActiveAndEnabled())
+        if (UnitAnimator* a = animator()) a->FlickerCoroutine(2.f);
+    enemyState = UNITSTATE::IDLE;
+}
+
+void EnemyAI::Death() {
+    if (isDead) return;
+    CancelEverything();
+    enableAI = false;
+    isDead = true;
+    if (UnitAnimator* a = animator()) a->SetAnimatorBool("isDead", true);
+    StandStill();
+    EnemyManager::RemoveEnemyFromList(gameObject());
+    gameObject()->layer = engine::Layers::NameToLayer("Environment");
+    if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED)
+        StartCoroutine(GroundHit(KnockdownTimeout / 3.f));
+    else
+        SetTrigger("Death");
+    GlobalAudioPlayer::PlaySFXAtPosition("EnemyDeath", transform()->position());
+    enemyState = UNITSTATE::DEATH;
+    Note("enemy died", {{"byStealth", isStealthCallBackReceived}});
+    DestroyUnit();
+}
+
+void EnemyAI::AnimationLayerSetter() {
+    if (layerWeightSetted) return;
+    layerWeightSetted = true;
+    UnitAnimator* hub = animator();
+    engine::Animator* a = hub ? hub->animator.get() : nullptr;
+    if (!a) return;
+    AIAdvanceController* b = brain();
+    const int count = std::min(b ? b->totalNumberOfLayers() : a->layerCount(), a->layerCount());
+    for (int i = 1; i < count; ++i) {
+        if (std::find(layersToEnable.begin(), layersToEnable.end(), i) != layersToEnable.end()) {
+            a->SetLayerWeight(i, 1.f);
+        } else if (a->GetLayerWeight(i) != 0.f) {
+            a->SetLayerWeight(i, 0.f);
+            layerWeightSetted = false;
+        }
     }
 }
 
-float EnemyAI::distanceFromPlayer() const {
-    if (auto* meter = GetComponent<DistanceFromPlayerController>()) return meter->distanceFromPlayerValue;
-    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
-    if (!player) return 0.f;
-    engine::Vector3 d = player->transform()->position() - transform()->position();
-    d.y = 0;
-    return engine::Magnitude(d);
+// ---------------------------------------------------------------- decisions
+
+RANGE EnemyAI::GetDistanceToTarget(engine::GameObject* t) {
+    if (!t) return RANGE::FARRANGE;
+    const engine::Vector3 at = transform()->position();
+    const engine::Vector3 to = t->transform()->position();
+    distanceToTarget = to - at;
+    currentPos2D = {at.x, at.z};
+    targetPos2D = {to.x, to.z};
+    distance = glm::distance(currentPos2D, targetPos2D);
+    if (distance <= attackRangeDistance) return RANGE::ATTACKRANGE;
+    if (distance > attackRangeDistance && distance < midRangeDistance) return RANGE::CLOSERANGE;
+    if (distance > closeRangeDistance && distance < farRangeDistance) return RANGE::MIDRANGE;
+    return RANGE::FARRANGE;
 }
+
+void EnemyAI::Update() {
+    IsGrounded();
+    doWalkOnWayPoint = false;
+    const float now = engine::Time::time();
+    if (isWanderingBeforeNextAttack && now - lastWanderActionTimeInAttack > 0.3f) isWanderingBeforeNextAttack = false;
+    WayPointGroup* group = wayPointGroup();
+    if (target) {
+        if (!target->activeInHierarchy()) {
+            PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+            target = target->CompareTag("Player") && player ? player->gameObject() : nullptr;
+        }
+        if (enableAI) {
+            range = GetDistanceToTarget(target.get());
+        } else if (!group) {
+            Ready();
+            return;
+        } else {
+            doWalkOnWayPoint = true;
+        }
+    } else {
+        if (!group) {
+            Ready();
+            return;
+        }
+        doWalkOnWayPoint = true;
+    }
+    if (isWanderingBeforeNextAttack) return;
+    if (doWalkOnWayPoint) {
+        if (!group->wayPoints.empty())
+            WalkOnWayPoint();
+        else
+            Ready();
+        return;
+    }
+    if (isDead || !enableAI) return;
+    if (In(ActiveAIStates, enemyState) && targetSpotted) {
+        AIAdvanceController* b = brain();
+        if (b && b->currentAIBehavior == AIBehavior::Shooting)
+            AIShooting();
+        else
+            AICombat();
+        return;
+    }
+    if (!targetSpotted && sightDistance > engine::Magnitude(distanceToTarget) && target) {
+        targetSpotted = true;
+        Note("target spotted", {{"distance", distance}, {"tactic", engine::EnumToString(enemyTactic)}});
+    }
+}
+
+void EnemyAI::HoldDistance() {
+    switch (enemyTactic) {
+        case ENEMYTACTIC::KEEPMEDIUMDISTANCE: WalkTo(midRangeDistance, RangeMarging); break;
+        case ENEMYTACTIC::KEEPFARDISTANCE: WalkTo(farRangeDistance, RangeMarging); break;
+        case ENEMYTACTIC::STANDSTILL: Ready(); break;
+        default: break;
+    }
+}
+
+bool EnemyAI::ApproachOrHoldOff() {
+    if (target) TurnToTargetDirection(target->transform(), true);
+    if (range != RANGE::ATTACKRANGE) {
+        if (enemyTactic == ENEMYTACTIC::ENGAGE) WalkTo(attackRangeDistance, 0.f);
+        if (enemyTactic == ENEMYTACTIC::KEEPCLOSEDISTANCE) WalkTo(closeRangeDistance, RangeMarging);
+        HoldDistance();
+        return true;
+    }
+    if (cliffSpotted) {
+        if (enemyTactic == ENEMYTACTIC::KEEPCLOSEDISTANCE) WalkTo(closeRangeDistance, 0.f);
+        HoldDistance();
+        return true;
+    }
+    return false;
+}
+
+void EnemyAI::AICombat() {
+    if (ApproachOrHoldOff()) return;
+    Combo* combo = currentCombo();
+    if (!combo || combo->hitsList.empty()) {
+        ATTACK();  // refuses with a log line
+        return;
+    }
+    if (combo->currentHitIndex < 0 || combo->currentHitIndex >= static_cast<int>(combo->hitsList.size()))
+        combo->currentHitIndex = 0;
+    const DamageObject& next = combo->hitsList[combo->currentHitIndex];
+    const float now = engine::Time::time();
+    if (now - lastAttackTime > next.duration()) canHitNow = true;
+    if (now - lastAttackTime >= comboAttackInterval || combo->currentHitIndex != 0) {
+        if (canHitNow)
+            ATTACK();
+        else
+            Ready();
+        return;
+    }
+    if (!isWanderingBeforeNextAttack) StartCoroutine(WanderingBeforeNextAttack());
+}
+
+void EnemyAI::AIShooting() {
+    if (ApproachOrHoldOff()) return;
+    const float now = engine::Time::time();
+    if (!isWanderingBeforeNextAttack && now - lastWanderActionTimeInAttack > 5.f)
+        StartCoroutine(WanderingBeforeNextShoot());
+    Combo* combo = currentCombo();
+    const float duration =
+        combo && !combo->hitsList.empty()
+            ? combo->hitsList[std::clamp(combo->currentHitIndex, 0, static_cast<int>(combo->hitsList.size()) - 1)]
+                  .duration()
+            : 0.f;
+    if (now - lastAttackTime > duration) {
+        canHitNow = true;
+    } else if (!canHitNow) {
+        if (isWanderingBeforeNextAttack)
+            enemyState = UNITSTATE::IDLE;
+        else
+            Ready();
+        return;
+    }
+    AIAdvanceController* b = brain();
+    if (b && b->currentAIBehavior == AIBehavior::Shooting)
+        Shoot();
+    else
+        ATTACK();
+}
+
+void EnemyAI::WalkOnWayPoint() {
+    WayPointGroup* group = wayPointGroup();
+    if (!group || group->wayPoints.empty()) return;
+    const int count = static_cast<int>(group->wayPoints.size());
+    if (!currentWayPoint) {
+        currentWayPointIndex = chooseFirstWayPointRandom ? engine::Random::Range(0, count)
+                               : (firstWayPointIndex >= 0 && firstWayPointIndex < count) ? firstWayPointIndex
+                                                                                         : 0;
+        currentWayPoint = group->wayPoints[currentWayPointIndex];
+    }
+    if (!currentWayPoint) return;
+    range = GetDistanceToTarget(currentWayPoint->gameObject());
+    TurnToTargetDirection(currentWayPoint.get(), true);
+    if (waitOnWayPointBeforeMovingToNext != 0.f) {
+        waitOnWayPointBeforeMovingToNext = std::max(0.f, waitOnWayPointBeforeMovingToNext - engine::Time::deltaTime());
+        return;
+    }
+    if (range == RANGE::ATTACKRANGE && enemyState == UNITSTATE::IDLE) {
+        currentWayPointIndex = (currentWayPointIndex + 1) % count;
+        currentWayPoint = group->wayPoints[currentWayPointIndex];
+    }
+    WalkToWayPoint(currentWayPoint.get(), 0.4f);
+}
+
+void EnemyAI::SetEnemyTactics() { EnemyManager::SetEnemyTactics(gameObject()); }

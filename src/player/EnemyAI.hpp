@@ -1,40 +1,56 @@
 #pragma once
-// The fighting body and decision loop of a non-player character. For now it carries what the
-// player's close combat reads of a target (its unit state, whether it still fights, whether
-// it is dead) and the hit box of the blow under way; the decisions come with the enemies.
-#include "engine/Reflect.hpp"
-#include "player/DamageObject.hpp"
-#include "player/EnemyTactic.hpp"
-#include "player/UnitState.hpp"
+// The decisions of a fighting non-player character, on top of its fighting body: each frame it
+// checks the ground, keeps its target valid, measures the target's distance band, spots the
+// target, and then walks, backs off, waits, attacks or shoots by its tactic; without a target
+// or with its decisions off it patrols its waypoints. It is also the entry for (re)initialising
+// the character and for its death.
+#include "player/EnemyActions.hpp"
 
 #include <cstdint>
 #include <vector>
 
-class EnemyAI : public engine::Component {
-    SKY_COMPONENT(EnemyAI, engine::Component)
+namespace engine {
+class Transform;
+}
+class WayPointGroup;
+
+class EnemyAI : public EnemyActions {
+    SKY_COMPONENT(EnemyAI, EnemyActions)
 public:
-    UNITSTATE enemyState = UNITSTATE::IDLE;
-    bool isDead = false;
-    // States in which the enemy does not fight: the player's movement stops locking on.
-    std::vector<UNITSTATE> NoTacticsStates{UNITSTATE::KNOCKDOWNGROUNDED, UNITSTATE::KNOCKDOWN};
-    // The blow under way; its hit box and damage are used by CheckForHit.
-    DamageObject lastAttack;
-    float hitZRange = 2.f;
-    // Written by the attack-slot manager.
-    ENEMYTACTIC enemyTactic = ENEMYTACTIC::ENGAGE;
-    // Decisions on; the slot manager switches them off when the player dies.
+    // Decisions on; when off the enemy only patrols (or stands ready).
     bool enableAI = false;
-    // The distance meter's reading; without a meter, the planar distance to the player.
-    float distanceFromPlayer() const;
-    uint32_t HitLayerMask = 0;
+    std::vector<UNITSTATE> ActiveAIStates{UNITSTATE::IDLE, UNITSTATE::WALK};
+    bool layerWeightSetted = false;
+    std::vector<int32_t> layersToEnable;
+    bool doWalkOnWayPoint = false;
+    int32_t firstWayPointIndex = 0;
+    bool chooseFirstWayPointRandom = false;
+    engine::Ref<engine::Transform> currentWayPoint;
+    int32_t currentWayPointIndex = 0;
+    engine::Vector2 currentPos2D{0, 0};
+    engine::Vector2 targetPos2D{0, 0};
 
-    // Lying (knocked down, on the ground) or dead: not a target to fight.
-    bool IsDownOrDead() const;
-    bool Fights() const;
+    WayPointGroup* wayPointGroup();
+    AIAdvanceController* AIAdvanceControllerInstance() { return brain(); }
 
-    // The hit box of the blow (clip event "Check4Hit"): a world-axis box in front, every
-    // damageable thing in it but this enemy takes `lastAttack`, never as the player's.
-    virtual void CheckForHit();
-    virtual void Ready() {}
-    virtual void StealthDeathCallBack() {}
+    void Init();
+    void InitAfterDeath();
+    void Death();
+    void AnimationLayerSetter();
+    RANGE GetDistanceToTarget(engine::GameObject* t);
+    void WalkOnWayPoint();
+    void AICombat();
+    void AIShooting();
+    void SetEnemyTactic(ENEMYTACTIC tactic) { enemyTactic = tactic; }
+    // Asks the attack-slot manager for a slot (the brain's call when the enemy starts fighting).
+    void SetEnemyTactics();
+
+    void Update() override;
+    void FixedUpdate() override { OnFixedUpdate(); }
+
+private:
+    // The tail shared by both decisions: hold the tactic's distance.
+    void HoldDistance();
+    // Steps 2 and 3 shared by both decisions; true when they handled the frame.
+    bool ApproachOrHoldOff();
 };

@@ -4,6 +4,7 @@
 #include "engine/Random.hpp"
 #include "engine/SceneManager.hpp"
 #include "player/EnemyAI.hpp"
+#include "player/PlayerReport.hpp"
 
 #include <algorithm>
 
@@ -104,6 +105,9 @@ bool EnemyManager::AddEnemyToAttackingList(engine::GameObject* enemy) {
     const bool added = !Contains(enemiesAttackingPlayer, enemy);
     if (added) enemiesAttackingPlayer.emplace_back(enemy);
     SetTactic(enemy, ENEMYTACTIC::ENGAGE);
+    if (added)
+        PlayerReport::NoteAbout("enemy engaged", enemy,
+                                {{"tactic", "ENGAGE"}, {"attackers", static_cast<int>(enemiesAttackingPlayer.size())}});
     return added;
 }
 
@@ -116,8 +120,12 @@ bool EnemyManager::RemoveEnemyFromAttackingList(engine::GameObject* enemy) {
 void EnemyManager::AddEnemyToWaitingList(engine::GameObject* enemy) {
     if (!enemy) return;
     if (!Contains(enemiesWaitingToAttackPlayer, enemy)) enemiesWaitingToAttackPlayer.emplace_back(enemy);
-    SetTactic(enemy, engine::Random::Range(0, 10) % 2 == 1 ? ENEMYTACTIC::KEEPMEDIUMDISTANCE
-                                                             : ENEMYTACTIC::KEEPCLOSEDISTANCE);
+    const ENEMYTACTIC tactic = engine::Random::Range(0, 10) % 2 == 1 ? ENEMYTACTIC::KEEPMEDIUMDISTANCE
+                                                                      : ENEMYTACTIC::KEEPCLOSEDISTANCE;
+    SetTactic(enemy, tactic);
+    PlayerReport::NoteAbout("enemy queued", enemy,
+                            {{"tactic", engine::EnumToString(tactic)},
+                             {"waiting", static_cast<int>(enemiesWaitingToAttackPlayer.size())}});
 }
 
 bool EnemyManager::MoveEnemyFromWaitingListToAttackList() {

@@ -22,6 +22,7 @@
 #include "player/BreakableObject.hpp"
 #include "player/EnemyAI.hpp"
 #include "player/EnemyManager.hpp"
+#include "population/AIAdvanceController.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerMovement.hpp"
@@ -612,10 +613,13 @@ int PlayerCombat::OverlapAttackBox() {
 }
 
 void PlayerCombat::DeliverBlow(engine::GameObject* other) {
-    // TODO(population): a body tagged "Enemy" that carries a character brain takes the blow
-    // through the brain's blow hit (the finishing blow); until the brain has one, and for
-    // an enemy without a brain, the blow goes to the struck object's own hit interface.
-    if (auto* target = other->GetComponent<IDamagable<DamageObject>>()) target->Hit(lastAttack, true);
+    // A body tagged "Enemy" that carries a character brain takes the blow through the brain's
+    // blow hit (the finishing blow); anything else through its own hit interface.
+    AIAdvanceController* brain = other->CompareTag("Enemy") ? other->GetComponent<AIAdvanceController>() : nullptr;
+    if (brain)
+        brain->Hit(lastAttack, true);
+    else if (auto* target = other->GetComponent<IDamagable<DamageObject>>())
+        target->Hit(lastAttack, true);
     PlayerReport::NoteAbout("blow landed", other,
                             {{"attack", lastAttack.animTrigger()}, {"damage", lastAttack.damage()},
                              {"by", lastAttackInput}});

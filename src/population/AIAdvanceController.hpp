@@ -4,6 +4,7 @@
 #include "core/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
+#include "player/DamageObject.hpp"
 #include "player/UnitState.hpp"
 
 class AIAdvanceController : public engine::Component {
@@ -19,8 +20,13 @@ public:
     // The character's animation layer count, taken from the population manager.
     int totalNumberOfLayers() const;
 
-    // Gunfire and blasts: the damage off the character's health.
-    // TODO(population): the hit reaction, the enemy behaviour's hit, the senses and the floating text.
+    // Gunfire and blasts: handed to the character's fighting body, which takes the damage off its
+    // health; without one, the damage off the health directly.
+    // TODO(population): the movement's hit reaction, the senses and the floating text.
     void Hit(float damage, bool isDamageByPlayer, engine::GameObject* inflictor, const engine::Vector3& pointOfHit,
              bool doKnockBack = false);
+    // A close-combat blow: a blow that would kill turns into the finishing blow (a stealth
+    // finish) when a draw from 0 to 99 is 51 or more; otherwise the fighting body's Hit.
+    // TODO(population): the movement's hit reaction and the floating text.
+    void Hit(const DamageObject& blow, bool isDamageByPlayer);
 };

@@ -1,0 +1,72 @@
+// Cost per frame of the enemies' close-combat logic alone (decisions, probes, movement requests
+// and the physics-step hand-over) with 10, 20 and 40 enemies fighting around the player. The
+// frame itself (physics, animation) runs outside the timing. The cost should grow linearly:
+// compare "perEnemy" across the three cases.
+#include "core/GameObjectsContainer.hpp"
+#include "core/GameStateController.hpp"
+#include "core/InputsHandler.hpp"
+#include "engine/Assets.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Transform.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "player/EnemyAI.hpp"
+#include "player/EnemyManager.hpp"
+#include "player/EnemyManagerController.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace engine;
+
+static void BM_EnemyLogicPerFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Runtime::Get().Reset();
+    EnemyManager::Clear();
+    Assets::SetRoot(SKYLINE_ASSETS_DIR);
+    auto* managers = Runtime::Get().CreateObject("GameManagers");
+    managers->AddComponent<GameStateController>();
+    managers->AddComponent<GameObjectsContainer>();
+    managers->AddComponent<InputsHandler>();
+    managers->AddComponent<EnemyManagerController>();
+    GameObject* ground = Runtime::Get().CreateObject("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->transform()->SetLocalScale({400, 1, 400});
+    ground->AddComponent<BoxCollider>();
+    GameObject* player = Assets::Instantiate("PlayerCharacter");
+    const int n = static_cast<int>(state.range(0));
+    std::vector<EnemyAI*> enemies;
+    for (int i = 0; i < n; ++i) {
+        // Rings of ten around the player, two metres apart.
+        const float a = 6.2831853f * static_cast<float>(i % 10) / 10.f;
+        const float r = 3.f + 2.f * static_cast<float>(i / 10);
+        GameObject* e = Assets::Instantiate("CombatEnemy", {r * std::sin(a), 0, r * std::cos(a)}, Quaternion(1, 0, 0, 0));
+        auto* ai = e->GetComponent<EnemyAI>();
+        ai->target = player;
+        ai->enableAI = true;
+        ai->Init();
+        EnemyManager::SetEnemyTactics(e);
+        // The runtime leaves them alone: the loop below calls their logic and times only that.
+        ai->SetEnabled(false);
+        enemies.push_back(ai);
+    }
+    Runtime::Get().RunFrames(30);
+    for (auto _ : state) {
+        for (EnemyAI* ai : enemies) ai->Update();
+        for (EnemyAI* ai : enemies) ai->FixedUpdate();
+        state.PauseTiming();
+        Runtime::Get().Frame();
+        state.ResumeTiming();
+    }
+    state.counters["enemies"] = n;
+    state.counters["perEnemy"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    EnemyManager::Clear();
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_EnemyLogicPerFrame)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
