@@ -2,7 +2,8 @@
 // static buildings on a ground, capsule pedestrians, box cars pushed by force, rays every step.
 // Pedestrians walk by velocity (a rigidbody each) or through CharacterController; the
 // controller variant is compared with the raw city whose pedestrians walk by velocity.
-// Each iteration is one fixed step (ours: a whole headless frame). Counters: ours_ms, raw_ms, ratio.
+// Each iteration is one fixed step (ours: a whole headless frame), timed on the thread's CPU clock.
+// Counters: ours_ms, raw_ms, ratio.
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
@@ -21,7 +22,7 @@
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -29,7 +30,12 @@
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
+// The thread's own CPU time: on a busy machine wall time also counts the turns of others.
+double Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 constexpr float kStep = 0.02f;
 constexpr float kWalkSpeed = 1.5f;
@@ -238,13 +244,13 @@ void Run(benchmark::State& state, bool controllers) {
     }
     double oursTime = 0, rawTime = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        auto t0 = Now();
         ours.Step();
-        auto t1 = Clock::now();
+        auto t1 = Now();
         raw.Step();
-        auto t2 = Clock::now();
-        oursTime += std::chrono::duration<double>(t1 - t0).count();
-        rawTime += std::chrono::duration<double>(t2 - t1).count();
+        auto t2 = Now();
+        oursTime += t1 - t0;
+        rawTime += t2 - t1;
     }
     state.counters["ours_ms"] = benchmark::Counter(oursTime * 1e3 / state.iterations());
     state.counters["raw_ms"] = benchmark::Counter(rawTime * 1e3 / state.iterations());

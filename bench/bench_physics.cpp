@@ -1,6 +1,6 @@
 // Cost of our physics layer against raw Bullet, on the same scene in the same run:
 // 500 boxes falling onto a ground and settling, and 10,000 rays through them.
-// Each benchmark times both worlds step for step and reports ours / raw as "ratio".
+// Each benchmark times both worlds step for step on the thread's CPU clock and reports ours / raw as "ratio".
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
@@ -17,7 +17,7 @@
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -25,7 +25,12 @@
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
+// The thread's own CPU time: on a busy machine wall time also counts the turns of others.
+double Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 constexpr int kBodies = 500;
 constexpr float kStep = 0.02f;
@@ -106,13 +111,13 @@ void Step500(benchmark::State& state) {
     raw.Step();
     double ours = 0, rawTime = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        auto t0 = Now();
         Runtime::Get().Frame(kStep);
-        auto t1 = Clock::now();
+        auto t1 = Now();
         raw.Step();
-        auto t2 = Clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        rawTime += std::chrono::duration<double>(t2 - t1).count();
+        auto t2 = Now();
+        ours += t1 - t0;
+        rawTime += t2 - t1;
     }
     Report(state, ours, rawTime);
     Runtime::Get().Reset();
@@ -130,19 +135,19 @@ void Raycast10k(benchmark::State& state) {
     double ours = 0, rawTime = 0;
     int hitsOurs = 0, hitsRaw = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        auto t0 = Now();
         for (int i = 0; i < 10000; ++i) {
             float x = (i % 100) * 0.16f - 8.f, z = (i / 100) * 0.16f - 8.f;
             hitsOurs += Physics::Raycast({x, 20, z}, Vec3::down, 40.f, Physics::kAllLayers);
         }
-        auto t1 = Clock::now();
+        auto t1 = Now();
         for (int i = 0; i < 10000; ++i) {
             float x = (i % 100) * 0.16f - 8.f, z = (i / 100) * 0.16f - 8.f;
             hitsRaw += raw.Ray(btVector3(x, 20, z), btVector3(x, -20, z));
         }
-        auto t2 = Clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        rawTime += std::chrono::duration<double>(t2 - t1).count();
+        auto t2 = Now();
+        ours += t1 - t0;
+        rawTime += t2 - t1;
     }
     Report(state, ours, rawTime);
     state.counters["hits_match"] = hitsOurs == hitsRaw ? 1 : 0;
