@@ -10,6 +10,7 @@
 #include "engine/Transform.hpp"
 #include "engine/camera/VirtualCamera.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "missions/LevelReport.hpp"
 
 namespace CoreReport {
 
@@ -62,6 +63,7 @@ void Refresh() {
     if (levelIt == game.end() || *levelIt != level) game["level"] = level;
     RefreshPlayer(game);
     RefreshCamera(game);
+    LevelReport::Refresh();
 }
 
 namespace {
@@ -70,6 +72,7 @@ public:
     // After the store flush, so the figures are what the file holds.
     int Order() const override { return 1000; }
     void OnEndOfFrame() override { Refresh(); }
+    void OnReset() override { LevelReport::Forget(); }
 };
 
 struct RegisterReportSystem {

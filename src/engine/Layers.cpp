@@ -1,12 +1,32 @@
 #include "engine/Layers.hpp"
 
-#include <array>
+#include "engine/Assets.hpp"
+#include "engine/Log.hpp"
+#include "engine/Reflect.hpp"
 
-namespace engine::Layers {
+#include <array>
+#include <charconv>
+
+namespace engine {
+
+// The game's own layer names: {"type": "LayerSettings", "layers": {"8": "Player", ...}}.
+struct LayerSettings {
+    SKY_RECORD(LayerSettings)
+public:
+    std::map<std::string, std::string> layers;
+};
+SKY_DEFINE_RECORD(LayerSettings) { r.Field("layers", &LayerSettings::layers); }
+
+namespace Layers {
 namespace {
+bool Valid(int l) { return l >= 0 && l < kCount; }
+bool BuiltIn(int l) { return l == 0 || l == 1 || l == 2 || l == 4 || l == 5; }
+
 struct State {
     std::array<std::string, kCount> names;
     std::array<uint32_t, kCount> matrix;
+    bool projectRead = false;
+    bool reading = false;
     State() { Reset(); }
     void Reset() {
         names = {};
@@ -16,13 +36,38 @@ struct State {
         names[4] = "Water";
         names[5] = "UI";
         matrix.fill(0xFFFFFFFFu);
+        projectRead = false;
+    }
+    // The data asset "Layers" names the game's layers; read on first use so that every
+    // level and template can name them.
+    void ReadProject() {
+        if (projectRead || reading) return;
+        projectRead = true;
+        if (!Assets::DataExists(kProjectAsset)) return;
+        reading = true;
+        const auto* s = Assets::LoadData<LayerSettings>(kProjectAsset);
+        reading = false;
+        if (!s) return;
+        for (auto& [key, name] : s->layers) {
+            int l = -1;
+            auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), l);
+            if (ec != std::errc() || end != key.data() + key.size() || !Valid(l) || BuiltIn(l) || name.empty()) {
+                Log::WarningOnce("layers:" + key, std::string(kProjectAsset) + ": layer \"" + key +
+                                                      "\" is not a free layer number (3, 6..31) with a name");
+                continue;
+            }
+            names[l] = name;
+        }
     }
 };
-State& S() {
+State& Raw() {
     static State s;
     return s;
 }
-bool Valid(int l) { return l >= 0 && l < kCount; }
+State& S() {
+    Raw().ReadProject();
+    return Raw();
+}
 }  // namespace
 
 int NameToLayer(const std::string& name) {
@@ -56,6 +101,7 @@ void SetCollides(int a, int b, bool collide) {
     }
 }
 uint32_t CollisionMask(int layer) { return Valid(layer) ? S().matrix[layer] : 0u; }
-void Reset() { S().Reset(); }
+void Reset() { Raw().Reset(); }
 
-}  // namespace engine::Layers
+}  // namespace Layers
+}  // namespace engine

@@ -7,6 +7,8 @@
 namespace engine::Layers {
 
 constexpr int kCount = 32;
+// The data asset that names the game's layers (read on first use, again after Reset).
+inline constexpr const char* kProjectAsset = "Layers";
 // -1 when no layer has the name.
 int NameToLayer(const std::string& name);
 std::string LayerToName(int layer);
@@ -21,7 +23,7 @@ bool Collides(int a, int b);
 void SetCollides(int a, int b, bool collide);
 // The collision mask of one layer: the layers it collides with.
 uint32_t CollisionMask(int layer);
-// Names and matrix back to the defaults.
+// Names and matrix back to the defaults (the game's names are read again on next use).
 void Reset();
 
 }  // namespace engine::Layers

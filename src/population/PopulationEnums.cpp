@@ -12,6 +12,8 @@ struct RegisterPopulationEnums {
                                  {"Player", S::Player},
                                  {"Chasing", S::Chasing},
                                  {"FollowingPath", S::FollowingPath}});
+        using T = TrafficMode;
+        engine::RegisterEnum<T>({{"Go", T::Go}, {"Wait", T::Wait}, {"Stop", T::Stop}});
     }
 };
 const RegisterPopulationEnums registerPopulationEnums;

@@ -136,3 +136,23 @@ TEST_F(MessageTest, LayersByNameAndMasks) {
     EXPECT_TRUE(Layers::Collides(8, 8));
     Layers::Reset();
 }
+
+TEST_F(MessageTest, TheGamesLayerNamesComeFromItsData) {
+    // Fixture data names 3 and 9; a built-in layer, a number out of range and a non-number are refused.
+    Layers::Reset();
+    int before = Log::WarningCount();
+    EXPECT_EQ(Layers::NameToLayer("Three"), 3);
+    EXPECT_EQ(Layers::NameToLayer("Enemy"), 9);
+    EXPECT_EQ(Layers::LayerToName(4), "Water");
+    EXPECT_EQ(Layers::NameToLayer("NotFree"), -1);
+    EXPECT_EQ(Layers::NameToLayer("TooHigh"), -1);
+    EXPECT_EQ(Layers::NameToLayer("Bad"), -1);
+    EXPECT_EQ(Log::WarningCount(), before + 3);
+    // Names set in code stand over the data until the next reset, which reads the data again.
+    Layers::SetName(9, "Mine");
+    EXPECT_EQ(Layers::NameToLayer("Mine"), 9);
+    EXPECT_EQ(Layers::NameToLayer("Enemy"), -1);
+    Layers::Reset();
+    EXPECT_EQ(Layers::NameToLayer("Enemy"), 9);
+    EXPECT_EQ(Layers::NameToLayer("Mine"), -1);
+}

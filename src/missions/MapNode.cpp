@@ -1,0 +1,7 @@
+#include "missions/MapNode.hpp"
+
+namespace Lunderik {
+
+SKY_DEFINE_COMPONENT(MapNode) { r.Field("connections", &MapNode::connections); }
+
+}  // namespace Lunderik

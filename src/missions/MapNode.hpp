@@ -1,0 +1,17 @@
+#pragma once
+// A node of the big map's route graph: the neighbours a route may step to (from the scene).
+#include "engine/Reflect.hpp"
+
+#include <vector>
+
+namespace Lunderik {
+
+class MapNode : public engine::Component {
+    SKY_COMPONENT(MapNode, engine::Component)
+public:
+    std::vector<engine::Ref<MapNode>> connections;
+
+    MapNode* operator[](size_t i) const { return i < connections.size() ? connections[i].get() : nullptr; }
+};
+
+}  // namespace Lunderik

@@ -1,0 +1,22 @@
+#pragma once
+// A road-lane node: one link of a lane chain, also a node of the map's route graph.
+// The level data carries its links, lane kind and light state; traffic reads them.
+#include "missions/MapNode.hpp"
+#include "population/PopulationEnums.hpp"
+
+#include <string>
+
+class Node : public Lunderik::MapNode {
+    SKY_COMPONENT(Node, Lunderik::MapNode)
+public:
+    // Neighbours along the chain; a junction's object may stand in either place.
+    engine::Ref<engine::Transform> previousNode;
+    engine::Ref<engine::Transform> nextNode;
+    // Lane width in metres; drivers draw their lateral offset from it.
+    float widthDistance = 5.f;
+    TrafficMode trafficMode = TrafficMode::Go;
+    // "NextPoint" when nextNode is a junction, else "PreviousPoint".
+    std::string nodeState;
+    // "OnWay" one-way, "TwoWay" two-way.
+    std::string mode = "OneWay";
+};

@@ -1,0 +1,10 @@
+#pragma once
+// One lane chain: its child objects are the chain's nodes in order.
+#include "engine/Reflect.hpp"
+
+class VehiclePath : public engine::Component {
+    SKY_COMPONENT(VehiclePath, engine::Component)
+public:
+    engine::Ref<engine::Transform> firstNode;
+    engine::Color pathColor{1.f, 0.5f, 0.f, 1.f};
+};

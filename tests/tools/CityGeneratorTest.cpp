@@ -1,0 +1,60 @@
+// The city generator: the same seed writes the same level, another seed another city, and the
+// shipped level is what the generator writes today.
+#include "CityGenerator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Write(const citygen::CitySettings& s, citygen::CityCounts* counts = nullptr) {
+    return citygen::Serialize(citygen::Generate(s, counts));
+}
+
+TEST(CityGeneratorTest, OneSeedOneCityAnotherSeedAnother) {
+    citygen::CitySettings a = citygen::ShippedSettings();
+    std::string first = Write(a), second = Write(a);
+    EXPECT_EQ(first, second);
+    citygen::CitySettings b = a;
+    b.seed = a.seed + 1;
+    std::string other = Write(b);
+    EXPECT_NE(first, other);
+    // Same grid, other lots and park: the road network keeps its size, the buildings change.
+    citygen::CityCounts ca, cb;
+    Write(a, &ca);
+    Write(b, &cb);
+    EXPECT_EQ(ca.junctions, cb.junctions);
+    EXPECT_EQ(ca.blocks, cb.blocks);
+    EXPECT_GE(ca.blocks, 60);  // 8 x 8 less the 2 x 2 park
+    EXPECT_GE(ca.laneNodes, 500);
+    EXPECT_GT(ca.buildings, 250);
+    EXPECT_GT(ca.parkingSpots, 60);
+}
+
+TEST(CityGeneratorTest, ShippedLevelIsTheGeneratorsOutput) {
+    std::ifstream f(std::string(SKYLINE_ASSETS_DIR) + "/templates/levels/GenericLevel.json", std::ios::binary);
+    ASSERT_TRUE(f) << "the shipped level is missing";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_TRUE(ss.str() == Write(citygen::ShippedSettings())) << "GenericLevel.json is stale: run citygen";
+}
+
+TEST(CityGeneratorTest, RefusesSettingsItCannotBuild) {
+    struct Case {
+        const char* what;
+        void (*change)(citygen::CitySettings&);
+    } cases[] = {
+        {"too few blocks for the park", [](citygen::CitySettings& s) { s.blocks = 3; }},
+        {"blocks too narrow for a lot", [](citygen::CitySettings& s) { s.blockPitch = 40; }},
+        {"buildings lower than their minimum", [](citygen::CitySettings& s) { s.maxBuildingHeight = 2; }},
+    };
+    for (auto& c : cases) {
+        citygen::CitySettings s = citygen::ShippedSettings();
+        c.change(s);
+        EXPECT_THROW(citygen::Generate(s), std::invalid_argument) << c.what;
+    }
+}
+
+}  // namespace
