@@ -27,6 +27,7 @@ struct State {
     std::array<uint32_t, kCount> matrix;
     bool projectRead = false;
     bool reading = false;
+    std::string readRoot;
     State() { Reset(); }
     void Reset() {
         names = {};
@@ -39,10 +40,11 @@ struct State {
         projectRead = false;
     }
     // The data asset "Layers" names the game's layers; read on first use so that every
-    // level and template can name them.
+    // level and template can name them, and again when the game's data folder changes.
     void ReadProject() {
-        if (projectRead || reading) return;
+        if (reading || (projectRead && readRoot == Assets::Root())) return;
         projectRead = true;
+        readRoot = Assets::Root();
         if (!Assets::DataExists(kProjectAsset)) return;
         reading = true;
         const auto* s = Assets::LoadData<LayerSettings>(kProjectAsset);
