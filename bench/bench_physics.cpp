@@ -11,11 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
+#include "RawBullet.hpp"
 
 #include <ctime>
 #include <cmath>
@@ -40,12 +36,7 @@ Vector3 Spot(int i) {
     return {x * 1.5f - 7.f, 1.f + y * 1.2f, z * 1.5f - 7.f};
 }
 
-struct Raw {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Raw : RawBulletWorld {
     btBoxShape groundShape{btVector3(50, 0.5f, 50)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;

@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
+#include "engine/navigation/NavMesh.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "missions/Graph.hpp"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
@@ -323,6 +325,42 @@ TEST_F(GenericLevelTest, WaterZonesAreDeepEnoughToSwimAndApart) {
         // The surface is below the banks, so walking off the edge lands in the water.
         EXPECT_LT(top.y, 0.15f);
     }
+}
+
+TEST_F(GenericLevelTest, WalkersFindTheSidewalkAndCrossTheCity) {
+    ASSERT_TRUE(engine::NavMesh::HasData()) << "the level's navigation mesh did not load";
+    uint32_t sidewalk = engine::NavMesh::GetAreaMask({"Sidewalk"});
+    ASSERT_NE(sidewalk, 0u);
+    // The mesh point nearest a sidewalk way point is on that block's sidewalk.
+    std::vector<Vector3> spots;
+    for (auto* node : All<PedestrianNode>()) {
+        if (node->wayPointGroup->gameObject()->name == "ParkPath") continue;
+        Vector3 p = node->transform()->position();
+        engine::NavMeshHit hit;
+        ASSERT_TRUE(engine::NavMesh::SamplePosition(p, hit, 1.f, engine::NavMesh::AllAreas)) << p.x << ", " << p.z;
+        EXPECT_EQ(hit.mask, sidewalk) << p.x << ", " << p.z;
+        EXPECT_LT(glm::distance(Vector3(hit.position.x, 0, hit.position.z), Vector3(p.x, 0, p.z)), 0.5f);
+        spots.push_back(p);
+    }
+    ASSERT_GE(spots.size(), 400u);
+    // A walk between two sidewalks far apart exists, crossing roads on the way.
+    auto far = std::minmax_element(spots.begin(), spots.end(),
+                                   [](const Vector3& a, const Vector3& b) { return a.x + a.z < b.x + b.z; });
+    Vector3 from = *far.first, to = *far.second;
+    ASSERT_GT(glm::distance(from, to), 800.f);
+    engine::NavMeshPath path;
+    ASSERT_TRUE(engine::NavMesh::CalculatePath(from, to, engine::NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(glm::distance(path.corners.back(), to), 0.f, 0.5f);
+    EXPECT_LT(path.Length(), 1.5f * glm::distance(from, to));
+    // Nobody walks inside a building: its footprint has no mesh at street level.
+    engine::Bounds b = Child("City/Buildings")->transform()->GetChild(0)->gameObject()->GetComponent<engine::BoxCollider>()->bounds();
+    engine::NavMeshHit inside;
+    EXPECT_FALSE(engine::NavMesh::SamplePosition({b.center.x, 0.15f, b.center.z}, inside, 0.5f, engine::NavMesh::AllAreas))
+        << "mesh at height " << inside.position.y << " inside " << b.center.x << ", " << b.center.z;
+    engine::Bounds all = engine::NavMesh::TriangulationBounds();
+    EXPECT_GT(all.size().x, 900.f);
+    EXPECT_GT(all.size().z, 900.f);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The city generator: the same seed writes the same level, another seed another city, and the
 // shipped level is what the generator writes today.
 #include "CityGenerator.hpp"
+#include "CityNavMesh.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,29 @@ TEST(CityGeneratorTest, ShippedLevelIsTheGeneratorsOutput) {
     std::stringstream ss;
     ss << f.rdbuf();
     EXPECT_TRUE(ss.str() == Write(citygen::ShippedSettings())) << "GenericLevel.json is stale: run citygen";
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST(CityGeneratorTest, NavigationMeshBakesTheSameEveryTimeAndShipsCurrent) {
+    engine::Log::SetQuiet(true);
+    engine::Runtime::Get().Reset();
+    citygen::CitySettings small = citygen::ShippedSettings();
+    small.blocks = 4;
+    std::string error;
+    auto level = citygen::Generate(small);
+    auto one = citygen::BakeNavMesh(level, &error, 1);
+    ASSERT_FALSE(one.empty()) << error;
+    EXPECT_EQ(citygen::BakeNavMesh(level, &error, 4), one);
+    // The shipped mesh is the bake of the shipped level.
+    auto shipped = ReadBytes(std::string(SKYLINE_ASSETS_DIR) + "/templates/levels/GenericLevel.navmesh");
+    ASSERT_FALSE(shipped.empty()) << "the shipped navigation mesh is missing";
+    EXPECT_TRUE(citygen::BakeNavMesh(citygen::Generate(citygen::ShippedSettings()), &error) == shipped)
+        << "GenericLevel.navmesh is stale: run citygen";
+    engine::Runtime::Get().Reset();
 }
 
 TEST(CityGeneratorTest, RefusesSettingsItCannotBuild) {

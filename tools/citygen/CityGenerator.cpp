@@ -183,12 +183,13 @@ private:
     }
     std::string JunctionId(int ix, int iz) const { return "j" + std::to_string(ix) + "_" + std::to_string(iz); }
 
-    // The park sits off the centre so the middle crossing stays a four-way junction.
+    // The park keeps off the ring and, where the city is big enough, off the middle crossing.
     void PickPark() {
-        std::vector<std::pair<int, int>> options;
+        std::vector<std::pair<int, int>> options, central;
         for (int x = 1; x + 2 <= n_ - 1; ++x)
             for (int z = 1; z + 2 <= n_ - 1; ++z)
-                if (!(x + 1 == n_ / 2 && z + 1 == n_ / 2)) options.push_back({x, z});
+                (x + 1 == n_ / 2 && z + 1 == n_ / 2 ? central : options).push_back({x, z});
+        if (options.empty()) options = central;
         auto pick = options[rng_.Next() % options.size()];
         parkX_ = pick.first;
         parkZ_ = pick.second;
@@ -290,11 +291,11 @@ private:
                 std::string next =
                     k == nodesPerSegment ? JunctionId(toX, toZ) : "p" + std::to_string(segIndex) + "_" + std::to_string(k + 1);
                 json node = Obj(std::to_string(k));
+                node["id"] = id;
                 node["layer"] = "Node";
                 node["position"] = Vec(x, 0.0, z);
                 node["components"] = json::array(
                     {json{{"type", "Node"},
-                          {"id", id},
                           {"previousNode", "@" + prev},
                           {"nextNode", "@" + next},
                           {"widthDistance", hw_ - 2.0},
@@ -331,6 +332,7 @@ private:
                 if (ways.size() < 2) continue;
                 std::string id = JunctionId(ix, iz);
                 json j = Obj("Junction" + std::to_string(ix) + "_" + std::to_string(iz));
+                j["id"] = id;
                 j["layer"] = "Node";
                 j["position"] = Vec(Line(ix), 0.0, Line(iz));
                 json wc{{"type", "WaysControl"}, {"ways", static_cast<int>(ways.size())}, {"mapNode", "@" + id}};
@@ -356,7 +358,7 @@ private:
                 wc["TrafficTime"] = 10;
                 wc["TrafficTimer"] = 10;
                 j["components"] = json::array(
-                    {json{{"type", "MapNode"}, {"id", id}, {"connections", conn}}, wc,
+                    {json{{"type", "MapNode"}, {"connections", conn}}, wc,
                      json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(2, 2, 2)}}});
                 jKids.push_back(j);
                 graphNodes.push_back("@" + id);
@@ -382,11 +384,10 @@ private:
                     const char* suffix[3] = {"r", "y", "g"};
                     for (int l = 0; l < 3; ++l) {
                         json lamp = Obj(names[l]);
+                        lamp["id"] = nodeId + suffix[l];
                         lamp["position"] = Vec(0, 4.6 - 0.4 * l, 0);
                         lamp["scale"] = Vec(0.35, 0.35, 0.35);
-                        json rend = Renderer(mats[l]);
-                        rend["id"] = nodeId + suffix[l];
-                        lamp["components"] = json::array({rend});
+                        lamp["components"] = json::array({Renderer(mats[l])});
                         lamps.push_back(lamp);
                     }
                     light["children"] = lamps;
@@ -439,7 +440,7 @@ private:
                 bool plaza = IsPlaza(bx, bz);
                 std::string name = (plaza ? "Plaza" : "Block") + std::to_string(bx) + "_" + std::to_string(bz);
                 json block = Box(name, br, -1.0, s_.kerbHeight, plaza ? "CityPlaza" : "CitySidewalk", "Environment");
-                block["components"].push_back(NavArea(plaza ? "Walkable" : "Sidewalk"));
+                block["components"].push_back(NavArea("Sidewalk"));  // plazas are paved for walkers too
                 blockKids.push_back(block);
                 ++counts_.blocks;
                 Rect inner = br.Inset(s_.sidewalkWidth);
@@ -551,7 +552,7 @@ private:
         auto loop = [&](const std::string& name, const Rect& r, double y) {
             std::string gid = "w" + std::to_string(++groupIndex);
             json g = Obj(name);
-            g["position"] = Vec(0, 0, 0);
+            g["id"] = gid;
             json points = json::array();
             json pts = json::array();
             // Corners and points at most 36 m apart between them, counter-clockwise.
@@ -566,13 +567,12 @@ private:
                     double t = static_cast<double>(k) / parts;
                     json p = Obj("WayPoint" + std::to_string(idx));
                     std::string pid = gid + "_" + std::to_string(idx);
+                    p["id"] = pid;
                     p["position"] = Vec(ax + (bx - ax) * t, y, az + (bz - az) * t);
-                    if (k == 0) {
-                        p["components"] = json::array({json{{"type", "Transform"}, {"id", pid}}});
-                    } else {
+                    if (k != 0) {
                         p["layer"] = "PedestrianNode";
                         p["components"] = json::array(
-                            {json{{"type", "PedestrianNode"}, {"id", pid}, {"wayPointGroup", "@" + gid}},
+                            {json{{"type", "PedestrianNode"}, {"wayPointGroup", "@" + gid}},
                              json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(1, 1, 1)}}});
                         ++counts_.walkwayNodes;
                     }
@@ -581,7 +581,7 @@ private:
                     ++idx;
                 }
             }
-            g["components"] = json::array({json{{"type", "WayPointGroup"}, {"id", gid}, {"wayPoints", pts}}});
+            g["components"] = json::array({json{{"type", "WayPointGroup"}, {"wayPoints", pts}}});
             g["children"] = points;
             kids.push_back(g);
         };
@@ -680,11 +680,7 @@ void Write(std::ostringstream& out, const json& node, int depth) {
 
 }  // namespace
 
-CitySettings ShippedSettings() {
-    CitySettings s;
-    s.navMeshPath.clear();
-    return s;
-}
+CitySettings ShippedSettings() { return CitySettings{}; }
 
 json Generate(const CitySettings& settings, CityCounts* counts) {
     Builder b(settings);
