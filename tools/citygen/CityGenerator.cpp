@@ -130,7 +130,7 @@ public:
         PickSpecialBlocks();
         MakeSegments();
 
-        json root = Obj(s_.levelName);
+        json root{{"format", 1}, {"name", s_.levelName}};
         root["components"] = json::array(
             {json{{"type", "LevelController"}, {"isGenericLevel", true}, {"gameModeType", "OpenWorld"}}});
         json children = json::array();

@@ -17,6 +17,7 @@ const std::vector<std::string>& CityAreaNames() {
 std::vector<uint8_t> BakeNavMesh(const nlohmann::ordered_json& level, std::string* error, int threads) {
     // The mesh's own surface component stays out: it would load the file being written.
     nlohmann::ordered_json copy = level;
+    copy.erase("format");  // a file's key, not an object's
     auto& kids = copy["children"];
     for (size_t i = 0; i < kids.size(); ++i)
         if (kids[i].value("name", "") == "Navigation") kids.erase(i--);
