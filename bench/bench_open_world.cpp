@@ -34,7 +34,9 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 GameObject* LoadLevel() {
     GameObject* level = Assets::Instantiate(kLevel);
-    Runtime::Get().Frame(kFrame);  // the physics world takes the colliders in
+    // Two frames: the first physics step (0.02 s) takes the colliders in.
+    Runtime::Get().Frame(kFrame);
+    Runtime::Get().Frame(kFrame);
     return level;
 }
 
@@ -87,7 +89,7 @@ void Counters(benchmark::State& state, const char* oursName, double ours, const 
     state.counters["ratio"] = raw > 0 ? ours / raw : 0;
 }
 
-// Instantiating the level from its file (parse, objects, colliders, navigation mesh, first frame),
+// Instantiating the level from its file (parse, objects, colliders, navigation mesh, first step),
 // beside reading and parsing the file alone.
 void LevelLoad(benchmark::State& state) {
     Log::SetQuiet(true);
