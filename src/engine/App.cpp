@@ -356,6 +356,9 @@ int Run(const Options& o) {
     if (!o.report.empty() && !Report::Write(o.report)) code = kExitReportFailed;
     if (!o.screenshot.empty() && (!frontEnd || !frontEnd->SaveScreenshot(o.screenshot))) code = kExitReportFailed;
     PrefStore::Global().Close();
+    // Free the scene and its suspended routines: nothing may be left behind at exit. The
+    // store is closed, so what OnDestroy writes now stays out of the saves, as before.
+    Runtime::Get().Reset();
     Log::CloseFile();
     return code;
 }

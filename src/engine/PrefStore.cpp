@@ -363,14 +363,18 @@ void PrefStore::MoveAside(const std::string& why, size_t salvaged) {
 }
 
 void PrefStore::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        if (db_) {
+            WriteQueued();
+            CloseFile();
+            queued_.clear();
+            queuedDeleteAll_ = false;
+            path_.clear();
+        }
+    }
+    // Only once the last write is in: the next instance must find it there.
     UnlockDirectory();
-    std::lock_guard lock(mutex_);
-    if (!db_) return;
-    WriteQueued();
-    CloseFile();
-    queued_.clear();
-    queuedDeleteAll_ = false;
-    path_.clear();
 }
 
 bool PrefStore::LockDirectory(const std::string& directory) {

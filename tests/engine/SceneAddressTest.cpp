@@ -124,7 +124,8 @@ TEST_F(SceneAddressTest, NewerFormatsAreRefusedClearly) {
         files.Write("templates/Car.json", "{" + head + R"("name": "Car"})");
         files.Write("scenes/Lot.json", "{" + head + R"("objects": [{"name": "Lamp"}]})");
         files.Write("data/Spec.json", "{" + head + R"("type": "Wheel"})");
-        GameObject* car = Assets::Instantiate("Car");
+        // Held weakly: the scene load below takes the car with the old scene.
+        Ref<GameObject> car = Assets::Instantiate("Car");
         EXPECT_EQ(car != nullptr, c.loads);
         EXPECT_EQ(SceneManager::LoadScene("Lot"), c.loads);
         Frames(1);
@@ -135,7 +136,7 @@ TEST_F(SceneAddressTest, NewerFormatsAreRefusedClearly) {
         } else {
             EXPECT_TRUE(said.empty()) << said[0];
         }
-        if (car) Destroy(car);
+        if (car) Destroy(car.get());
         Frames(1);
     }
 }
