@@ -136,7 +136,9 @@ TEST_F(SceneAddressTest, NewerFormatsAreRefusedClearly) {
         } else {
             EXPECT_TRUE(said.empty()) << said[0];
         }
+        // Each case starts without the last one's objects (a refused load keeps the old scene).
         if (car) Destroy(car.get());
+        if (GameObject* lamp = GameObject::Find("Lamp")) Destroy(lamp);
         Frames(1);
     }
 }
