@@ -754,7 +754,10 @@ engine::Routine EnemyActions::StartStealth() {
     }
     SetFloat("StealthHitIndex", static_cast<float>(index));
     SetTrigger("StealthHit");
-    Note("enemy placed", {{"timeScale", engine::Time::timeScale()}, {"fromPlayer", away()}});
+    const float ahead = playerObject ? glm::dot(playerObject->transform()->forward(),
+                                                transform()->position() - playerObject->transform()->position())
+                                     : 0.f;
+    Note("enemy placed", {{"timeScale", engine::Time::timeScale()}, {"fromPlayer", away()}, {"ahead", ahead}});
     auto healthLeft = [&] { return health() ? health()->CurrentHp : 0; };
     while (!(healthLeft() <= 0 && isStealthCallBackReceived)) {
         facePlayer();
@@ -767,6 +770,6 @@ void EnemyActions::StealthDeathCallBack() {
     if (isStealthCallBackReceived) return;
     isStealthCallBackReceived = true;
     if (AIAdvanceController* b = brain()) b->isDeathByStealthAttack = true;
-    if (HealthSystem* h = health()) h->SubstractHealth(h->MaxHp, true);
     Note("stealth finished");
+    if (HealthSystem* h = health()) h->SubstractHealth(h->MaxHp, true);
 }

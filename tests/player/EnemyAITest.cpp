@@ -1,0 +1,204 @@
+// The fighting enemy on a real Bullet ground beside the player template: distance bands, its
+// combo order, the airborne rule, hit reactions, knock-down and stand-up, shots while down,
+// the stealth finish and its reuse, the jitter on reuse and an empty combo list.
+#include "OnFootTestSupport.hpp"
+#include "player/EnemyAI.hpp"
+#include "player/EnemyManager.hpp"
+#include "population/AIAdvanceController.hpp"
+
+#include <cmath>
+
+using namespace onfoot;
+
+namespace {
+
+class EnemyAITest : public OnFootTest {
+protected:
+    engine::GameObject* enemyObject = nullptr;
+    EnemyAI* enemy = nullptr;
+
+    void SetUp() override {
+        OnFootTest::SetUp();
+        EnemyManager::Clear();
+        engine::Runtime::Get().CreateObject("Time")->AddComponent<TimeManager>();
+        SpawnPlayer();
+    }
+    void TearDown() override {
+        EnemyManager::Clear();
+        OnFootTest::TearDown();
+    }
+    // A fighting enemy `z` metres in front of the player, facing it, set up as a brain would.
+    void SpawnEnemy(float z, bool randomize = false) {
+        enemyObject = SpawnAt("CombatEnemy", {0, 0, z}, 180);
+        ASSERT_NE(enemyObject, nullptr);
+        enemy = enemyObject->GetComponent<EnemyAI>();
+        enemy->randomizeValues = randomize;
+        // A target far beyond sight: the decisions leave the reactions under test alone.
+        engine::GameObject* far = engine::Runtime::Get().CreateObject("FarMark");
+        far->transform()->SetPosition({0, 0, 60});
+        enemy->target = far;
+        enemy->enableAI = true;
+        Frames(2);
+        enemy->Init();
+    }
+    HealthSystem* EnemyHealth() const { return enemyObject->GetComponent<HealthSystem>(); }
+};
+
+}  // namespace
+
+TEST_F(EnemyAITest, DistanceBandsFollowTheDesignersDistances) {
+    SpawnEnemy(20);
+    // Without jitter, as the designer set them.
+    enemy->attackRangeDistance = 1.4f;
+    enemy->closeRangeDistance = 2.f;
+    enemy->midRangeDistance = 3.f;
+    enemy->farRangeDistance = 4.5f;
+    struct Case {
+        float z;
+        RANGE band;
+    } cases[] = {{1.0f, RANGE::ATTACKRANGE}, {1.4f, RANGE::ATTACKRANGE}, {2.5f, RANGE::CLOSERANGE},
+                 {3.5f, RANGE::MIDRANGE},    {4.6f, RANGE::FARRANGE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        engine::GameObject* t = engine::Runtime::Get().CreateObject("Mark");
+        t->transform()->SetPosition(enemyObject->transform()->position() + engine::Vector3(0, 5, -c.z));
+        EXPECT_EQ(enemy->GetDistanceToTarget(t), c.band);
+        EXPECT_NEAR(enemy->distance, c.z, 1e-3);
+    }
+    EXPECT_EQ(enemy->GetDistanceToTarget(nullptr), RANGE::FARRANGE);
+}
+
+TEST_F(EnemyAITest, CombosPlayInOrderAndWrapAndAJumpingTargetIsNotAttacked) {
+    SpawnEnemy(1.2f);
+    Combo* combo = enemy->currentCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->hitsList.size(), 3u);
+    const char* expected[] = {"EnemyPunch1_DC", "EnemyPunch2_DC", "EnemyPunch3_DC", "EnemyPunch1_DC"};
+    for (const char* name : expected) {
+        SCOPED_TRACE(name);
+        enemy->ATTACK();
+        EXPECT_EQ(enemy->enemyState, UNITSTATE::ATTACK);
+        EXPECT_EQ(enemy->lastAttack.damageObject_DC.name, name);
+        EXPECT_EQ(enemy->lastAttack.inflictor.get(), enemyObject);
+        // Ready follows after the played hit's duration.
+        const float duration = enemy->lastAttack.duration();
+        Seconds(duration - 0.1f);
+        EXPECT_EQ(enemy->enemyState, UNITSTATE::ATTACK);
+        Seconds(0.15f);
+        EXPECT_EQ(enemy->enemyState, UNITSTATE::IDLE);
+    }
+    // The target in the middle of a jump gets no attack; the state stays as it was.
+    enemy->target = player;
+    move->jumpInProgress = true;
+    enemy->enemyState = UNITSTATE::WALK;
+    enemy->ATTACK();
+    EXPECT_EQ(enemy->enemyState, UNITSTATE::WALK);
+    EXPECT_EQ(combo->currentHitIndex, 1);
+}
+
+TEST_F(EnemyAITest, AnEmptyComboListIsRefusedWithOneLogLine) {
+    SpawnEnemy(1.2f);
+    enemy->PunchCombos.clear();
+    const int errors = engine::Log::ErrorCount();
+    enemy->ATTACK();
+    Seconds(0.5f);  // the decisions keep asking
+    EXPECT_NE(enemy->enemyState, UNITSTATE::ATTACK);
+    EXPECT_EQ(engine::Log::ErrorCount(), errors + 1);
+    enemy->PunchCombos.push_back(Combo{});
+    enemy->ATTACK();
+    EXPECT_NE(enemy->enemyState, UNITSTATE::ATTACK);
+}
+
+TEST_F(EnemyAITest, KnockedDownEnemyStandsUpAfterItsStandUpTime) {
+    SpawnEnemy(1.2f);
+    enemy->KnockdownTimeout = 0.5f;
+    enemy->Hit(Blow("TestKnockDown_DC", player), true);
+    EXPECT_EQ(enemy->enemyState, UNITSTATE::KNOCKDOWN);
+    ASSERT_TRUE(Until([&] { return enemy->enemyState == UNITSTATE::KNOCKDOWNGROUNDED; }, 4.f));
+    const float landed = engine::Time::time();
+    ASSERT_TRUE(Until([&] { return enemy->enemyState == UNITSTATE::STANDUP; }, 4.f));
+    // Half a second of sliding out, then the time on the ground.
+    EXPECT_NEAR(engine::Time::time() - landed, 0.5f + 0.5f, 0.1f);
+    const float up = engine::Time::time();
+    ASSERT_TRUE(Until([&] { return enemy->enemyState == UNITSTATE::IDLE; }, 4.f));
+    EXPECT_NEAR(engine::Time::time() - up, enemy->standUpTime, 0.05f);
+}
+
+TEST_F(EnemyAITest, AShotDuringTheKnockDownLeavesItRunningToTheEnd) {
+    SpawnEnemy(1.2f);
+    enemy->Hit(Blow("TestKnockDown_DC", player), true);
+    Frames(3);
+    ASSERT_EQ(enemy->enemyState, UNITSTATE::KNOCKDOWN);
+    const int hp = EnemyHealth()->CurrentHp;
+    enemyObject->GetComponent<AIAdvanceController>()->Hit(3.f, true, player, {0, 1, 0});
+    EXPECT_EQ(EnemyHealth()->CurrentHp, hp - 3);
+    // Not frozen: the fall, the landing and the stand-up still come.
+    EXPECT_TRUE(Until([&] { return enemy->enemyState == UNITSTATE::IDLE; }, 6.f));
+
+    // Lying, a shot is a ground hit (and the missing reaction is logged); it ends standing.
+    enemy->Hit(Blow("TestKnockDown_DC", player), true);
+    ASSERT_TRUE(Until([&] { return enemy->enemyState == UNITSTATE::KNOCKDOWNGROUNDED; }, 4.f));
+    const int errors = engine::Log::ErrorCount();
+    enemyObject->GetComponent<AIAdvanceController>()->Hit(1.f, true, player, {0, 1, 0});
+    EXPECT_EQ(enemy->enemyState, UNITSTATE::GROUNDHIT);
+    EXPECT_EQ(engine::Log::ErrorCount(), errors + 1);
+    EXPECT_TRUE(Until([&] { return enemy->enemyState == UNITSTATE::IDLE; }, 0.8f + enemy->standUpTime + 0.2f));
+}
+
+TEST_F(EnemyAITest, BlowsOnALyingEnemyNeedAGroundAttack) {
+    SpawnEnemy(1.2f);
+    enemy->enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
+    const int hp = EnemyHealth()->CurrentHp;
+    enemy->Hit(Blow("TestJab_DC", player), true);
+    EXPECT_EQ(EnemyHealth()->CurrentHp, hp);
+    EXPECT_EQ(enemy->enemyState, UNITSTATE::KNOCKDOWNGROUNDED);
+    // A standing enemy takes the same blow as an ordinary hit reaction.
+    enemy->enemyState = UNITSTATE::IDLE;
+    enemy->Hit(Blow("TestJab_DC", player), true);
+    EXPECT_EQ(EnemyHealth()->CurrentHp, hp - 5);
+    EXPECT_EQ(enemy->enemyState, UNITSTATE::HIT);
+    Seconds(enemy->hitRecoveryTime + 0.1f);
+    EXPECT_EQ(enemy->enemyState, UNITSTATE::IDLE);
+}
+
+TEST_F(EnemyAITest, StealthFinishPlacesTheEnemyInFrontAndAReusedEnemyIsFinishedAgain) {
+    // Within reach: the finish places it at once.
+    SpawnEnemy(1.5f);
+    for (int life = 0; life < 2; ++life) {
+        SCOPED_TRACE(life);
+        enemy->StealthHit(Blow("TestJab_DC", player), true);
+        EXPECT_LT(engine::Time::timeScale(), 1.f);
+        EXPECT_EQ(enemy->enemyState, UNITSTATE::DEATH);
+        Frames(2);
+        const engine::Vector3 expected = Position() + player->transform()->forward() * 1.6f;
+        EXPECT_NEAR(engine::Distance(enemyObject->transform()->position(), expected), 0.f, 1e-3);
+        // Finished once the hub's callback comes (here, straight away); the hold then ends.
+        enemy->StealthDeathCallBack();
+        Frames(2);
+        EXPECT_TRUE(enemy->isDead);
+        EXPECT_EQ(EnemyHealth()->CurrentHp, 0);
+        // Reused: health refilled, the enemy set up again; the next finish needs a new callback.
+        EnemyHealth()->Init();
+        enemy->Init();
+        EXPECT_FALSE(enemy->isDead);
+        EXPECT_FALSE(enemy->isStealthCallBackReceived);
+        EXPECT_EQ(enemy->enemyState, UNITSTATE::IDLE);
+            engine::Runtime::Get().RunFrames(1);
+    }
+}
+
+TEST_F(EnemyAITest, JitterIsDrawnFromTheDesignersValuesOnEveryReuse) {
+    SpawnEnemy(5.f, true);
+    for (int i = 0; i < 30; ++i) {
+        enemy->Init();
+        EXPECT_GE(enemy->walkSpeed, 1.95f * 0.8f - 1e-4f);
+        EXPECT_LE(enemy->walkSpeed, 1.95f * 1.2f + 1e-4f);
+        EXPECT_GE(enemy->KnockbackForce, 4.f * 0.7f - 1e-4f);
+        EXPECT_LE(enemy->KnockbackForce, 4.f * 1.5f + 1e-4f);
+        EXPECT_FLOAT_EQ(enemy->attackRangeDistance, 1.4f);
+        EXPECT_GE(enemy->closeRangeDistance, 2.f);
+        EXPECT_LE(enemy->closeRangeDistance, 2.f + 1.3f + 1e-4f);
+        // The bands move together.
+        EXPECT_NEAR(enemy->farRangeDistance - enemy->closeRangeDistance, 2.5f, 1e-4f);
+    }
+}
