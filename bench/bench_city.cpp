@@ -16,13 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
+#include "RawBullet.hpp"
 
-#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -30,12 +25,6 @@
 namespace {
 
 using namespace engine;
-// The thread's own CPU time: on a busy machine wall time also counts the turns of others.
-double Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 constexpr float kStep = 0.02f;
 constexpr float kWalkSpeed = 1.5f;
@@ -88,12 +77,7 @@ constexpr float kRayLength = 60.f;
 
 float AngularDamping(float drag) { return 1.f - std::pow(1.f / (1.f + drag * kStep), 1.f / kStep); }
 
-struct Raw {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Raw : RawBulletWorld {
     btBoxShape groundShape{btVector3(200, 0.5f, 200)};
     btCapsuleShape walkerShape{kWalkerRadius, kWalkerHeight - 2 * kWalkerRadius};
     btBoxShape carShape{btVector3(kCarSize.x * 0.5f, kCarSize.y * 0.5f, kCarSize.z * 0.5f)};
@@ -244,11 +228,11 @@ void Run(benchmark::State& state, bool controllers) {
     }
     double oursTime = 0, rawTime = 0;
     for (auto _ : state) {
-        auto t0 = Now();
+        auto t0 = ThreadSeconds();
         ours.Step();
-        auto t1 = Now();
+        auto t1 = ThreadSeconds();
         raw.Step();
-        auto t2 = Now();
+        auto t2 = ThreadSeconds();
         oursTime += t1 - t0;
         rawTime += t2 - t1;
     }

@@ -13,7 +13,6 @@
 
 #include "RawBullet.hpp"
 
-#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,12 +20,6 @@
 namespace {
 
 using namespace engine;
-// The thread's own CPU time: on a busy machine wall time also counts the turns of others.
-double Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 constexpr int kBodies = 500;
 constexpr float kStep = 0.02f;
@@ -102,11 +95,11 @@ void Step500(benchmark::State& state) {
     raw.Step();
     double ours = 0, rawTime = 0;
     for (auto _ : state) {
-        auto t0 = Now();
+        auto t0 = ThreadSeconds();
         Runtime::Get().Frame(kStep);
-        auto t1 = Now();
+        auto t1 = ThreadSeconds();
         raw.Step();
-        auto t2 = Now();
+        auto t2 = ThreadSeconds();
         ours += t1 - t0;
         rawTime += t2 - t1;
     }
@@ -126,17 +119,17 @@ void Raycast10k(benchmark::State& state) {
     double ours = 0, rawTime = 0;
     int hitsOurs = 0, hitsRaw = 0;
     for (auto _ : state) {
-        auto t0 = Now();
+        auto t0 = ThreadSeconds();
         for (int i = 0; i < 10000; ++i) {
             float x = (i % 100) * 0.16f - 8.f, z = (i / 100) * 0.16f - 8.f;
             hitsOurs += Physics::Raycast({x, 20, z}, Vec3::down, 40.f, Physics::kAllLayers);
         }
-        auto t1 = Now();
+        auto t1 = ThreadSeconds();
         for (int i = 0; i < 10000; ++i) {
             float x = (i % 100) * 0.16f - 8.f, z = (i / 100) * 0.16f - 8.f;
             hitsRaw += raw.Ray(btVector3(x, 20, z), btVector3(x, -20, z));
         }
-        auto t2 = Now();
+        auto t2 = ThreadSeconds();
         ours += t1 - t0;
         rawTime += t2 - t1;
     }
