@@ -5,6 +5,8 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/PrefStore.hpp"
+#include "engine/Report.hpp"
+#include "engine/Transform.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
 
@@ -16,7 +18,7 @@
 namespace engine::ScriptDriver {
 namespace {
 
-enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call };
+enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place };
 
 struct Step {
     double at = 0;
@@ -28,9 +30,14 @@ struct Step {
     KeyCode key = KeyCode::None;
     Vector2 point{0, 0};
     int finger = 0;
-    std::string object;  // a call: the object that receives it
+    std::string object;  // a call: the object that receives it; a spawn: the new object's name
     Value arg;
+    Vector3 position{0, 0, 0};  // spawn, place
+    float yaw = 0;
+    bool hasYaw = false;
 };
+
+Json Where(const Vector3& p) { return Json::array({p.x, p.y, p.z}); }
 
 // Frame steps run in frame order before timed steps; timed steps run in time order, equal
 // times in the order they were added.
@@ -144,6 +151,31 @@ public:
                     if (Component* c = go->components()[i].get(); !c->IsDestroying() && c->CallMethod(s.name, s.arg))
                         ++received;
                 if (received == 0) Fail("nothing on " + s.object + " takes the call " + s.name);
+                break;
+            }
+            case Kind::Spawn: {
+                if (!Assets::TemplateExists(s.name)) {
+                    Fail("no template named " + s.name + " to spawn");
+                    break;
+                }
+                GameObject* go = Assets::Instantiate(s.name, s.position, Euler(0, s.yaw, 0));
+                if (!go) {
+                    Fail("template " + s.name + " could not be built");
+                    break;
+                }
+                if (!s.object.empty()) go->name = s.object;
+                Report::Note("object spawned", {{"object", std::string(go->name)}, {"template", s.name}, {"position", Where(s.position)}});
+                break;
+            }
+            case Kind::Place: {
+                GameObject* go = GameObject::Find(s.object);
+                if (!go) {
+                    Fail("no active object named " + s.object + " to place");
+                    break;
+                }
+                Transform* t = go->transform();
+                t->SetPositionAndRotation(s.position, s.hasYaw ? Euler(0, s.yaw, 0) : t->rotation());
+                Report::Note("object placed", {{"object", s.object}, {"position", Where(s.position)}});
                 break;
             }
         }
@@ -292,9 +324,35 @@ bool Load(const Json& script, const std::string& source) {
                     return false;
                 }
             }
+        } else if (name("spawn") || j.contains("place")) {
+            s.kind = j.contains("spawn") ? Kind::Spawn : Kind::Place;
+            const char* who = s.kind == Kind::Spawn ? "name" : "place";
+            if (j.contains(who)) {
+                if (!j[who].is_string() || j[who].get<std::string>().empty()) {
+                    Log::Error(where + "\"" + who + "\" must be an object name");
+                    return false;
+                }
+                s.object = j[who].get<std::string>();
+            }
+            const Json* p = j.contains("position") ? &j["position"] : nullptr;
+            if (!p || !p->is_array() || p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() ||
+                !(*p)[2].is_number() || !std::isfinite((*p)[0].get<double>()) ||
+                !std::isfinite((*p)[1].get<double>()) || !std::isfinite((*p)[2].get<double>())) {
+                Log::Error(where + "a spawn or place needs a \"position\" [x, y, z]");
+                return false;
+            }
+            s.position = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
+            if (j.contains("yaw")) {
+                if (!j["yaw"].is_number() || !std::isfinite(j["yaw"].get<double>())) {
+                    Log::Error(where + "\"yaw\" is degrees");
+                    return false;
+                }
+                s.yaw = j["yaw"].get<float>();
+                s.hasYaw = true;
+            }
         } else {
             Log::Error(where + "needs one of press, hold, release, axis, tap, key, keyHold, keyRelease, "
-                               "touch, touchMove, touchEnd, call");
+                               "touch, touchMove, touchEnd, call, spawn, place");
             return false;
         }
         steps.push_back(s);

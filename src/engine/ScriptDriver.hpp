@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input for headless runs and tests: at given times press, hold or release
-// named buttons, set named axes, tap UI elements by object name, call a method by name.
+// named buttons, set named axes, tap UI elements by object name, call a method by name,
+// build a template or move an object (test fixtures in a level).
 //
 //   {"steps": [
 //     {"at": 1.0, "press": "Jump"},
@@ -13,9 +14,14 @@
 //     {"at": 6.0, "touch": [200, 150], "finger": 0, "for": 0.5},   no "for": lifts next frame
 //     {"at": 6.2, "touchMove": [260, 150], "finger": 0},
 //     {"at": 7.0, "touchEnd": 0},
-//     {"at": 8.0, "call": "SubstractHealth", "object": "Player", "arg": 1000}
+//     {"at": 8.0, "call": "SubstractHealth", "object": "Player", "arg": 1000},
+//     {"at": 9.0, "spawn": "TestEnemy", "name": "Enemy1", "position": [4, 0, 2], "yaw": 90},
+//     {"at": 9.5, "place": "Player", "position": [0, 30, 0], "yaw": 180}
 //   ]}
 // A call sends a named message (methods by name) to the first active object of that name.
+// A spawn builds a template into the active scene (renamed when "name" is given); a place
+// moves the first active object of that name (keeping its rotation without "yaw"). Both are
+// events in the run report ("object spawned", "object placed").
 // "at" is seconds of real time since the script started ("frame" may be given instead).
 //
 // Saved keys may be set before the first frame, as an earlier run would have left them:

@@ -48,3 +48,44 @@ TEST_F(ScriptCallTest, MalformedCallsRefuseTheWholeScript) {
         EXPECT_EQ(ScriptDriver::Pending(), 0u);
     }
 }
+
+TEST_F(ScriptCallTest, SpawnBuildsATemplateAndPlaceMovesAnObject) {
+    GameObject::Create("Walker");
+    ASSERT_TRUE(ScriptDriver::Load(Json::parse(R"({"steps": [
+        {"frame": 1, "spawn": "Marker", "name": "Fixture", "position": [4, 0, 2], "yaw": 90},
+        {"frame": 1, "spawn": "Marker", "position": [0, 0, 0]},
+        {"frame": 2, "place": "Walker", "position": [1, 30, -2], "yaw": 180},
+        {"frame": 2, "place": "Fixture", "position": [5, 1, 2]},
+        {"frame": 2, "spawn": "NoSuchTemplate", "position": [0, 0, 0]},
+        {"frame": 2, "place": "Nobody", "position": [0, 0, 0]}
+    ]})")));
+    Frames(4);
+    GameObject* fixture = GameObject::Find("Fixture");
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_NE(GameObject::Find("Marker"), nullptr);  // no "name": the template's own
+    // Placing keeps the rotation the spawn gave when no yaw is given.
+    EXPECT_NEAR(Distance(fixture->transform()->position(), {5, 1, 2}), 0, 1e-4);
+    EXPECT_NEAR(fixture->transform()->eulerAngles().y, 90, 1e-3);
+    GameObject* walker = GameObject::Find("Walker");
+    EXPECT_NEAR(Distance(walker->transform()->position(), {1, 30, -2}), 0, 1e-4);
+    EXPECT_NEAR(walker->transform()->eulerAngles().y, 180, 1e-3);
+    EXPECT_EQ(ScriptDriver::FailedSteps(), 2);
+}
+
+TEST_F(ScriptCallTest, MalformedSpawnsAndPlacesRefuseTheWholeScript) {
+    const char* bad[] = {
+        R"([{"at": 1, "spawn": "Marker"}])",
+        R"([{"at": 1, "spawn": "Marker", "position": [1, 2]}])",
+        R"([{"at": 1, "spawn": "Marker", "position": [1, 2, "x"]}])",
+        R"([{"at": 1, "spawn": "Marker", "position": [1, 2, 3], "name": ""}])",
+        R"([{"at": 1, "spawn": "Marker", "position": [1, 2, 3], "yaw": "east"}])",
+        R"([{"at": 1, "place": "", "position": [1, 2, 3]}])",
+        R"([{"at": 1, "place": 7, "position": [1, 2, 3]}])",
+        R"([{"at": 1, "place": "Walker"}])",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ScriptDriver::Load(Json::parse(text)));
+        EXPECT_EQ(ScriptDriver::Pending(), 0u);
+    }
+}
