@@ -555,6 +555,18 @@ void GameController::ThrowWeb() {
 
 void GameController::SetPlayerCharacterAtRunTime(engine::Transform* character) {
     if (!character) return;
+    // Showing the mode's panel may enable another character (one nested in the HUD by bad
+    // scene data), which would set the player again from inside this call without end.
+    if (settingPlayer_) {
+        engine::Log::Warning(this, "a character enabled while the controlled player is set is not made the player: " +
+                                       character->gameObject()->name);
+        return;
+    }
+    settingPlayer_ = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{settingPlayer_};
     CM_CameraConfig* config = character->GetComponent<CM_CameraConfig>();
     const CurrentPlayerStateEnum state = config ? config->targetedPlayerState : CurrentPlayerStateEnum::TPCombatMode;
     engine::Transform* lookAt = config ? config->lookAt.get() : nullptr;

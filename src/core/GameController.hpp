@@ -105,6 +105,7 @@ public:
     void ExitGameConfirmed();
 
 private:
+    bool settingPlayer_ = false;
     engine::Routine CheatCodeRoutine(int64_t dialledNumber);
     engine::Routine LoadVehicleRoutine(std::string assetName, engine::Vector3 position, engine::Quaternion rotation);
     void ForceInterstitial();
