@@ -1,7 +1,9 @@
 #pragma once
 // The population manager: its limits and shared settings. Spawning and pooling come
-// with the population; for now it holds the limits that the game flow sets.
+// with the population; for now it holds the limits that the game flow sets and the radius
+// within which junction lights run.
 #include "core/Singleton.hpp"
+#include "engine/Math.hpp"
 
 #include <vector>
 
@@ -15,7 +17,15 @@ public:
     int totalNumberOfAICharacterLayers = kDefaultAICharacterLayers;
     // Spawned traffic vehicles; entries may be empty.
     std::vector<engine::Ref<engine::GameObject>> vehicleInstancedList;
+    // Junction light cycles freeze beyond this distance from the player (metres).
+    float areaRadiusToDisableTrafficLightsWorking = 300.f;
 
     // The two limits the spawner respects when it creates or re-places vehicles and pedestrians.
     void SetMaxHumanAndPublicValues(int maxTrafficVehicles, int maxPedestrians);
+
+    // The light radius of the manager in the scene (the default without one).
+    static float LightRadius();
+    // The controlled player (the character, or what it drives) is within the radius of the
+    // point; false while there is no player.
+    static bool PlayerWithin(const engine::Vector3& point, float radius);
 };

@@ -3,4 +3,5 @@
 SKY_DEFINE_COMPONENT(CreateAI) {
     Singleton<CreateAI>::ReflectSingleton(r);
     r.Field("currentPlayerVelocity", &CreateAI::currentPlayerVelocity);
+    r.Field("vehicleLayerMask", &CreateAI::vehicleLayerMask);
 }

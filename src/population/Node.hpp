@@ -1,6 +1,7 @@
 #pragma once
 // A road-lane node: one link of a lane chain, also a node of the map's route graph.
-// The level data carries its links, lane kind and light state; traffic reads them.
+// The level data carries its links and lane kind; its junction writes its light state;
+// traffic reads them.
 #include "missions/MapNode.hpp"
 #include "population/PopulationEnums.hpp"
 
@@ -19,4 +20,9 @@ public:
     std::string nodeState;
     // "OnWay" one-way, "TwoWay" two-way.
     std::string mode = "OneWay";
+
+    // The node before a junction reads "NextPoint", any other "PreviousPoint".
+    void Awake() override;
+    // connections = [previous, next] (a set-up action; the level data brings them).
+    void ResetConnectionNode();
 };

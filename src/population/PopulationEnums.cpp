@@ -14,6 +14,10 @@ struct RegisterPopulationEnums {
                                  {"FollowingPath", S::FollowingPath}});
         using T = TrafficMode;
         engine::RegisterEnum<T>({{"Go", T::Go}, {"Wait", T::Wait}, {"Stop", T::Stop}});
+        using W = WayMove;
+        engine::RegisterEnum<W>({{"Center", W::Center}, {"Right", W::Right}, {"Left", W::Left}});
+        using A = CurrentVehicleAutoState;
+        engine::RegisterEnum<A>({{"None", A::None}, {"Braking", A::Braking}, {"Racing", A::Racing}});
     }
 };
 const RegisterPopulationEnums registerPopulationEnums;

@@ -1,0 +1,33 @@
+#pragma once
+// The traffic in the run report: "traffic" counts cars, junction passes, light stops, cars
+// off the road surface, cars locked (no new lane node for a minute while no light holds them)
+// and cars held by lights whose cycle is frozen far from the player; events "junction passed",
+// "car stopped at light" (traffic and the player's car), "car off road", "car locked", "car
+// left lanes". Each detail has the car's name, driver status, health, position and speed.
+#include "engine/Json.hpp"
+
+class AIVehicle;
+class Node;
+class WaysControl;
+
+namespace TrafficReport {
+
+engine::Json Detail(const AIVehicle* car);
+void JunctionPassed(const AIVehicle* car, const WaysControl* junction);
+void CarStoppedAtLight(const AIVehicle* car);
+void CarLeftRoad(const AIVehicle* car);
+
+// The light node a car waits at: the node it stands at when a light holds it, else the light
+// node of the car it queues behind (up to a few cars ahead); none when nothing holds it.
+const Node* HoldingLight(const AIVehicle* car);
+// The junction a light node governs (the end of its chain next to it).
+const WaysControl* JunctionOf(const Node* lightNode);
+// A car stands on a road surface ("Road" under it).
+bool OnRoad(const AIVehicle* car);
+
+// Seconds of game time between checks of every car.
+inline constexpr float kCheckInterval = 1.f;
+// A car that reaches no new lane node for this long while nothing holds it is locked.
+inline constexpr float kLockTime = 60.f;
+
+}  // namespace TrafficReport
