@@ -28,10 +28,7 @@ using CityCombatRunTest = SkylineRunTest;
 TEST_F(CityCombatRunTest, OnFootAndCloseCombatInTheCity) {
     ASSERT_EQ(Run("--seed 7 --seconds 42 --script " + kScript + " --report " + (dir / "r.json").string()), 0);
     const engine::Json r = ReadJson("r.json");
-    EXPECT_EQ(r["errors"], 0);
-    EXPECT_EQ(r["warnings"], 0);
-    EXPECT_EQ(r["scriptFailedSteps"], 0);
-    EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
+    ExpectCleanCityRun(r);
     const engine::Json& events = r["events"];
     // Every fixture was made and every placement done.
     EXPECT_EQ(AllEvents(events, "object spawned").size(), 3u);

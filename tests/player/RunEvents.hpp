@@ -55,3 +55,12 @@ inline std::vector<engine::Json> AllEvents(const engine::Json& events, const std
         if (e["what"] == what && (who.empty() || e["detail"]["name"] == who)) out.push_back(e);
     return out;
 }
+
+// A run in the open-world city that ended cleanly: no error or warning, every script step found
+// what it acts on, and the level the flow loaded is the city.
+inline void ExpectCleanCityRun(const engine::Json& report) {
+    EXPECT_EQ(report["errors"], 0);
+    EXPECT_EQ(report["warnings"], 0);
+    EXPECT_EQ(report["scriptFailedSteps"], 0);
+    EXPECT_EQ(report["game"]["loadedLevel"], "GenericLevel");
+}
