@@ -1,5 +1,6 @@
 #include "core/AudioPlayer.hpp"
 
+#include "core/GameSettings.hpp"
 #include "core/FadeInOutController.hpp"
 #include "core/GlobalAudioPlayer.hpp"
 #include "core/PlayerPrefsHandler.hpp"
@@ -89,13 +90,20 @@ void AudioPlayer::Awake() {
         BuildPool(Pool::GunShot);
         poolsBuilt_ = true;
     }
-    // TODO(app-shell): musicVolume and sfxVolume from the "GameSettings" record once it exists.
+    if (const GameSettings* settings = GameSettings::Load()) {
+        musicVolume = settings->MusicVolume;
+        sfxVolume = settings->SFXVolume;
+    }
     transform()->SetParent(nullptr);
     engine::DontDestroyOnLoad(gameObject());
 }
 
 void AudioPlayer::Start() {
     if (duplicate_) return;
+    LoadSavedVolumes();
+}
+
+void AudioPlayer::LoadSavedVolumes() {
     SetMasterAudioMixerVolume(PlayerPrefsHandler::MasterVolume());
     SetVehiclesAudioMixerVolume(PlayerPrefsHandler::VehiclesVolume());
     SetSFXAudioMixerVolume(PlayerPrefsHandler::SFXVolume());

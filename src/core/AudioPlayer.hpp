@@ -85,6 +85,9 @@ public:
     float FightingMusicAudioMixerVolume() const;
     void SetFightingMusicAudioMixerVolume(float db);
 
+    // The six saved volumes (or their defaults) into the mixer.
+    void LoadSavedVolumes();
+
     // Every entry of the name, non-positional.
     void playSFX(const std::string& soundName);
     // Every entry of the name at a point, from the effect pool; under `parent` when given.

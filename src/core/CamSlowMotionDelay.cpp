@@ -1,5 +1,6 @@
 #include "core/CamSlowMotionDelay.hpp"
 
+#include "core/GameSettings.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/Time.hpp"
 
@@ -17,6 +18,6 @@ engine::Routine CamSlowMotionDelay::SlowMotion(float duration) {
     engine::Time::SetTimeScale(slowMotionTimeScale);
     const float start = engine::Time::realtimeSinceStartup();
     while (engine::Time::realtimeSinceStartup() - start < duration) co_await engine::NextFrame();
-    // TODO(app-shell): the time scale of the "GameSettings" record once that record exists.
-    engine::Time::SetTimeScale(1.f);
+    const GameSettings* settings = GameSettings::Load();
+    engine::Time::SetTimeScale(settings ? settings->timeScale : 1.f);
 }

@@ -85,17 +85,17 @@ PlayerAdvanceController* ModeController() {
 
 GameObjectsContainer* Registry() { return GameObjectsContainer::Instance(); }
 
+}  // namespace
+
 // A placement, not a push: the body keeps none of the speed it had (a fall between two
 // levels would otherwise carry on into the ground it is put back on).
-void PlacePlayer(engine::Transform* player, const engine::Vector3& position) {
+void GameController::PlacePlayer(engine::Transform* player, const engine::Vector3& position) {
     player->SetPosition(position);
     if (auto* body = player->GetComponent<engine::Rigidbody>()) {
         body->SetVelocity(engine::Vec3::zero);
         body->SetAngularVelocity(engine::Vec3::zero);
     }
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- helpers
 
@@ -212,12 +212,15 @@ void GameController::DestroyAllLevelsInTheScene() {
 }
 
 void GameController::InitializePostProcessingVolume_WRTRam() {
+    ActivatePostProcessingVolume(PlayerPrefsHandler::CurrentPostProcessingSettings());
+}
+
+void GameController::ActivatePostProcessingVolume(int index) {
     GameObjectsContainer* registry = Registry();
     if (!registry) return;
-    const int chosen = PlayerPrefsHandler::CurrentPostProcessingSettings();
     for (int i = 0; i < static_cast<int>(registry->postProcessingList.size()); ++i)
         if (engine::Volume* volume = registry->postProcessingList[i].get())
-            volume->gameObject()->SetActive(i == chosen);
+            volume->gameObject()->SetActive(i == index);
 }
 
 // ---------------------------------------------------------------- start-up

@@ -49,6 +49,8 @@ public:
     void CheckForRateUs();
     // Starts loading the named level template; false when ignored (a load is under way).
     bool LoadLevelFromResourcesAndInstantiate(const std::string& assetName);
+    // Of the scene's post-processing volumes exactly the one at the index is active.
+    static void ActivatePostProcessingVolume(int index);
     void InitializePostProcessingVolume_WRTRam();
     void DestroyIntancedLevel();
     void DestroyAllLevelsInTheScene();
@@ -99,6 +101,8 @@ public:
     void PlayerStartWithVehicle(engine::GameObject* vehicle);
     // The stuck-player reset: 2 up, roll dropped.
     void ResetCurrentPlayerPosition();
+    // Puts the player (or any object with a body) at a point with its speed cleared.
+    static void PlacePlayer(engine::Transform* player, const engine::Vector3& position);
     void AssignValueToDoShowAdsOnvehiclePickupToggle();
     void ToggleAdsOnVehiclePickUp();
     void ShowAdOnAdsSettingPanel();

@@ -2,8 +2,10 @@
 
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
+#include "engine/Runtime.hpp"
 #include "engine/SceneManager.hpp"
 #include "player/EnemyAI.hpp"
+#include "player/EnemyWaveSystem.hpp"
 #include "player/PlayerReport.hpp"
 
 #include <algorithm>
@@ -96,7 +98,7 @@ int EnemyManager::WaitingCount() {
 }
 
 int EnemyManager::MaxEnemyAttacking() {
-    // The wave system's MaxAttackers replaces this once the scene has one.
+    if (const EnemyWaveSystem* waves = engine::FindObjectOfType<EnemyWaveSystem>()) return waves->MaxAttackers;
     return 3;
 }
 

@@ -6,4 +6,7 @@
 
 class PoliceChaseController : public Singleton<PoliceChaseController> {
     SKY_COMPONENT(PoliceChaseController, Singleton<PoliceChaseController>)
+public:
+    // Removes every wanted star and sends the chase home.
+    void PlayerAvadedFromPolice();
 };

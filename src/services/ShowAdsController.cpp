@@ -1,5 +1,6 @@
 #include "services/ShowAdsController.hpp"
 
+#include "engine/Network.hpp"
 #include "engine/Report.hpp"
 
 SKY_DEFINE_COMPONENT(ShowAdsController) {
@@ -13,4 +14,8 @@ SKY_DEFINE_COMPONENT(ShowAdsController) {
 
 void ShowAdsController::ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderAsRewardedAd) {
     engine::Report::Note("interstitial requested", {{"forceAdmob", doForceAdmobAd}, {"rewarded", doConsiderAsRewardedAd}});
+}
+
+bool ShowAdsController::IsInternetAvailable() {
+    return engine::Network::internetReachability() != engine::Network::NetworkReachability::NotReachable;
 }

@@ -18,4 +18,6 @@ public:
     // The ad entry point. Showing ads comes with the services; until then a request is noted
     // in the run report ("interstitial requested") and nothing is shown.
     virtual void ShowInterstitialAd(bool doForceAdmobAd, bool doConsiderAsRewardedAd);
+    // True when the platform reports any network reachability.
+    virtual bool IsInternetAvailable();
 };
