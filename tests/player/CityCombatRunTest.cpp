@@ -1,7 +1,7 @@
 // The real executable, headless, in the open-world city (a level-1 save): on the flat roof of
 // the building beside the spawn crossing (41.6 m up) the player walks, sprints, jumps and
-// double-jumps, then walks off the roof's edge and glides down to the sidewalk; on the street
-// north of the crossing it runs at a practice enemy and punches and kicks it through its
+// double-jumps, then walks off the roof's edge and glides down to the sidewalk; on a paved
+// plaza of the city it runs at a practice enemy and punches and kicks it through its
 // chains, blocks its jab, is knocked down by three jabs and stands up, picks up a bat that wears
 // out in three swings, breaks a crate that drops a health pack and heals from it. The script's
 // "spawn" and "place" steps set the fixtures; the report shows each stage with state, health
@@ -100,7 +100,7 @@ TEST_F(CityCombatRunTest, OnFootAndCloseCombatInTheCity) {
     EXPECT_LT(y(8), 0.5);
     EXPECT_EQ(detail(8)["gliding"], false);
 
-    // The street fight: the run to the practice enemy ends 1.8 m short of where it was spawned;
+    // The fight on the plaza: the run to the practice enemy ends 1.8 m short of where it was spawned;
     // three punches make one chain and the second kick follows the first.
     EXPECT_EQ(detail(9)["target"], "TestEnemy");
     const auto enemies = AllEvents(events, "object spawned");
@@ -111,7 +111,7 @@ TEST_F(CityCombatRunTest, OnFootAndCloseCombatInTheCity) {
         const engine::Json& p = detail(10)["position"];
         const double dx = p[0].get<double>() - e[0].get<double>(), dz = p[2].get<double>() - e[2].get<double>();
         EXPECT_NEAR(std::hypot(dx, dz), 1.75, 0.1);
-        EXPECT_LT(std::abs(p[1].get<double>()), 0.5);
+        EXPECT_NEAR(p[1].get<double>(), 0.15, 0.05);
     }
     EXPECT_EQ(detail(12)["attackNum"], 0);
     EXPECT_EQ(detail(14)["attackNum"], 1);

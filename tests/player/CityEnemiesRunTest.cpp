@@ -1,5 +1,5 @@
 // The real executable, headless, in the open-world city (a level-1 save): four fighting test
-// enemies spawned on the street north of the spawn crossing ask for attack slots; three engage
+// enemies spawned on a paved plaza of the city ask for attack slots; three engage
 // and the fourth takes the slot of the farthest, which waits; the player's running attack knocks
 // one down and it stands up after its stand-up time; they strike in combos, back off and strafe
 // between them; the first to die frees its slot for the waiting one at that frame's end; a
@@ -28,15 +28,16 @@ TEST_F(CityEnemiesRunTest, EnemiesTakeSlotsFightFallAndAreFinishedOnACityStreet)
     auto all = [&](const std::string& what, const std::string& who = "") { return AllEvents(events, what, who); };
     auto time = [](const engine::Json& e) { return e["time"].get<double>(); };
 
-    // Four test fighters, each set up on the road north of the crossing (x within the 18 m road,
-    // at street level); every enemy event says who, in which state, with what health and where.
+    // Four test fighters, each set up on the plaza (its paving 102 m square around x -180,
+    // z -180, 0.15 m up); every enemy event says who, in which state, with what health and where.
     EXPECT_EQ(all("object spawned").size(), 4u);
     const auto initialised = all("enemy initialised");
     ASSERT_EQ(initialised.size(), 4u);
     for (const auto& e : initialised) {
         const engine::Json& p = e["detail"]["position"];
-        EXPECT_LT(std::abs(p[0].get<double>()), 9.0);
-        EXPECT_LT(std::abs(p[1].get<double>()), 0.5);
+        EXPECT_LT(std::abs(p[0].get<double>() + 180.0), 51.0);
+        EXPECT_LT(std::abs(p[2].get<double>() + 180.0), 51.0);
+        EXPECT_NEAR(p[1].get<double>(), 0.15, 0.05);
     }
     for (const auto& e : events) {
         const std::string what = e["what"];
@@ -48,7 +49,7 @@ TEST_F(CityEnemiesRunTest, EnemiesTakeSlotsFightFallAndAreFinishedOnACityStreet)
     }
 
     // The opening in order: three engage, the fourth takes the farthest one's slot and that one
-    // waits; the running attack knocks the first down, it lands on the road, slides out for half
+    // waits; the running attack knocks the first down, it lands on the paving, slides out for half
     // a second, lies for its (zero) time and stands; IDLE after the stand-up time (1.1 s).
     const std::vector<RunStage> opening = {
         {"enemy engaged", nullptr, 20, "Enemy1"},        // 0
@@ -67,6 +68,8 @@ TEST_F(CityEnemiesRunTest, EnemiesTakeSlotsFightFallAndAreFinishedOnACityStreet)
     EXPECT_EQ(found[3]["frame"], found[4]["frame"]);
     EXPECT_NE(found[3]["detail"]["name"], "Enemy4");
     EXPECT_EQ(found[4]["detail"]["attackers"], 3);
+    // The ground probe finds the paving (0.15 m) from a little above it.
+    EXPECT_GT(found[6]["detail"]["position"][1].get<double>(), 0.1);
     EXPECT_LT(found[6]["detail"]["position"][1].get<double>(), 0.5);
     EXPECT_NEAR(time(found[7]) - time(found[6]), 0.5, 0.05);
     EXPECT_NEAR(time(found[8]) - time(found[7]), 1.1, 0.05);
