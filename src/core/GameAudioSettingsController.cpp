@@ -69,6 +69,7 @@ engine::Json Volumes() {
 
 void G::OnEnable() {
     Init();
+    engine::Report::Note("volumes loaded", Volumes());
     for (int i = 0; i < 6; ++i) {
         engine::Slider* s = (this->*kChannels[i].slider).get();
         if (!s) continue;
