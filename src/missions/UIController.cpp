@@ -2,14 +2,25 @@
 
 #include "core/GameController.hpp"
 #include "core/GameObjectsContainer.hpp"
+#include "core/GameStateController.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
 #include "core/PlayerPrefsHandler.hpp"
 #include "core/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Report.hpp"
+#include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+#include "engine/render/QualitySettings.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "missions/DamageTextController.hpp"
+#include "missions/PauseMenuController.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/PlayerAdvanceController.hpp"
+#include "player/PlayerCombat.hpp"
+#include "player/PlayerFlyingController.hpp"
+#include "services/ShowAdsController.hpp"
 
 #include <string>
 
@@ -20,6 +31,27 @@ SKY_DEFINE_COMPONENT(UIController) {
     r.Method("TurnControlPanelsCompletelyOff", &U::TurnControlPanelsCompletelyOff);
     r.Method("IncreaseBullets", &U::IncreaseBullets);
     r.Method("UseHealthKit", &U::UseHealthKit);
+    r.Field("lastTimeMobileButtonClicked", &U::lastTimeMobileButtonClicked);
+    r.Field("mobileButtonClickedWaitTime", &U::mobileButtonClickedWaitTime);
+    r.Method("CheckForJoyStickToEnable", &U::CheckForJoyStickToEnable);
+    r.Method("TakeMobileOutClicked", &U::TakeMobileOutClicked);
+    r.Method("PutMobileBackClicked", &U::PutMobileBackClicked);
+    r.Method("EnablePauseMenu", &U::EnablePauseMenu);
+    r.Method("DisablePauseMenu", &U::DisablePauseMenu);
+    r.Method("StartLevelButtonClicked", &U::StartLevelButtonClicked);
+    r.Method("CancelStartLevelButtonClicked", &U::CancelStartLevelButtonClicked);
+    r.Method("StartStuntLevelButtonClicked", &U::StartStuntLevelButtonClicked);
+    r.Method("CancelStuntStartLevelButtonClicked", &U::CancelStuntStartLevelButtonClicked);
+    r.Method("ShowLevelToStartUI", &U::ShowLevelToStartUI);
+    r.Method("HideLevelToStartUI", &U::HideLevelToStartUI);
+    r.Method("ShowStuntLevelToStartUI", &U::ShowStuntLevelToStartUI);
+    r.Method("HideStuntLevelToStartUI", &U::HideStuntLevelToStartUI);
+    r.Method("ThrowWeb", &U::ThrowWeb);
+    r.Method("HideWeapons", &U::HideWeapons);
+    r.Method("ShowWeapons", &U::ShowWeapons);
+    r.Method("UpdateComboNumberFromInspector", &U::UpdateComboNumberFromInspector);
+    r.Method("SetQualitySettings", &U::SetQualitySettings);
+    r.Method("OpenSpecialAdsOfferToTurnOffPanel", &U::OpenSpecialAdsOfferToTurnOffPanel);
 }
 
 namespace {
@@ -92,7 +124,117 @@ void UIController::ReportPanel(const char* name) {
 
 void UIController::Start() {
     if (GameController* flow = GameController::Instance()) flow->AssignValueToDoShowAdsOnvehiclePickupToggle();
+    GameStateController* state = GameStateController::Instance();
+    if (PlayerPrefsHandler::ShowAdsOnVehiclePickupToggleChangedCount() <= 2 && state && state->doShowAdsOnVehiclePickup)
+        Invoke("OpenSpecialAdsOfferToTurnOffPanel", 60.f);
 }
+
+void UIController::OnEnable() {
+    if (GameObjectsContainer* scene = GameObjectsContainer::Instance()) {
+        listenedScene_ = scene;
+        scene->CurrentPlayer().onStateChanged.AddListener([this] { CheckForJoyStickToEnable(); }, this);
+    }
+}
+
+void UIController::OnDisable() {
+    if (auto* scene = dynamic_cast<GameObjectsContainer*>(listenedScene_.get()))
+        scene->CurrentPlayer().onStateChanged.RemoveListeners(this);
+    listenedScene_ = nullptr;
+}
+
+void UIController::CheckForJoyStickToEnable() {
+    UIObjectsContainer* ui = UIObjectsContainer::Instance();
+    GameObjectsContainer* scene = GameObjectsContainer::Instance();
+    if (!ui || !scene) return;
+    const bool driving = scene->CurrentPlayer().State() == S::Driving;
+    auto show = [](const PanelRef& object, bool on) {
+        if (engine::GameObject* o = object.get()) o->SetActive(on);
+    };
+    show(ui->joystick, !driving);
+    show(ui->takeOutPhoneButton, !driving);
+    show(ui->takeOutPhoneVehicleControlButton, driving);
+}
+
+void UIController::TakeMobileOutClicked() {
+    const float now = engine::Time::time();
+    if (now - lastTimeMobileButtonClicked < mobileButtonClickedWaitTime) return;
+    lastTimeMobileButtonClicked = now;
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    if (PlayerAdvanceController* modes = player ? player->playerAdvanceController.get() : nullptr) modes->TakeMobileOutOfPocket();
+}
+
+void UIController::RequestInterstitial() {
+    if (ShowAdsController* ads = ShowAdsController::Instance()) ads->ShowInterstitialAd(!ads->isAdmobLimited, false);
+}
+
+void UIController::EnablePauseMenu() {
+    GameObjectsContainer* scene = GameObjectsContainer::Instance();
+    if (PauseMenuController* menu = scene ? scene->pauseMenuController.get() : nullptr)
+        if (!menu->CallMethod("EnableMainMenu")) engine::Log::WarningOnce("hud-pause", "the pause menu has no EnableMainMenu yet");
+    RequestInterstitial();
+}
+
+void UIController::DisablePauseMenu() {
+    GameObjectsContainer* scene = GameObjectsContainer::Instance();
+    if (PauseMenuController* menu = scene ? scene->pauseMenuController.get() : nullptr)
+        if (!menu->CallMethod("DisableMainMenu")) engine::Log::WarningOnce("hud-pause", "the pause menu has no DisableMainMenu yet");
+}
+
+void UIController::StartLevelButtonClicked() {
+    if (GameController* flow = GameController::Instance()) flow->DisconnectCall();
+    RequestInterstitial();
+}
+
+void UIController::StartStuntLevelButtonClicked() {
+    if (GameController* flow = GameController::Instance()) flow->StartStuntLevel();
+    RequestInterstitial();
+    HideStuntLevelToStartUI();
+}
+
+namespace {
+void ShowPanel(UIObjectsContainer::GameObjectRef UIObjectsContainer::*panel, bool on) {
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* o = (ui->*panel).get()) o->SetActive(on);
+}
+}  // namespace
+
+void UIController::ShowLevelToStartUI() { ShowPanel(&UIObjectsContainer::levelToStartPanel, true); }
+void UIController::HideLevelToStartUI() { ShowPanel(&UIObjectsContainer::levelToStartPanel, false); }
+void UIController::ShowStuntLevelToStartUI() { ShowPanel(&UIObjectsContainer::stuntLevelToStartPanel, true); }
+void UIController::HideStuntLevelToStartUI() { ShowPanel(&UIObjectsContainer::stuntLevelToStartPanel, false); }
+
+void UIController::ThrowWeb() {
+    GameStateController* state = GameStateController::Instance();
+    if (state && state->canShootWeb)
+        if (GameController* flow = GameController::Instance()) flow->ThrowWeb();
+}
+
+void UIController::SetThrowWebButtonColor(const engine::Color& color) {
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        for (const engine::Ref<engine::Image>& image : ui->throwWebButtons)
+            if (engine::Image* i = image.get()) i->color = color;
+}
+
+namespace {
+// The player's flying controller takes the weapon choice while flying once it has one.
+void AskFlyingController(const char* method) {
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    PlayerFlyingController* flying = player ? player->playerFlyingController.get() : nullptr;
+    if (flying && !flying->CallMethod(method)) engine::Log::WarningOnce(std::string("hud-") + method, std::string("the flying controller has no ") + method + " yet");
+}
+}  // namespace
+
+void UIController::HideWeapons() { AskFlyingController("HideWeapons"); }
+void UIController::ShowWeapons() { AskFlyingController("ShowWeapons"); }
+
+void UIController::UpdateComboNumberFromInspector() {
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    if (PlayerCombat* combat = player ? player->playerCombat.get() : nullptr) combat->UpdateComboNumberFromInspector();
+}
+
+void UIController::SetQualitySettings(int index) { engine::QualitySettings::SetQualityLevel(index); }
+
+void UIController::OpenSpecialAdsOfferToTurnOffPanel() { ShowPanel(&UIObjectsContainer::SpecialAdsOfferToTurnOffPanel, true); }
 
 void UIController::TurnControlsPanelOnOff() {
     UIObjectsContainer* ui = UIObjectsContainer::Instance();
@@ -122,7 +264,11 @@ void UIController::UseHealthKit() {
     PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
     HealthSystem* health = player ? player->healthSystem.get() : nullptr;
     if (kits <= 0 || !health || health->CurrentHp >= health->MaxHp) return;
+    const int healed = health->MaxHp - health->CurrentHp;
     health->AddHealth(health->MaxHp, false);
+    if (DamageTextController* texts = DamageTextController::Instance())
+        texts->ShowFloatingText(std::to_string(healed) + " HP", player->transform()->position() + engine::Vector3(0, 1.5f, 0),
+                                engine::Color::green());
     PlayerPrefsHandler::SetHealthKits(kits - 1);
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
         if (engine::Text* text = ui->healthKitText.get()) text->SetText(std::to_string(kits - 1));

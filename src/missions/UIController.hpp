@@ -1,8 +1,10 @@
 #pragma once
-// The heads-up display: the control panel of the live player mode, and the HUD's buttons
-// that need nothing beyond the core (ammunition top-up, health kit).
+// The heads-up display: the control panel of the live player mode (and the joystick or
+// the driving phone button by state), and the HUD's buttons: phone, pause menu, health kit,
+// ammunition top-up, the mission and stunt start panels, the web throw, the quality level.
 #include "core/EnumsClass.hpp"
 #include "core/Singleton.hpp"
+#include "engine/Math.hpp"
 
 namespace engine {
 class GameObject;
@@ -11,6 +13,11 @@ class GameObject;
 class UIController : public Singleton<UIController> {
     SKY_COMPONENT(UIController, Singleton<UIController>)
 public:
+    // Game-time seconds of the last accepted phone-button press; presses within
+    // mobileButtonClickedWaitTime of it are ignored.
+    float lastTimeMobileButtonClicked = -1e9f;
+    float mobileButtonClickedWaitTime = 2.f;
+
     // Hides the eight control panels, then shows the one of the current player state
     // (None shows nothing). Every player-mode change calls it.
     virtual void TurnControlsPanelOnOff();
@@ -28,8 +35,35 @@ public:
     // The field name of the first control panel that is shown now ("none" when none is).
     static const char* ShownPanelName();
 
+    // Driving: joystick and on-foot phone button hidden, the driving phone button shown;
+    // every other state the reverse. Runs on every change of the player state.
+    void CheckForJoyStickToEnable();
+    void TakeMobileOutClicked();
+    void PutMobileBackClicked() {}
+    void EnablePauseMenu();
+    void DisablePauseMenu();
+    void StartLevelButtonClicked();
+    void CancelStartLevelButtonClicked() { HideLevelToStartUI(); }
+    void StartStuntLevelButtonClicked();
+    void CancelStuntStartLevelButtonClicked() { HideStuntLevelToStartUI(); }
+    void ShowLevelToStartUI();
+    void HideLevelToStartUI();
+    void ShowStuntLevelToStartUI();
+    void HideStuntLevelToStartUI();
+    void ThrowWeb();
+    void SetThrowWebButtonColor(const engine::Color& color);
+    void HideWeapons();
+    void ShowWeapons();
+    void UpdateComboNumberFromInspector();
+    void SetQualitySettings(int index);
+    void OpenSpecialAdsOfferToTurnOffPanel();
+
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    void RequestInterstitial();
+    engine::Ref<engine::Object> listenedScene_;
     static void ReportPanel(const char* name);
 };

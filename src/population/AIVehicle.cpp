@@ -5,6 +5,7 @@
 #include "core/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
+#include "engine/Runtime.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -91,6 +92,7 @@ constexpr float kStopTime = 3.f;
 constexpr float kPlayerWaitLimit = 6.f;
 constexpr float kPushOnTime = 10.f;
 constexpr float kArrivalDistance = 5.f;
+constexpr float kJoinRadius = 12.f;
 
 bool IsPlayerTag(const Transform* t) {
     return t && (t->gameObject()->CompareTag("Player") || t->gameObject()->CompareTag("PlayerDetectionBigColliderTag"));
@@ -131,6 +133,7 @@ void AIVehicle::Start() {
     currentFwdSpeed = forwardSpeed;
     if (vehicleStatus == VehicleStatus::AI) {
         AIActive = true;
+        if (!nextNode && !currentNode) JoinNearestLane(kJoinRadius);
         if (Node* node = currentNode ? currentNode->GetComponent<Node>() : nullptr; node && node->mode == "OnWay")
             oneWay = true;
     } else {
@@ -432,6 +435,32 @@ void AIVehicle::widthDistanceRefrash(Node* node) {
         maxWidthDistance = engine::Mathf::Clamp(w, 3.f, 20.f);
         widthDistance = engine::Random::Range(3.f, maxWidthDistance);
     }
+}
+
+bool AIVehicle::JoinNearestLane(float radius) {
+    const Vector3 at = transform()->position();
+    Node* nearest = nullptr;
+    float best = radius;
+    for (Node* node : engine::FindObjectsOfType<Node>()) {
+        const float d = engine::Distance(node->transform()->position(), at);
+        if (d <= best && node->previousNode && node->nextNode) {
+            best = d;
+            nearest = node;
+        }
+    }
+    if (!nearest) return false;
+    const Vector3 from = nearest->transform()->position();
+    const Vector3 forward = transform()->forward();
+    const bool ahead = glm::dot(forward, engine::SafeNormalize(nearest->nextNode->position() - from)) >=
+                       glm::dot(forward, engine::SafeNormalize(nearest->previousNode->position() - from));
+    wayMove = ahead ? WayMove::Right : WayMove::Left;
+    myStatue = ahead ? "PreviousPoint" : "NextPoint";
+    currentNode = nearest->transform();
+    nextNode = ahead ? nearest->nextNode : nearest->previousNode;
+    lastNode = nullptr;
+    oneWay = nearest->mode == "OnWay";
+    widthDistanceRefrash(nearest);
+    return true;
 }
 
 void AIVehicle::StartAutoBraking() {

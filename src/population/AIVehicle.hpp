@@ -102,6 +102,10 @@ public:
     engine::Transform* RandomWay(engine::Transform* node, int maxWays);
     // A new lane offset for the node's width.
     void widthDistanceRefrash(Node* node);
+    // A traffic car set down on a road (a script's spawn, a test) joins the lane node nearest
+    // to it within `radius` metres, driving along the chain the way it faces, as the spawner
+    // sets up the cars it places. False when no node is that near.
+    bool JoinNearestLane(float radius);
     void StartAutoBraking();
     void StopAutoBrakingRacingFunctions();
 

@@ -19,7 +19,18 @@
 #include "missions/SlowMotionEventCaller.hpp"
 #include "missions/TasksToComplete.hpp"
 #include "missions/UIController.hpp"
+#include "core/Data_Container.hpp"
+#include "core/GameStateController.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "missions/CoinsUpdater.hpp"
+#include "missions/DamageTextController.hpp"
+#include "missions/DamageTextSingle.hpp"
+#include "missions/HeightAndWidthMatcher.hpp"
+#include "missions/PlaySFXOnButtonClick.hpp"
+#include "missions/RatingPngSetter.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/PlayerAdvanceController.hpp"
 
 #include <array>
 
@@ -230,6 +241,192 @@ TEST_F(HudTest, LevelHooksSlowMotionAndTheRunningTask) {
         level->currentTaskIndex = outside;
         EXPECT_EQ(level->GetCurrentTask(), nullptr) << outside;
     }
+}
+
+}  // namespace
+
+// The rest of the HUD: the joystick by state, floating texts, coin counters, click sounds,
+// the phone button's guard and the small layout pieces.
+namespace {
+
+class HudPartsTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        for (GameObjectRef* slot : {&ui->joystick, &ui->takeOutPhoneButton, &ui->takeOutPhoneVehicleControlButton}) {
+            *slot = GameObject::Create("Control");
+        }
+        ui->joystick->name = "Joystick";
+        ui->takeOutPhoneButton->name = "PhoneButton";
+        ui->takeOutPhoneVehicleControlButton->name = "VehiclePhoneButton";
+    }
+    // A pool of `n` floating texts on a 1920 x 1080 canvas, all hidden.
+    DamageTextController* Pool(int n) {
+        GameObject* canvas = GameObject::Create("Canvas");
+        auto* rect = canvas->AddComponent<engine::RectTransform>();
+        rect->sizeDelta = {1920, 1080};
+        auto* pool = canvas->AddComponent<DamageTextController>();
+        pool->canvasRectTransform = rect;
+        for (int i = 0; i < n; ++i) {
+            GameObject* item = GameObject::Create("Floating" + std::to_string(i), canvas);
+            item->SetActive(false);
+            item->AddComponent<engine::RectTransform>();
+            GameObject::Create("Label", item)->AddComponent<engine::Text>();
+            pool->damagedTexts.emplace_back(item->AddComponent<DamageTextSingle>());
+        }
+        return pool;
+    }
+    static int ShownTexts(DamageTextController* pool) {
+        int n = 0;
+        for (auto& t : pool->damagedTexts) n += t->gameObject()->activeSelf() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(HudPartsTest, DrivingSwapsTheJoystickAndPhoneButtonsAsSoonAsTheStateChanges) {
+    Frames(1);
+    hud->TurnControlPanelsCompletelyOff();
+    EXPECT_TRUE(Shown().empty());
+    scene->CurrentPlayer().SetState(S::Driving);
+    EXPECT_FALSE(ui->joystick->activeSelf());
+    EXPECT_FALSE(ui->takeOutPhoneButton->activeSelf());
+    EXPECT_TRUE(ui->takeOutPhoneVehicleControlButton->activeSelf());
+    hud->TurnControlsPanelOnOff();
+    EXPECT_EQ(Shown(), std::vector<std::string>{panels[0]->name});
+    for (S state : {S::TPCombatMode, S::Flying, S::Driving, S::Swimming}) {
+        scene->CurrentPlayer().SetState(state);
+        EXPECT_EQ(ui->joystick->activeSelf(), state != S::Driving) << engine::EnumToString(state);
+        EXPECT_EQ(ui->takeOutPhoneVehicleControlButton->activeSelf(), state == S::Driving);
+    }
+    // A disabled HUD no longer follows the state.
+    hud->SetEnabled(false);
+    scene->CurrentPlayer().SetState(S::Driving);
+    EXPECT_TRUE(ui->joystick->activeSelf());
+}
+
+TEST_F(HudPartsTest, AHealthKitShowsTheHealedPointsInGreenAboveThePlayer) {
+    DamageTextController* pool = Pool(3);
+    HealthSystem* health = SpawnPlayer(40, 100);
+    health->transform()->SetPosition({2, 0, 3});
+    PlayerPrefsHandler::SetHealthKits(1);
+    hud->UseHealthKit();
+    EXPECT_EQ(health->CurrentHp, 100);
+    EXPECT_EQ(PlayerPrefsHandler::HealthKits(), 0);
+    ASSERT_EQ(ShownTexts(pool), 1);
+    DamageTextSingle* text = pool->damagedTexts[0].get();
+    EXPECT_EQ(text->textComponent->text, "60 HP");
+    EXPECT_EQ(text->textComponent->color, engine::Color::green());
+    const engine::Json report = engine::Report::Build();
+    const engine::Json& last = report["events"].back();
+    EXPECT_EQ(last["what"], "floating text shown");
+    EXPECT_EQ(last["detail"]["position"], engine::Json::array({2.0, 1.5, 3.0}));
+    // No kit left: nothing more.
+    health->SubstractHealth(10, false);
+    hud->UseHealthKit();
+    EXPECT_EQ(ShownTexts(pool), 1);
+    EXPECT_EQ(health->CurrentHp, 90);
+}
+
+TEST_F(HudPartsTest, FloatingTextsComeFromAFixedPoolAndABusyPoolDropsTheText) {
+    DamageTextController* pool = Pool(5);
+    int accepted = 0;
+    for (int i = 0; i < 6; ++i) accepted += pool->ShowFloatingText(std::to_string(10 + i), {0, 0, 0}, engine::Color::white()) ? 1 : 0;
+    EXPECT_EQ(accepted, 5);
+    EXPECT_EQ(ShownTexts(pool), 5);
+    EXPECT_EQ(pool->damagedTexts[4]->textComponent->text, "14") << "the sixth (15) is lost";
+    // The end of a rise animation returns the text; the next one takes its place.
+    pool->damagedTexts[2]->gameObject()->SendMessage("DisableObjectEvent");
+    EXPECT_EQ(ShownTexts(pool), 4);
+    pool->ShowDamageText("99", GameObject::Create("Target")->transform());
+    EXPECT_EQ(pool->damagedTexts[2]->textComponent->text, "99");
+    EXPECT_EQ(pool->damagedTexts[2]->textComponent->color, engine::Color::white());
+    // A disabled text component counts as free even while its object is up.
+    pool->damagedTexts[0]->SetEnabled(false);
+    EXPECT_TRUE(pool->ShowFloatingText("7", {}, engine::Color::white()));
+    EXPECT_EQ(pool->damagedTexts[0]->damageValue, "7");
+    // Placement on the canvas, relative to its centre.
+    const engine::Vector2 at = DamageTextController::CanvasPosition({0.75f, 0.25f, 10.f}, 1920, 1080);
+    EXPECT_EQ(at, engine::Vector2(480, -270));
+}
+
+TEST_F(HudPartsTest, CoinCountersShowTheWalletWithTheirExtensionsWhileShown) {
+    auto* wallet = managers->AddComponent<Data_Container>();
+    GameObject* counter = GameObject::Create("Coins");
+    counter->SetActive(false);
+    auto* plain = GameObject::Create("Plain", counter)->AddComponent<engine::Text>();
+    auto* rich = GameObject::Create("Rich", counter)->AddComponent<engine::Text>();
+    auto* coins = counter->AddComponent<CoinsUpdater>();
+    coins->leftExtensionText = "$";
+    counter->SetActive(true);
+    EXPECT_EQ(coins->coinsText.get(), plain);
+    EXPECT_EQ(coins->coinsRichText.get(), rich);
+    EXPECT_EQ(plain->text, "$25000") << "the first-run wallet";
+    EXPECT_EQ(rich->text, "$25000");
+    wallet->SetCoins(120);
+    EXPECT_EQ(plain->text, "$120");
+    counter->SetActive(false);
+    wallet->SetCoins(5);
+    EXPECT_EQ(plain->text, "$120") << "hidden, it does not listen";
+    counter->SetActive(true);
+    EXPECT_EQ(rich->text, "$5");
+}
+
+TEST_F(HudPartsTest, TheClickSoundLeavesOtherListenersOfItsButtonAlone) {
+    GameObject* go = GameObject::Create("DialButton");
+    auto* button = go->AddComponent<engine::Button>();
+    int others = 0;
+    GameObject* listenerOwner = GameObject::Create("Other");
+    auto* other = listenerOwner->AddComponent<engine::Text>();
+    button->onClick.AddListener([&] { ++others; }, other);
+    auto* sound = go->AddComponent<PlaySFXOnButtonClick>();
+    sound->soundTypeOnClick = ButtonSoundTypeOnClick::DialPadButtonSound;
+    EXPECT_EQ(sound->button.get(), button);
+    EXPECT_STREQ(PlaySFXOnButtonClick::SoundName(sound->soundTypeOnClick), "DialPadButtonSound");
+    go->SetActive(false);
+    go->SetActive(true);
+    button->onClick.Invoke();
+    EXPECT_EQ(others, 1) << "hiding the button kept the other component's listener";
+}
+
+TEST_F(HudPartsTest, ThePhoneButtonIgnoresASecondPressWithinTwoSeconds) {
+    GameObject* player = GameObject::Create("Player");
+    auto* registry = player->AddComponent<PlayerCharacterScriptsContainer>();
+    registry->playerAdvanceController = player->AddComponent<PlayerAdvanceController>();
+    auto* state = managers->AddComponent<GameStateController>();
+    hud->TakeMobileOutClicked();
+    EXPECT_TRUE(state->isUsingMobilePhone);
+    state->isUsingMobilePhone = false;
+    Frames(60);  // 1 s
+    hud->TakeMobileOutClicked();
+    EXPECT_FALSE(state->isUsingMobilePhone) << "within 2 s";
+    Frames(61);
+    hud->TakeMobileOutClicked();
+    EXPECT_TRUE(state->isUsingMobilePhone);
+}
+
+TEST_F(HudPartsTest, RatingFillAndWidthFromTheParentsHeight) {
+    GameObject* stars = GameObject::Create("Stars");
+    stars->SetActive(false);
+    auto* rating = stars->AddComponent<RatingPngSetter>();
+    rating->ratingImage = stars->AddComponent<engine::Image>();
+    for (int i = 0; i < 20; ++i) {
+        stars->SetActive(true);
+        EXPECT_GE(rating->ratingImage->fillAmount, 0.83f);
+        EXPECT_LE(rating->ratingImage->fillAmount, 1.f);
+        stars->SetActive(false);
+    }
+    GameObject* bar = GameObject::Create("Bar");
+    bar->AddComponent<engine::RectTransform>()->sizeDelta = {300, 64};
+    GameObject* icon = GameObject::Create("Icon", bar);
+    auto* rect = icon->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {10, 20};
+    auto* image = icon->AddComponent<engine::Image>();
+    auto* matcher = icon->AddComponent<HeightAndWidthMatcher>();
+    Frames(1);
+    EXPECT_TRUE(matcher->isSetted);
+    EXPECT_TRUE(image->preserveAspect);
+    EXPECT_FLOAT_EQ(rect->rect().width, 64.f);
+    EXPECT_FLOAT_EQ(rect->rect().height, 20.f);
 }
 
 }  // namespace

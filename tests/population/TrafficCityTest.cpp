@@ -141,3 +141,34 @@ TEST_F(TrafficCityTest, LightsCycleNearThePlayerAndHoldOnlyCarsDrivingIntoTheirJ
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrafficCityTest, ACarSetDownOnARoadJoinsTheLaneItFaces) {
+    Node* node = level->GetComponentsInChildren<Node>(true)[40];
+    const Vector3 at = node->transform()->position();
+    const Vector3 along = engine::SafeNormalize(node->nextNode->position() - at);
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward);
+        GameObject* go = GameObject::Create(forward ? "Forward" : "Backward");
+        go->transform()->SetPosition(at + Vector3(along.z, 0, -along.x) * 4.f);
+        go->transform()->SetRotation(engine::LookRotation(forward ? along : -along));
+        auto* car = go->AddComponent<AIVehicle>();
+        car->vehicleStatus = VehicleStatus::AI;
+        Frames(1);
+        EXPECT_EQ(car->currentNode.get(), node->transform());
+        EXPECT_EQ(car->nextNode.get(), forward ? node->nextNode.get() : node->previousNode.get());
+        EXPECT_EQ(car->wayMove, forward ? WayMove::Right : WayMove::Left);
+        EXPECT_EQ(car->myStatue, forward ? "PreviousPoint" : "NextPoint");
+        EXPECT_GE(car->widthDistance, 3.f);
+    }
+    // Far from any lane: nothing to join, and the car leaves the road at its first tick.
+    GameObject* lost = GameObject::Create("Lost");
+    lost->transform()->SetPosition({2000, 0, 2000});
+    auto* car = lost->AddComponent<AIVehicle>();
+    car->vehicleStatus = VehicleStatus::AI;
+    Frames(2);
+    EXPECT_FALSE(lost->activeSelf());
+}
+
+}  // namespace
