@@ -9,6 +9,7 @@
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animation.hpp"
+#include "engine/animation/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -169,6 +170,14 @@ void PlayerGunsBaseInformation::Note(const char* what, const engine::Json& extra
     engine::Json detail = {{"gun", gameObject()->name}, {"clip", tempAmmo()}, {"count", totalAmmosInDB()}};
     for (auto it = extra.begin(); it != extra.end(); ++it) detail[it.key()] = it.value();
     WeaponReport::Note(what, detail);
+}
+
+void PlayerGunsBaseInformation::AnnounceReload(engine::Animator* animator, engine::AudioSource* source,
+                                               const engine::AudioClipPtr& clip, float length) {
+    if (animator) animator->SetBool("isReloading", true);
+    Note("reload started", {{"length", length}});
+    PlayOn(source, clip);
+    if (animator) animator->SetTrigger("Reload");
 }
 
 // ---------------------------------------------------------------- routines

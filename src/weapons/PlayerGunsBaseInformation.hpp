@@ -12,8 +12,9 @@
 #include "engine/audio/AudioClip.hpp"
 
 namespace engine {
+class Animator;
 class AudioSource;
-}
+}  // namespace engine
 
 class PlayerCharacterScriptsContainer;
 class PlayerShootingController;
@@ -78,6 +79,9 @@ protected:
     void SetCanSwitch(bool on) const;
     void ShowAim(bool on) const;
     void Note(const char* what, const engine::Json& extra = engine::Json::object());
+    // A reload begins: the animator's "isReloading" and "Reload", the reload sound, the note.
+    void AnnounceReload(engine::Animator* animator, engine::AudioSource* source, const engine::AudioClipPtr& clip,
+                        float length);
 
     // The flash (one smoke particle, a random roll, 0.05 s).
     engine::Routine FlashRoutine(TransformRef muzzle, TransformRef smoke);

@@ -18,15 +18,7 @@ protected:
     // The range with the gun of `id` bought and in hand, shooting mode on and its first reload over.
     template <class Gun>
     Gun* Hold(int id, float settle = 4.f) {
-        PlayerPrefsHandler::UnlockGunWithID(id);
-        PlayerPrefsHandler::SetCurrentSelectedGun(GunTypeInSelection::TwoHanded, id);
-        LoadRange();
-        Find("PlayerCharacter")->SendMessage("EnableShootingMode");
-        Seconds(settle);
-        Gun* gun = Rack()->Weapons[id - 18]->GetComponent<Gun>();
-        EXPECT_NE(gun, nullptr);
-        EXPECT_TRUE(gun && gun->gameObject()->activeInHierarchy());
-        return gun;
+        return WeaponsTest::Hold<Gun>(id, settle);
     }
     static int Count(const std::string& what, const std::string& gun) {
         int n = 0;

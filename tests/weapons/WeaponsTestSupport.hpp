@@ -75,6 +75,19 @@ protected:
         return Rack()->Weapons[rackIndex]->GetComponent<machinegun>();
     }
     static HealthSystem* EnemyHealth() { return Find("TargetEnemy")->GetComponent<HealthSystem>(); }
+    // The range with the gun of `id` bought and in hand, shooting mode on and, after `settle`
+    // seconds, its first reload over.
+    template <class Gun>
+    Gun* Hold(int id, float settle) {
+        PlayerPrefsHandler::UnlockGunWithID(id);
+        PlayerPrefsHandler::SetCurrentSelectedGun(GunTypeInSelection::TwoHanded, id);
+        LoadRange();
+        Find("PlayerCharacter")->SendMessage("EnableShootingMode");
+        Seconds(settle);
+        Gun* gun = Rack()->Weapons[id - 18]->template GetComponent<Gun>();
+        EXPECT_TRUE(gun && gun->gameObject()->activeInHierarchy());
+        return gun;
+    }
     // Shooting mode on, the current gun shown (0.15 s) and its first reload over.
     void EnterShootingMode() {
         Find("PlayerCharacter")->SendMessage("EnableShootingMode");
