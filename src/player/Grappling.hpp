@@ -9,4 +9,6 @@ class Grappling : public engine::Component {
 public:
     // Reached from the animation hub's clip event; the behaviour comes with the web line.
     virtual void ThrowWeb() {}
+    // Lets go of an attached web line; until the web line exists nothing is ever attached.
+    virtual void StopGrapple() {}
 };

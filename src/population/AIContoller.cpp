@@ -10,6 +10,10 @@ SKY_DEFINE_COMPONENT(AIContoller) {
     r.Field("totalNumberOfAICharacterLayers", &AIContoller::totalNumberOfAICharacterLayers);
     r.Field("vehicleInstancedList", &AIContoller::vehicleInstancedList);
     r.Field("areaRadiusToDisableTrafficLightsWorking", &AIContoller::areaRadiusToDisableTrafficLightsWorking);
+    r.Field("distanceToStopAIExtras", &AIContoller::distanceToStopAIExtras);
+    r.Field("distanceToStopCollisionExtras", &AIContoller::distanceToStopCollisionExtras);
+    r.Field("humansPrefabsStrings", &AIContoller::humansPrefabsStrings);
+    r.Field("twoWheelerDriverPrefabsStrings", &AIContoller::twoWheelerDriverPrefabsStrings);
 }
 
 void AIContoller::SetMaxHumanAndPublicValues(int maxTrafficVehicles, int maxPedestrians) {

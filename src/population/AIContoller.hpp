@@ -5,6 +5,7 @@
 #include "core/Singleton.hpp"
 #include "engine/Math.hpp"
 
+#include <string>
 #include <vector>
 
 class AIContoller : public Singleton<AIContoller> {
@@ -15,6 +16,13 @@ public:
     int maxVehicles = 0;
     int maxHumans = 0;
     int totalNumberOfAICharacterLayers = kDefaultAICharacterLayers;
+    // Vehicles farther from the player (metres) skip lights, sounds and wheel effects.
+    float distanceToStopAIExtras = 50;
+    // Vehicles farther from the player skip their contact rules.
+    float distanceToStopCollisionExtras = 50;
+    // Template names of pedestrians (also car drivers) and of motorbike riders.
+    std::vector<std::string> humansPrefabsStrings;
+    std::vector<std::string> twoWheelerDriverPrefabsStrings;
     // Spawned traffic vehicles; entries may be empty.
     std::vector<engine::Ref<engine::GameObject>> vehicleInstancedList;
     // Junction light cycles freeze beyond this distance from the player (metres).

@@ -1,9 +1,45 @@
 #pragma once
-// A seated non-player driver.
-// Declared so that registries and scene data can name it; its behaviour comes
-// with its subsystem.
+// The driver's seat of a non-player character: keeps it seated while its vehicle carries it
+// and, when the player pulls it out, plays the timed get-out: after a short wait the get-out
+// animation starts, at 40 % of it the driver leaves the vehicle and slides toward the door
+// handle, and at its end it is on its own feet.
+#include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
+
+#include <vector>
+
+class AICharacterScriptsContainer;
+class HandleTriggerType;
+namespace engine {
+class Animator;
+}
 
 class AIDriveVehicle : public engine::Component {
     SKY_COMPONENT(AIDriveVehicle, engine::Component)
+public:
+    engine::Ref<AICharacterScriptsContainer> _aiCharacterScriptsContainer;
+    int layerIndexOnAnimator = 8;
+    bool layerWeightSetted = false;
+    std::vector<int> layersToEnable;
+    bool isSittingInCar = false;
+    bool isGetOutOfVehicleCalled = false;
+    float delayInGettingOut = 0.6f;
+    engine::Vector3 driverPositionOffset{0, 0, 0};
+    bool isGettingKickOutOfVehicle = false;
+    engine::Ref<HandleTriggerType> handleTriggerType;
+
+    // Seated again (the brain applies Driving).
+    void Init();
+    void SittingInCar() { isSittingInCar = true; }
+    // The player pulls the driver out; a second call while it is getting out is refused.
+    void GetOutOfVehicleAnimator(const engine::Vector3& offset, bool outFromRight);
+
+    void Update() override;
+
+private:
+    AICharacterScriptsContainer* Registry();
+    engine::Animator* Animator();
+    float LayerTime();
+    engine::Routine GetOut(bool outFromRight);
+    bool outReported_ = false;
 };

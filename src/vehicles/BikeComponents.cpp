@@ -1,8 +1,10 @@
 #include "vehicles/BikeComponents.hpp"
 
-#include "engine/GameObject.hpp"
+#include "population/AIContoller.hpp"
 
-SKY_DEFINE_COMPONENT(BikeComponents) {
-    r.Field("driverInstance", &BikeComponents::driverInstance);
-    r.Field("driving", &BikeComponents::driving);
+SKY_DEFINE_COMPONENT(BikeComponents) {}
+
+const std::vector<std::string>* BikeComponents::DriverNames() const {
+    AIContoller* population = AIContoller::Instance();
+    return population ? &population->twoWheelerDriverPrefabsStrings : nullptr;
 }

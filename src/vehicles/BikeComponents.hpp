@@ -1,16 +1,11 @@
 #pragma once
-// Motorbike parts. The seating comes with the vehicles; for now it holds who rides it.
-#include "engine/Reflect.hpp"
+// The seat of a motorbike, scooter or cycle: its rider comes from the population's list of
+// two-wheeler riders and dies when the seat is emptied under it.
+#include "vehicles/VehicleSeat.hpp"
 
-class BikeComponents : public engine::Component {
-    SKY_COMPONENT(BikeComponents, engine::Component)
-public:
-    engine::Ref<engine::GameObject> driverInstance;
-    bool driving = false;
+class BikeComponents : public VehicleSeat {
+    SKY_COMPONENT(BikeComponents, VehicleSeat)
 
-    // Nobody drives any more.
-    void EmptyDriverSeat() {
-        driverInstance = nullptr;
-        driving = false;
-    }
+protected:
+    const std::vector<std::string>* DriverNames() const override;
 };

@@ -1,8 +1,80 @@
 #include "vehicles/CarComponents.hpp"
 
+#include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
+#include "engine/Transform.hpp"
+#include "population/AIDriveVehicle.hpp"
+#include "vehicles/HandleTriggerType.hpp"
+#include "vehicles/VehicleReport.hpp"
 
 SKY_DEFINE_COMPONENT(CarComponents) {
-    r.Field("driverInstance", &CarComponents::driverInstance);
-    r.Field("driving", &CarComponents::driving);
+    using C = CarComponents;
+    r.Field("rightDoor", &C::rightDoor);
+    r.Field("leftDoor", &C::leftDoor);
+    r.Field("rightDoorInstanced", &C::rightDoorInstanced);
+    r.Field("leftDoorInstanced", &C::leftDoorInstanced);
+    r.Field("isCharacterOutFromPlayer", &C::isCharacterOutFromPlayer);
+    r.Method("GenerateDoorsInstances", &C::GenerateDoorsInstances);
+    r.Method("OpenLeftDoor", &C::OpenLeftDoor);
+    r.Method("CloseLeftDoor", &C::CloseLeftDoor);
+    r.Method("SetDriverModeToDriving", &C::SetDriverModeToDriving);
+}
+
+namespace {
+
+// A live copy of a template door, built from the door's own tree beside it.
+engine::GameObject* CopyOf(engine::GameObject* source) {
+    engine::Json node;
+    engine::Assets::WriteTree(source, node);
+    std::vector<engine::GameObject*> roots =
+        engine::Assets::BuildObjects(engine::Json::array({node}), source->name + " copy", source->scene().handle);
+    return roots.empty() ? nullptr : roots.front();
+}
+
+}  // namespace
+
+void CarComponents::Awake() { GenerateDoorsInstances(); }
+
+void CarComponents::GenerateDoorsInstances() {
+    // TODO(vehicles): knocked-off doors are restored once detachable parts exist.
+    struct Side {
+        engine::Ref<engine::Transform>& source;
+        engine::Ref<engine::Transform>& live;
+    };
+    for (Side side : {Side{leftDoor, leftDoorInstanced}, Side{rightDoor, rightDoorInstanced}}) {
+        engine::Transform* door = side.source.get();
+        if (!door || (side.live && side.live.get() != door)) continue;
+        door->gameObject()->SetActive(false);
+        engine::GameObject* copy = CopyOf(door->gameObject());
+        if (!copy) continue;
+        copy->transform()->SetParent(door->parent(), false);
+        copy->transform()->SetPosition(door->position());
+        copy->transform()->SetRotation(door->rotation());
+        side.live = copy->transform();
+        copy->SetActive(true);
+    }
+}
+
+void CarComponents::OpenLeftDoor() {
+    if (leftDoorInstanced) leftDoorInstanced->SetLocalRotation(engine::AngleAxis(45, engine::Vec3::up));
+}
+
+void CarComponents::CloseLeftDoor() {
+    if (leftDoorInstanced) leftDoorInstanced->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+}
+
+void CarComponents::EmptySeat() {
+    engine::GameObject* seated = driverInstance.get();
+    AIDriveVehicle* seat = seated->GetComponent<AIDriveVehicle>();
+    if (seat && isCharacterOutFromPlayer) {
+        seat->handleTriggerType = handleTrigger;
+        seat->GetOutOfVehicleAnimator(driverPositionOffset, false);
+        VehicleReport::Note("driver pulled out", gameObject(), {{"driver", seated->name}});
+        driverInstance = nullptr;
+        return;
+    }
+    // TODO(population): the brain hears that its car is being destroyed.
+    DriverDeath(handleTrigger ? handleTrigger->transform() : nullptr);
+    driverInstance = nullptr;
 }

@@ -1,17 +1,27 @@
 #pragma once
-// Car parts: seat point, doors and driver. The doors and seating come with the vehicles; for
-// now it holds who sits in the driver seat.
-#include "engine/Reflect.hpp"
+// The seat of a car with its two doors: live copies of the template's doors that can be
+// knocked off and restored, and a seated driver who walks out alive when the player pulls
+// it out (`isCharacterOutFromPlayer`) or dies when the car empties it otherwise.
+#include "vehicles/VehicleSeat.hpp"
 
-class CarComponents : public engine::Component {
-    SKY_COMPONENT(CarComponents, engine::Component)
+class CarComponents : public VehicleSeat {
+    SKY_COMPONENT(CarComponents, VehicleSeat)
 public:
-    engine::Ref<engine::GameObject> driverInstance;
-    bool driving = false;
+    engine::Ref<engine::Transform> rightDoor;
+    engine::Ref<engine::Transform> leftDoor;
+    engine::Ref<engine::Transform> rightDoorInstanced;
+    engine::Ref<engine::Transform> leftDoorInstanced;
+    bool isCharacterOutFromPlayer = false;
 
-    // Nobody drives any more.
-    void EmptyDriverSeat() {
-        driverInstance = nullptr;
-        driving = false;
-    }
+    // Makes (or restores) the live doors.
+    void GenerateDoorsInstances();
+    // Bound to the entry and exit animations' events.
+    void OpenLeftDoor();
+    void CloseLeftDoor();
+    void SetDriverModeToDriving() {}
+
+    void Awake() override;
+
+protected:
+    void EmptySeat() override;
 };

@@ -1,12 +1,116 @@
 #pragma once
-// Gets the player into and out of vehicles.
-// Declared so that registries and scene data can name it; its behaviour comes
-// with its subsystem.
+// Gets the player into and out of cars and two-wheelers. It notices the entry trigger the
+// player stands in, offers the get-in button and then runs, one step per frame, a machine
+// paced by the drive animations: walk to the handle, open the door, pull a seated driver
+// out, sit, hand the vehicle to the player's controls and the vehicle camera; on request
+// the way back out, restoring the on-foot mode. It also seats the player at once (a level
+// that starts in a vehicle) and throws the player out of a car still moving fast.
+#include "core/EnumsClass.hpp"
+#include "engine/Event.hpp"
+#include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Collider;
+class Transform;
+}  // namespace engine
+class AIVehicle;
+class BikeComponents;
+class BikeControl;
+class CarComponents;
+class HandleTriggerType;
+class HandleTriggerTypeBase;
+class PlayerCharacterScriptsContainer;
+class VehicleControl;
+class VehicleScriptsContainer;
+
+enum class PlayerCarStatus : int32_t { Idle = 0, OpenDoor = 1, KickAndInCar = 2, inCar = 3, RollDoor = 4, Sit = 5, OutCar = 6, CloseDoor = 7 };
+enum class PlayerBikeStatus : int32_t { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
 
 class DriveVehicle : public engine::Component {
     SKY_COMPONENT(DriveVehicle, engine::Component)
 public:
-    // Seats the player in the given vehicle at once; the behaviour comes with the vehicles.
-    virtual void PlayerStartWithVehicle(engine::GameObject* /*vehicle*/) {}
+    int layerIndexOnAnimator = 1;
+    int maximumSpeedToPickVehicle = 5;
+    PlayerCarStatus playerCarStatus = PlayerCarStatus::Idle;
+    PlayerBikeStatus playerBikeStatus = PlayerBikeStatus::Idle;
+    bool gettingOnCar = false;
+    bool gettingOnBike = false;
+    engine::Ref<CarComponents> carComponents;
+    engine::Ref<BikeComponents> bikeComponents;
+    engine::Ref<AIVehicle> m_AIVehicle;
+    engine::Ref<VehicleControl> m_VehicleControl;
+    engine::Ref<BikeControl> m_BikeControl;
+    engine::Ref<HandleTriggerType> handleTrigger;
+    engine::Ref<engine::Transform> door;
+    engine::Ref<engine::Transform> sitPoint;
+    VehicleHandleType vehicleHandlerInTrigger = VehicleHandleType::Left;
+    engine::Ref<HandleTriggerType> handleTriggerTypeOnTrigger;
+    engine::Event<> onVehicleGetInCallBackEvent;
+    engine::Event<> onVehicleGetOutCallBackEvent;
+    std::vector<int> layersToEnable;
+    bool inRagdollCoroutineInProcess = false;
+    // A machine step that throws this many frames in a row is given up: the player is put back
+    // on foot instead of staying parented without controls.
+    int maxFailedSteps = 30;
+
+    // Seats the player in the given vehicle at once (nothing without an entry marker).
+    virtual void PlayerStartWithVehicle(engine::GameObject* vehicle);
+    // The get-in button: shown when the player may board now.
+    void VehiclePickerButtonCheckCondition();
+    void VehiclePickerButtonCheckCondition(class AIVehicleAdvanceController* damage);
+    void GetInCar_PlayerInVehicle();
+    void GetinBike_PlayerInVehicle();
+    void SetAnimatorLayer(CurrentPlayerStateEnum mode, bool applyRootMotion);
+    // The player's body dynamic and its capsule on (true), or kinematic without it (false).
+    void ComponentsStatus(bool active);
+    void NormalizeCurrentAnimationNormalizedTime();
+    void RagdollOutOfCar();
+    void ResetRootMotion() {}
+
+    // Whether the player sits in, or is boarding or leaving, the vehicle.
+    bool IsInVehicle(const VehicleScriptsContainer* vehicle) const;
+    // Ends any machine at once and puts the player in the world beside the vehicle (the
+    // vehicle is going away with the player in it).
+    void DetachFromVehicle();
+
+    void Update() override;
+    void OnTriggerStay(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+
+private:
+    PlayerCharacterScriptsContainer* Player() const;
+    VehicleScriptsContainer* Vehicle() const;
+    float LayerTime() const;
+    void WriteStatus(const char* parameter, int value);
+    void NextCarState(PlayerCarStatus next);
+    void NextBikeState(PlayerBikeStatus next);
+    bool EnterInput() const;
+    bool ExitInput() const;
+    bool MoveToward(const engine::Vector3& target, float speed);
+    bool TurnToward(const engine::Quaternion& target, float degreesPerSecond);
+    bool Arrived(const engine::Vector3& target, const engine::Quaternion& rotation) const;
+    void TurnDoor(float yaw, float degreesPerSecond);
+    float DoorYaw() const;
+    void TakeOnBoard(bool twoWheeler, bool parentAndRootMotion);
+    void ParentUnderSeat();
+    void BecomeCurrentPlayer();
+    void RestoreOnFoot(bool swimmingCountsAsCombat);
+    void LeaveCar();
+    void LeaveBike();
+    void GetinCar();
+    void GetinBike();
+    void SeatAtOnce(bool twoWheeler);
+    void StepMachine();
+    void AbortMachine(const std::string& why);
+    void HandleDetection(engine::Collider* other);
+    void PlayDoorSound(bool open);
+    void ShowButton(bool show);
+    engine::Routine RagdollOutOfCarRoutine();
+
+    int failedSteps_ = 0;
+    engine::RoutineHandle ragdollRoutine_;
 };

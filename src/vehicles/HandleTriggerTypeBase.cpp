@@ -1,0 +1,3 @@
+#include "vehicles/HandleTriggerTypeBase.hpp"
+
+SKY_DEFINE_COMPONENT(HandleTriggerTypeBase) {}
