@@ -1,5 +1,5 @@
-// The real executable, headless, in the city of a level-1 save: an arena of two enemy waves is
-// fought to its end (the cleared wave's gate starts the next), the character is switched in the
+// The real executable, headless, in the city of a level-1 save: an arena of two enemy waves on a
+// paved plaza (away from traffic and walkers) is fought to its end (the cleared wave's gate starts the next), the character is switched in the
 // selection room, the volumes and graphics are changed on the settings panel; a second run on
 // the same data folder reads them all back. Every step is an event in the report.
 #include "SkylineRun.hpp"
@@ -63,7 +63,7 @@ TEST_F(CityWavesSettingsRunTest, WavesToTheEndACharacterSwitchAndSettingsThatSur
     ASSERT_EQ(cleared.size(), 2u);
     EXPECT_EQ(started[1]["detail"]["wave"], "Wave 2");
     EXPECT_GT(started[1]["time"].get<double>(), cleared[0]["time"].get<double>() + 0.5);
-    EXPECT_NEAR(started[1]["detail"]["position"][2].get<double>(), 50, 1.0);
+    EXPECT_NEAR(started[1]["detail"]["position"][2].get<double>(), -210, 1.0);
     EXPECT_EQ(All(r, "wave trigger armed").size(), 1u);
     EXPECT_EQ(All(r, "enemy died").size(), 4u);
     const auto done = All(r, "waves completed");
