@@ -43,22 +43,6 @@ const Choice kChoices[] = {
      &S::ApplyScreenResolutionOverrideValue, "ScreenResolutionOverride"},
 };
 
-// The device tier's resolution operations: a fraction of the saved native size, or a height
-// with the native aspect ratio; both keep the full-screen mode.
-void SetResolutionToCustom(float fraction) {
-    const int w = static_cast<int>(static_cast<float>(PlayerPrefsHandler::ScreenWidth()) * fraction);
-    const int h = static_cast<int>(static_cast<float>(PlayerPrefsHandler::ScreenHeight()) * fraction);
-    engine::Screen::SetResolution(w, h, engine::Screen::fullScreen());
-}
-
-void SetResolutionWRT_Height(float height) {
-    const float nativeW = static_cast<float>(PlayerPrefsHandler::ScreenWidth());
-    const float nativeH = static_cast<float>(PlayerPrefsHandler::ScreenHeight());
-    if (nativeH <= 0) return;
-    engine::Screen::SetResolution(static_cast<int>(nativeW / nativeH * height), static_cast<int>(height),
-                                  engine::Screen::fullScreen());
-}
-
 void Noted(const char* what, int v) {
     engine::Report::Note("graphics changed",
                          {{"setting", what},
@@ -69,6 +53,20 @@ void Noted(const char* what, int v) {
 }
 
 }  // namespace
+
+void S::SetResolutionToCustom(float fraction) {
+    const int w = static_cast<int>(static_cast<float>(PlayerPrefsHandler::ScreenWidth()) * fraction);
+    const int h = static_cast<int>(static_cast<float>(PlayerPrefsHandler::ScreenHeight()) * fraction);
+    engine::Screen::SetResolution(w, h, engine::Screen::fullScreen());
+}
+
+void S::SetResolutionWRT_Height(float height) {
+    const float nativeW = static_cast<float>(PlayerPrefsHandler::ScreenWidth());
+    const float nativeH = static_cast<float>(PlayerPrefsHandler::ScreenHeight());
+    if (nativeH <= 0) return;
+    engine::Screen::SetResolution(static_cast<int>(nativeW / nativeH * height), static_cast<int>(height),
+                                  engine::Screen::fullScreen());
+}
 
 void S::OnEnable() {
     for (const Choice& c : kChoices)

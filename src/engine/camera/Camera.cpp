@@ -207,6 +207,11 @@ bool TestPlanesAABB(const FrustumPlanes& planes, const Bounds& b) {
 }  // namespace GeometryUtility
 
 SKY_DEFINE_COMPONENT(Camera) {
+    RegisterEnum<AntialiasingMode>({{"None", AntialiasingMode::None},
+                                    {"FastApproximateAntialiasing", AntialiasingMode::FastApproximateAntialiasing},
+                                    {"SubpixelMorphologicalAntiAliasing", AntialiasingMode::SubpixelMorphologicalAntiAliasing}});
+    RegisterEnum<AntialiasingQuality>(
+        {{"Low", AntialiasingQuality::Low}, {"Medium", AntialiasingQuality::Medium}, {"High", AntialiasingQuality::High}});
     r.Field("fieldOfView", &Camera::fieldOfView);
     r.Field("nearClipPlane", &Camera::nearClipPlane);
     r.Field("farClipPlane", &Camera::farClipPlane);
@@ -216,6 +221,8 @@ SKY_DEFINE_COMPONENT(Camera) {
     r.Field("depth", &Camera::depth);
     r.Field("cullingMask", &Camera::cullingMask);
     r.Field("backgroundColor", &Camera::backgroundColor);
+    r.Field("antialiasing", &Camera::antialiasing);
+    r.Field("antialiasingQuality", &Camera::antialiasingQuality);
 }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ namespace engine {
 
 struct LensSettings;
 
+// Post-process anti-aliasing asked of the renderer (the window front end draws without it).
+enum class AntialiasingMode { None, FastApproximateAntialiasing, SubpixelMorphologicalAntiAliasing };
+enum class AntialiasingQuality { Low, Medium, High };
+
 class Camera final : public Component {
     SKY_COMPONENT(Camera, Component)
 public:
@@ -29,6 +33,8 @@ public:
     float depth = 0.f;             // cameras draw in ascending depth
     int cullingMask = -1;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.f};
+    AntialiasingMode antialiasing = AntialiasingMode::None;
+    AntialiasingQuality antialiasingQuality = AntialiasingQuality::High;
 
     int pixelWidth() const;
     int pixelHeight() const;

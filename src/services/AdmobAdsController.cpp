@@ -1,0 +1,3 @@
+#include "services/AdmobAdsController.hpp"
+
+SKY_DEFINE_COMPONENT(AdmobAdsController) {}

@@ -1,0 +1,3 @@
+#include "services/ShowAdsFlag_ServerDownload.hpp"
+
+SKY_DEFINE_COMPONENT(ShowAdsFlag_ServerDownload) {}
