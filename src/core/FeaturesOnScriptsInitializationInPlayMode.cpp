@@ -1,7 +1,7 @@
 #include "core/FeaturesOnScriptsInitializationInPlayMode.hpp"
 
 #include "engine/GameObject.hpp"
-#include "engine/Report.hpp"
+#include "player/PlayerReport.hpp"
 
 namespace {
 struct RegisterExecutionNames {
@@ -41,5 +41,5 @@ void F::PostCodeToExecute() {
     if (!target) return;
     const bool on = executionType == ExecutionType::EnableTargetObject;
     target->SetActive(on);
-    engine::Report::Note(on ? "object shown" : "object hidden", {{"name", target->name}});
+    PlayerReport::Note(on ? "object shown" : "object hidden", {{"object", target->name}});
 }

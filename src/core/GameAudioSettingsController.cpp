@@ -3,8 +3,8 @@
 #include "core/AudioPlayer.hpp"
 #include "core/GlobalAudioPlayer.hpp"
 #include "core/PlayerPrefsHandler.hpp"
-#include "engine/Report.hpp"
 #include "engine/ui/Slider.hpp"
+#include "player/PlayerReport.hpp"
 
 using G = GameAudioSettingsController;
 
@@ -69,7 +69,7 @@ engine::Json Volumes() {
 
 void G::OnEnable() {
     Init();
-    engine::Report::Note("volumes loaded", Volumes());
+    PlayerReport::Note("volumes loaded", Volumes());
     for (int i = 0; i < 6; ++i) {
         engine::Slider* s = (this->*kChannels[i].slider).get();
         if (!s) continue;
@@ -84,7 +84,7 @@ void G::OnEnable() {
 void G::OnDisable() {
     if (Player* p = Mixer()) {
         for (const Channel& c : kChannels) c.save((p->*c.read)());
-        engine::Report::Note("volumes saved", Volumes());
+        PlayerReport::Note("volumes saved", Volumes());
     }
     for (const Channel& c : kChannels)
         if (engine::Slider* s = (this->*c.slider).get()) s->onValueChanged.RemoveListeners(this);
@@ -108,7 +108,7 @@ void WriteChannel(const G& g, int i) {
     engine::Slider* s = (g.*kChannels[i].slider).get();
     if (!p || !s) return;
     (p->*kChannels[i].write)(s->value);
-    engine::Report::Note("volume changed", {{"channel", kChannels[i].key}, {"slider", s->value},
+    PlayerReport::Note("volume changed", {{"channel", kChannels[i].key}, {"slider", s->value},
                                            {"mixer", (p->*kChannels[i].read)()}});
 }
 }  // namespace
@@ -123,7 +123,7 @@ void G::UpdateFightingMusicVolume() { WriteChannel(*this, kFighting); }
 void G::SetVolumesToDefault() {
     PlayerPrefsHandler::SetVolumesToDefault();
     Init();
-    engine::Report::Note("volumes reset", Volumes());
+    PlayerReport::Note("volumes reset", Volumes());
 }
 
 void G::UpdateMixerVolumesFromSliders() {

@@ -2,10 +2,10 @@
 
 #include "core/GameController.hpp"
 #include "core/PlayerPrefsHandler.hpp"
-#include "engine/Report.hpp"
 #include "engine/Screen.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/ui/Dropdown.hpp"
+#include "player/PlayerReport.hpp"
 
 using S = SettingsController;
 
@@ -44,7 +44,7 @@ const Choice kChoices[] = {
 };
 
 void Noted(const char* what, int v) {
-    engine::Report::Note("graphics changed",
+    PlayerReport::Note("graphics changed",
                          {{"setting", what},
                           {"value", v},
                           {"quality", engine::QualitySettings::GetQualityLevel()},

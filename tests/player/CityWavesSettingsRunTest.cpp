@@ -47,7 +47,7 @@ TEST_F(CityWavesSettingsRunTest, WavesToTheEndACharacterSwitchAndSettingsThatSur
     EXPECT_EQ(r["scriptFailedSteps"], 0);
     EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
     for (const char* what : {"wave started", "wave cleared", "waves completed", "character offered", "character changed",
-                             "enemy died"}) {
+                             "enemy died", "volume changed", "graphics changed", "volumes saved", "object shown"}) {
         SCOPED_TRACE(what);
         ASSERT_FALSE(All(r, what).empty());
         for (const auto& e : All(r, what)) {
