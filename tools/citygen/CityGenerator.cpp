@@ -502,6 +502,8 @@ private:
         box["scale"] = Vec(fp.w(), 8, fp.d());
         box["components"] = json::array({Renderer("CityPlaceholder")});
         o["children"] = json::array({box});
+        // The templates that are built stand on their lot.
+        if (kind == "GunStore") o["children"].push_back(json{{"template", "GunStore"}});
         return o;
     }
 
