@@ -4,6 +4,7 @@
 #include "core/Data_Container.hpp"
 #include "core/GameObjectsContainer.hpp"
 #include "core/PlayerPrefsHandler.hpp"
+#include "engine/PrefStore.hpp"
 #include "engine/Report.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
@@ -54,16 +55,27 @@ void RefreshCamera(engine::Json& game) {
 
 void Refresh() {
     engine::Json& game = engine::Report::Game();
-    // Only on change: the report section is rebuilt rarely.
-    int coins = Data_Container::SavedCoins();
-    int level = PlayerPrefsHandler::CurrentLevel();
-    auto coinsIt = game.find("coins");
-    if (coinsIt == game.end() || *coinsIt != coins) game["coins"] = coins;
-    auto levelIt = game.find("level");
-    if (levelIt == game.end() || *levelIt != level) game["level"] = level;
+    // Coins and level come from the store: looked up again only when it changed, or when the
+    // section was replaced (a new map) or lost keys since the last write.
+    static uint64_t seenPrefs = ~uint64_t(0);
+    static const void* seenSection = nullptr;
+    static size_t seenSize = 0;
+    const uint64_t prefs = engine::PrefStore::Global().Version();
+    const void* section = game.is_object() ? game.get_ptr<const engine::Json::object_t*>() : nullptr;
+    if (prefs != seenPrefs || section != seenSection || game.size() != seenSize) {
+        int coins = Data_Container::SavedCoins();
+        int level = PlayerPrefsHandler::CurrentLevel();
+        auto coinsIt = game.find("coins");
+        if (coinsIt == game.end() || *coinsIt != coins) game["coins"] = coins;
+        auto levelIt = game.find("level");
+        if (levelIt == game.end() || *levelIt != level) game["level"] = level;
+        seenPrefs = prefs;
+    }
     RefreshPlayer(game);
     RefreshCamera(game);
     LevelReport::Refresh();
+    seenSection = game.is_object() ? game.get_ptr<const engine::Json::object_t*>() : nullptr;
+    seenSize = game.size();
 }
 
 namespace {

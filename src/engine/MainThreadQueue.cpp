@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -12,6 +13,8 @@ namespace {
 struct Queue {
     std::mutex mutex;
     std::vector<std::function<void()>> actions;
+    // Set with the lock held whenever `actions` is non-empty: an idle frame checks it without locking.
+    std::atomic<bool> any{false};
 };
 
 // Leaked on purpose: worker threads may still enqueue while statics are torn down.
@@ -26,14 +29,18 @@ void MainThreadQueue::Enqueue(std::function<void()> action) {
     Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     q.actions.push_back(std::move(action));
+    q.any.store(true, std::memory_order_release);
 }
 
 void MainThreadQueue::Drain() {
     Queue& q = TheQueue();
+    // One queued after this check waits for the next frame, as it would after the swap.
+    if (!q.any.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(q.mutex);
         batch.swap(q.actions);
+        q.any.store(false, std::memory_order_relaxed);
     }
     // Run unlocked: actions may enqueue, and producers must not wait on them.
     for (auto& action : batch) {

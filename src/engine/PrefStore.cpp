@@ -192,6 +192,12 @@ PrefStore& PrefStore::Global() {
 
 bool PrefStore::Open(const std::string& filePath) {
     std::lock_guard lock(mutex_);
+    // The values change now and again once the file is read, however it ends.
+    version_.fetch_add(1, std::memory_order_acq_rel);
+    struct Bump {
+        std::atomic<uint64_t>& v;
+        ~Bump() { v.fetch_add(1, std::memory_order_acq_rel); }
+    } bump{version_};
     if (db_) {
         WriteQueued();
         CloseFile();
@@ -307,6 +313,7 @@ bool PrefStore::OpenFile() {
         queued_[key] = value;
         cache_[key] = std::move(value);
     }
+    pending_.store(true, std::memory_order_release);
     WriteQueued();
     return true;
 }
@@ -465,8 +472,12 @@ void PrefStore::SetString(const std::string& key, const std::string& value) { Se
 
 void PrefStore::Set(const std::string& key, Value value) {
     std::lock_guard lock(mutex_);
-    if (db_) queued_[key] = value;
+    if (db_) {
+        queued_[key] = value;
+        pending_.store(true, std::memory_order_release);
+    }
     cache_[key] = std::move(value);
+    version_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool PrefStore::HasKey(const std::string& key) const {
@@ -477,7 +488,11 @@ bool PrefStore::HasKey(const std::string& key) const {
 void PrefStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     cache_.erase(key);
-    if (db_) queued_[key] = std::nullopt;
+    if (db_) {
+        queued_[key] = std::nullopt;
+        pending_.store(true, std::memory_order_release);
+    }
+    version_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void PrefStore::DeleteAll() {
@@ -485,9 +500,13 @@ void PrefStore::DeleteAll() {
     cache_.clear();
     queued_.clear();
     queuedDeleteAll_ = db_ != nullptr;
+    pending_.store(queuedDeleteAll_, std::memory_order_release);
+    version_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void PrefStore::Flush() {
+    // Every frame flushes; most have nothing to write.
+    if (!pending_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(mutex_);
     WriteQueued();
 }
@@ -496,9 +515,13 @@ bool PrefStore::WriteQueued() {
     if (!db_) {
         queued_.clear();
         queuedDeleteAll_ = false;
+        pending_.store(false, std::memory_order_release);
         return true;
     }
-    if (queued_.empty() && !queuedDeleteAll_) return true;
+    if (queued_.empty() && !queuedDeleteAll_) {
+        pending_.store(false, std::memory_order_release);
+        return true;
+    }
 
     auto fail = [this](const char* what) {
         Log::ErrorOnce("PrefStore.flush:" + path_,
@@ -541,6 +564,7 @@ bool PrefStore::WriteQueued() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
     queued_.clear();
     queuedDeleteAll_ = false;
+    pending_.store(false, std::memory_order_release);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // Player preferences (settings, unlocks, best scores) kept in one SQLite file.
 // Reads come from memory; writes are queued and reach the disk together at the
 // next Flush, so a crash never leaves half a frame's changes behind.
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -60,8 +62,11 @@ public:
     void DeleteAll();
 
     // Writes every change since the last Flush in one transaction. On failure
-    // the changes stay queued for the next try.
+    // the changes stay queued for the next try. Nothing queued: returns without locking.
     void Flush();
+    // Grows on every change of the values held (a set, a delete, a file opened), so
+    // per-frame readers can skip their look-ups while it stands still.
+    uint64_t Version() const { return version_.load(std::memory_order_acquire); }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -79,6 +84,9 @@ private:
     // Ordered so a flush writes in a stable order.
     std::map<std::string, std::optional<Value>> queued_;
     bool queuedDeleteAll_ = false;
+    // Written with the lock held: true while `queued_` or `queuedDeleteAll_` may hold work.
+    std::atomic<bool> pending_{false};
+    std::atomic<uint64_t> version_{0};
 
     std::string path_;
     sqlite3* db_ = nullptr;

@@ -450,6 +450,7 @@ size_t Runtime::RoutineCount() const {
 }
 
 void Runtime::ResumeRoutines(WaitKind phase) {
+    if (routines_.empty()) return;
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RoutineState> s = routines_[i];
@@ -522,6 +523,7 @@ bool Runtime::IsInvoking(const Component* c, const std::string* method) const {
 }
 
 void Runtime::RunInvokes() {
+    if (invokes_.empty()) return;
     size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
         if (invokes_[i].cancelled) continue;
@@ -548,6 +550,7 @@ void Runtime::RunInvokes() {
 // ---------------------------------------------------------------- the frame
 
 void Runtime::RunPendingStarts() {
+    if (pendingStarts_.empty()) return;
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
         if (!c) continue;

@@ -202,4 +202,18 @@ TEST_F(HelpersTest, ReportCarriesCoinsAndLevel) {
     wallet->SetCoins(1234);
     Frames(1);
     EXPECT_EQ(engine::Report::Build()["game"]["coins"], 1234);
+    // The figures are looked up only on change; a cleared report still gets them back,
+    // whether the section is left empty or refilled by others within the frame.
+    engine::Report::Clear();
+    Frames(1);
+    EXPECT_EQ(engine::Report::Build()["game"]["coins"], 1234);
+    engine::Report::Clear();
+    engine::Report::Game()["a"] = 1;
+    engine::Report::Game()["b"] = 2;
+    engine::Report::Game()["c"] = 3;
+    Frames(1);
+    EXPECT_EQ(engine::Report::Build()["game"]["level"], 4);
+    engine::Report::Game().erase("coins");
+    Frames(1);
+    EXPECT_EQ(engine::Report::Build()["game"]["coins"], 1234);
 }

@@ -257,6 +257,39 @@ TEST_F(PrefStoreTest, WritesReachTheFileOnlyAtFlushOrClose) {
     }
 }
 
+// Per-frame readers skip their look-ups while the version stands still, so every change moves it.
+TEST_F(PrefStoreTest, VersionMovesOnEveryChangeAndOnlyThen) {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(DbPath().string()));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool changes;
+    };
+    const std::vector<Step> steps = {
+        {"set", [&] { store.SetInt("a", 1); }, true},
+        {"read", [&] { (void)store.GetInt("a"); (void)store.HasKey("a"); }, false},
+        {"flush", [&] { store.Flush(); }, false},
+        {"idle flush", [&] { store.Flush(); }, false},
+        {"set float", [&] { store.SetFloat("f", 2.f); }, true},
+        {"delete", [&] { store.DeleteKey("a"); }, true},
+        {"delete all", [&] { store.DeleteAll(); }, true},
+        {"reopen", [&] { store.Open(DbPath().string()); }, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        const uint64_t before = store.Version();
+        s.act();
+        EXPECT_EQ(store.Version() != before, s.changes);
+    }
+    // A set after an idle flush still reaches the file at the next one.
+    store.SetString("late", "yes");
+    store.Flush();
+    PrefStore other;
+    ASSERT_TRUE(other.Open(DbPath().string()));
+    EXPECT_EQ(other.GetString("late"), "yes");
+}
+
 TEST_F(PrefStoreTest, WorksInMemoryWithoutAFile) {
     const fs::path blocker = dir_.Path() / "not-a-folder";
     WriteFile(blocker, "x");
