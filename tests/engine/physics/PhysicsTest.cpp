@@ -798,3 +798,87 @@ TEST_F(PhysicsTest, ControllersSeeEachOthersLatestMoves) {
 }
 
 }  // namespace
+
+// Box colliders are answered in closed form; the same box inside a compound body goes through
+// Bullet's own tests. Both must give the same answers, on a turned and on a tilted box.
+TEST_F(PhysicsTest, BoxesAnsweredInClosedFormAgreeWithBulletsOwnTests) {
+    struct Answers {
+        std::vector<float> values;  // hit flags, distances, normals, counts and poses, in order
+    };
+    auto ask = [](bool compound, const Quaternion& turn) {
+        Runtime::Get().Reset();
+        const Vector3 at{1, 1, 2};
+        const Vector3 size{4, 2, 3};
+        if (compound) {
+            // A kinematic body whose one box sits away from its origin: a compound shape.
+            GameObject* body = GameObject::Create("Body");
+            body->transform()->SetPosition(at + Vector3(0, -5, 0));
+            body->AddComponent<Rigidbody>()->isKinematic = true;
+            GameObject* part = GameObject::Create("Part", body);
+            part->transform()->SetPosition(at);
+            part->transform()->SetRotation(turn);
+            part->AddComponent<BoxCollider>()->size = size;
+        } else {
+            GameObject* box = GameObject::Create("Box");
+            box->transform()->SetPosition(at);
+            box->transform()->SetRotation(turn);
+            box->AddComponent<BoxCollider>()->size = size;
+        }
+        Run(2);
+        Answers a;
+        auto put = [&](float v) { a.values.push_back(v); };
+        auto ray = [&](const Vector3& from, const Vector3& dir, float len) {
+            RaycastHit hit;
+            bool h = Physics::Raycast(from, dir, hit, len);
+            put(h);
+            put(h ? hit.distance : 0.f);
+            for (int i = 0; i < 3; ++i) put(h ? hit.normal[i] : 0.f);
+        };
+        ray(at + Vector3(0.3f, 10, 0.2f), Vec3::down, 20);           // onto the top
+        ray(at + Vector3(-10, 0.2f, 0.5f), Vector3(1, -0.05f, 0.1f), 30);  // a side, slanting
+        ray(at + Vector3(-10, 5, 0), Vec3::right, 30);                // passes above
+        ray(at + Vector3(0, 10, 0), Vec3::down, 5);                   // ends short
+        ray(at + Vector3(0.1f, 0.1f, 0.1f), Vec3::up, 5);             // starts inside
+        put(static_cast<float>(Physics::RaycastAll(at + Vector3(0, 10, 0), Vec3::down, 30).size()));
+        for (float gap : {0.1f, 0.01f, -0.01f, -0.3f}) {
+            // Spheres and capsules just above the top, touching it, and sunk into it.
+            Vector3 top = at + turn * Vector3(0.2f, 1, -0.3f);
+            Vector3 up = turn * Vec3::up;
+            put(Physics::CheckSphere(top + up * (0.5f + gap), 0.5f));
+            put(Physics::CheckCapsule(top + up * (0.4f + gap), top + up * 1.4f, 0.4f));
+            put(Physics::CheckCapsule(top + up * (0.4f + gap) + turn * Vec3::right * 3.f,
+                                      top + up * (0.4f + gap) + turn * Vec3::right * 0.5f, 0.4f));  // lying
+        }
+        put(Physics::CheckSphere(at, 0.1f));  // inside
+        RaycastHit cast;
+        bool castHit = Physics::SphereCast(at + Vector3(0, 8, 0), 0.5f, Vec3::down, cast, 20);
+        put(castHit);
+        put(castHit ? cast.distance : 0.f);
+        // A controller dropped onto the top, one walking across it and off its edge.
+        GameObject* walker = GameObject::Create("Walker");
+        auto* cc = walker->AddComponent<CharacterController>();
+        cc->radius = 0.3f;
+        cc->height = 1.8f;
+        cc->center = {0, 0.9f, 0};
+        walker->transform()->SetPosition(at + Vector3(0, 3, 0));
+        for (int i = 0; i < 60; ++i) cc->SimpleMove(Vec3::zero);
+        put(cc->isGrounded());
+        for (int i = 0; i < 3; ++i) put(walker->transform()->position()[i]);
+        for (int i = 0; i < 90; ++i) cc->SimpleMove({1.5f, 0, 0.5f});
+        put(cc->isGrounded());
+        for (int i = 0; i < 3; ++i) put(walker->transform()->position()[i]);
+        return a;
+    };
+    const std::vector<std::pair<const char*, Quaternion>> turns = {
+        {"turned", AngleAxis(30.f, Vec3::up)},
+        {"tilted", AngleAxis(10.f, Vector3(1, 0, 0)) * AngleAxis(-25.f, Vec3::up)},
+    };
+    for (const auto& [name, turn] : turns) {
+        SCOPED_TRACE(name);
+        Answers exact = ask(false, turn);
+        Answers bullet = ask(true, turn);
+        ASSERT_EQ(exact.values.size(), bullet.values.size());
+        for (size_t i = 0; i < exact.values.size(); ++i)
+            EXPECT_NEAR(exact.values[i], bullet.values[i], 5e-3f) << "answer " << i;
+    }
+}
