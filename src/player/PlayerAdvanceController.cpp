@@ -2,6 +2,7 @@
 
 #include "core/CM_CameraConfig.hpp"
 #include "core/CM_CameraController.hpp"
+#include "core/AICharacterScriptsContainer.hpp"
 #include "core/CoroutineExtensions.hpp"
 #include "core/GameController.hpp"
 #include "core/GameObjectsContainer.hpp"
@@ -9,29 +10,38 @@
 #include "core/PlayerCharacterScriptsContainer.hpp"
 #include "core/PlayerPrefsHandler.hpp"
 #include "core/TimeManager.hpp"
+#include "core/GlobalAudioPlayer.hpp"
 #include "core/UIObjectsContainer.hpp"
+#include "core/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/Random.hpp"
 #include "engine/Report.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"
+#include "engine/camera/Camera.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "missions/LevelController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
 #include "missions/UIController.hpp"
+#include "player/Grappling.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/PlayerCombat.hpp"
 #include "player/PlayerFlyingController.hpp"
 #include "player/PlayerMovement.hpp"
 #include "player/PlayerRagdollController.hpp"
+#include "player/PlayerReport.hpp"
 #include "player/PlayerSwimmingController.hpp"
 #include "player/UnitAnimator.hpp"
 #include "player/UnitState.hpp"
 #include "player/WallClimbingController.hpp"
+#include "population/AIAdvanceController.hpp"
 #include "population/CreateAI.hpp"
 #include "services/GameAnalyticsController.hpp"
+#include "vehicles/BikeControl.hpp"
 #include "weapons/PlayerShootingController.hpp"
 #include "weapons/WeaponSelector.hpp"
 
@@ -46,6 +56,9 @@ SKY_DEFINE_COMPONENT(PlayerAdvanceController) {
     r.Field("stateToSetToAnimator", &P::stateToSetToAnimator);
     r.Field("doApplyRootMotion", &P::doApplyRootMotion);
     r.Field("layerWeightSetted", &P::layerWeightSetted);
+    r.Field("maxWaitTimeBetweenCollision", &P::maxWaitTimeBetweenCollision);
+    r.Field("lastCollisionTime", &P::lastCollisionTime);
+    r.Field("BumpedStates", &P::BumpedStates);
     r.Method("EnableShootingMode", &P::EnableShootingMode);
     r.Method("DisableShootingMode", &P::DisableShootingMode);
     r.Method("EnableFlyingMode", &P::EnableFlyingMode);
@@ -63,6 +76,8 @@ SKY_DEFINE_COMPONENT(PlayerAdvanceController) {
     r.Method("CallAccepted", &P::CallAccepted);
     r.Method("CallRejected", &P::CallRejected);
     r.Method("Death", &P::Death);
+    r.Method("WebHittedToWall", &P::WebHittedToWall);
+    r.Method("WebHittedToDrageable", &P::WebHittedToDrageable);
 }
 
 namespace {
@@ -487,6 +502,8 @@ void PlayerAdvanceController::Death(bool /*isDamageByPlayer*/) {
         if (engine::GameObject* panel = ui->playerDeathWastedPanel.get()) panel->SetActive(true);
 
     PlayerCharacterScriptsContainer* p = Registry();
+    // A ragdoll thrown from a vehicle must not get up again once the player is dead.
+    if (PlayerRagdollController* ragdoll = p ? p->playerRagdollController.get() : nullptr) ragdoll->CancelWakeUp();
     if (PlayerCombat* combat = p ? p->playerCombat.get() : nullptr) combat->Death();
     PlayerFlyingController* flying = p ? p->playerFlyingController.get() : nullptr;
     if (flying && flying->isActiveAndEnabled()) {
@@ -532,4 +549,192 @@ void PlayerAdvanceController::PlayerDeathInCar(const engine::Vector3& positionTo
     if (PlayerRagdollController* ragdoll = p ? p->playerRagdollController.get() : nullptr)
         ragdoll->EnableDeathFinalRagdoll();
     transform()->SetParent(nullptr);
+}
+
+// ---------------------------------------------------------------- the web aim, web hits and stumbling
+
+namespace {
+const engine::Color kWebRed{1, 0, 0, 1};
+const engine::Color kWebWhite{1, 1, 1, 1};
+const engine::Color kWebGreen{0, 1, 0, 1};
+const engine::Color kWebCyan{0, 1, 1, 1};
+}  // namespace
+
+void PlayerAdvanceController::FixedUpdate() { WebAim(); }
+
+void PlayerAdvanceController::SetWebButtonColor(const engine::Color& colour) {
+    if (UIController* hud = Registered<UIController>()) hud->SetThrowWebButtonColor(colour);
+}
+
+void PlayerAdvanceController::WebAim() {
+    GameStateController* state = Registered<GameStateController>();
+    if (state && engine::Time::time() < state->lastClimbingStopTime + 1.f) {
+        SetWebButtonColor(kWebRed);
+        state->canShootWeb = false;
+        return;
+    }
+    GameObjectsContainer* scene = Registered<GameObjectsContainer>();
+    if (state && state->isGoingIntoWater && scene &&
+        scene->CurrentPlayer().State() != CurrentPlayerStateEnum::Swimming)
+        state->isGoingIntoWater = false;
+
+    PlayerCharacterScriptsContainer* p = Registry();
+    Grappling* web = p ? p->grapplingComponent.get() : nullptr;
+    CM_CameraController* rig = Registered<CM_CameraController>();
+    engine::Camera* camera = rig ? rig->mainCamera.get() : nullptr;
+    if (!web || !camera) return;
+    const engine::Transform* eye = camera->transform();
+    // A miss keeps the colour and the last target: the button throws at what it found last.
+    if (!engine::Physics::Raycast(eye->position(), eye->forward(), hit, web->maxGrappleDistance, web->whatIsGrappleable))
+        return;
+    engine::Transform* target = hit.transform;
+    if (!target) return;
+    const std::string& tag = target->tag();
+    if (tag == "Wall") {
+        if (!WallClimbingController::CheckNormals(hit.normal)) {
+            SetWebButtonColor(kWebRed);
+            if (state) state->canShootWeb = false;
+            return;
+        }
+        SetWebButtonColor(kWebWhite);
+    } else if (tag == "Vehicle" || tag == "Enemy") {
+        SetWebButtonColor(kWebGreen);
+    } else if (tag == "Drageable") {
+        SetWebButtonColor(kWebCyan);
+    } else {
+        SetWebButtonColor(kWebRed);
+        if (state) state->canShootWeb = false;
+        return;
+    }
+    if (currentlyHittedTransform.get() != target)
+        PlayerReport::Note("web target found", {{"target", target->gameObject()->name}, {"tag", tag},
+                                                {"point", {hit.point.x, hit.point.y, hit.point.z}}});
+    currentlyHittedTransform = target;
+    hittedNormal = hit.normal;
+    hittedPosition = hit.point;
+    if (state) state->canShootWeb = true;
+}
+
+void PlayerAdvanceController::WebHittedToWall() { StartCoroutine(WebHittedToWallRoutine()); }
+
+void PlayerAdvanceController::WebHittedToDrageable() { StartCoroutine(WebHittedToDrageableRoutine()); }
+
+engine::Routine PlayerAdvanceController::WebHittedToWallRoutine() {
+    co_await engine::WaitForSeconds(0.15f);
+    if (UnitAnimator* hub = Hub()) hub->SetAnimatorTrigger("IsWebHittedWall");
+    PlayerCharacterScriptsContainer* p = Registry();
+    UnitState* unit = p ? p->unitState.get() : nullptr;
+    if (!unit || unit->currentState != UNITSTATE::Climbing) EnableClimbingMode();
+}
+
+namespace {
+
+struct PullStrength {
+    float lightK, lightLift, strongK, strongLift;
+};
+
+// An enemy goes limp first and is pulled by its pelvis; without a brain or a pelvis body it
+// is pulled by its own body.
+engine::Rigidbody* EnemyPullBody(engine::GameObject* enemy, engine::Rigidbody* own) {
+    if (auto* brain = enemy->GetComponent<AIAdvanceController>()) brain->DisableRagdollComplete(true);
+    auto* parts = enemy->GetComponent<AICharacterScriptsContainer>();
+    engine::Transform* pelvis = parts ? parts->pelvisTransform.get() : nullptr;
+    engine::Rigidbody* pelvisBody = pelvis ? pelvis->GetComponent<engine::Rigidbody>() : nullptr;
+    return pelvisBody ? pelvisBody : own;
+}
+
+}  // namespace
+
+engine::Routine PlayerAdvanceController::WebHittedToDrageableRoutine() {
+    co_await engine::WaitForSeconds(0.15f);
+    if (UnitAnimator* hub = Hub()) hub->SetAnimatorTrigger("IsWebHittedObject");
+    co_await engine::WaitForSeconds(0.5f);
+    PlayerCharacterScriptsContainer* p = Registry();
+    Grappling* web = p ? p->grapplingComponent.get() : nullptr;
+    engine::Transform* target = currentlyHittedTransform.get();
+    if (!target) {
+        if (web) web->StopGrapple();
+        co_return;
+    }
+    engine::Vector3 direction = transform()->position() - target->position();
+    direction = engine::Magnitude(direction) < 0.00001f ? engine::Vec3::zero : glm::normalize(direction);
+    rigidbodyOfHittedDragable = target->GetComponent<engine::Rigidbody>();
+    if (!rigidbodyOfHittedDragable) {
+        if (web) web->StopGrapple();
+        co_return;
+    }
+    engine::GameObject* object = target->gameObject();
+    const std::string tag = target->tag();
+    PullStrength strength{5.f, 2.f, 30.f, 5.f};
+    engine::Rigidbody* pushed = rigidbodyOfHittedDragable.get();
+    if (tag == "Enemy") {
+        pushed = EnemyPullBody(object, pushed);
+        strength = {10.f, 5.f, 150.f, 30.f};
+    } else if (tag == "Vehicle") {
+        auto* vehicle = object->GetComponent<VehicleScriptsContainer>();
+        if (vehicle && vehicle->vehicleType == VehicleType::TwoWheeler)
+            if (BikeControl* bike = vehicle->twoWheeler.bikeControl.get()) bike->Crashed();
+        strength = {5.f, 2.f, 50.f, 5.f};
+    }
+    rigidbodyOfHittedDragable = pushed;
+    PlayerReport::NoteAbout("web pulled", object, {{"tag", tag}, {"strongPush", strength.strongK}});
+    for (int i = 0; i < 3; ++i) {
+        if (engine::Rigidbody* body = rigidbodyOfHittedDragable.get())
+            body->AddForce(direction * strength.lightK + engine::Vector3(0, strength.lightLift, 0),
+                           engine::ForceMode::VelocityChange);
+        co_await engine::WaitForEndOfFrame();
+    }
+    if (engine::Rigidbody* body = rigidbodyOfHittedDragable.get())
+        body->AddForce(direction * strength.strongK + engine::Vector3(0, strength.strongLift, 0),
+                       engine::ForceMode::VelocityChange);
+    co_await engine::WaitForSeconds(0.15f);
+    if (web) web->StopGrapple();
+}
+
+void PlayerAdvanceController::OnCollisionEnter(const engine::Collision& collision) {
+    const float now = engine::Time::time();
+    if (now < lastCollisionTime + maxWaitTimeBetweenCollision) return;
+    lastCollisionTime = now;
+    engine::GameObject* other = collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
+    if (!other || !other->CompareTag("Enemy")) return;
+    PlayerCharacterScriptsContainer* p = Registry();
+    UnitState* unit = p ? p->unitState.get() : nullptr;
+    PlayerCombat* combat = p ? p->playerCombat.get() : nullptr;
+    if (!unit || std::find(BumpedStates.begin(), BumpedStates.end(), unit->currentState) == BumpedStates.end()) return;
+    if (combat && now - combat->LastAttackTime() < 2.f) return;
+    const int hitIndexBumped = engine::Random::Range(0, 2);
+    engine::Transform* bumped = other->transform();
+    if (auto* brain = other->GetComponent<AIAdvanceController>()) {
+        brain->BumpedIntoCharacter(transform(), hitIndexBumped);
+        bumped = brain->transform();
+    }
+    BumpedIntoCharacter(bumped, hitIndexBumped);
+}
+
+int PlayerAdvanceController::BumpedHitIndex(const engine::Transform& target, const engine::Vector3& toward) {
+    const float angle = engine::SignedAngle(target.forward(), toward, target.up());
+    if (angle > 0.f && angle < 100.f) return 12;
+    if (angle < 0.f && angle > -100.f) return 11;
+    return 13;
+}
+
+void PlayerAdvanceController::BumpedIntoCharacter(engine::Transform* target, int hitIndexBumped) {
+    UnitAnimator* hub = Hub();
+    if (hub) hub->SetAnimatorTrigger("Hit");
+    if (!target) {
+        engine::Log::Error(this, "Target GameObject is not assigned.");
+        return;
+    }
+    const int index = BumpedHitIndex(*target, transform()->position() - target->position());
+    PlayerCharacterScriptsContainer* p = Registry();
+    // The stumble must not turn the player round; it eases back to 0.2.
+    if (PlayerMovement* movement = p ? p->playerMovement.get() : nullptr)
+        movement->rigidBodyVelocityRotationThreashhold = 10.f;
+    if (hub) {
+        hub->SetAnimatorFloat("HitIndex", static_cast<float>(index));
+        hub->SetAnimatorFloat("HitIndexBumped", static_cast<float>(hitIndexBumped));
+    }
+    if (UnitState* unit = p ? p->unitState.get() : nullptr) unit->SetState(UNITSTATE::BumpedIntoCharacter);
+    GlobalAudioPlayer::PlaySFX("BumpedSounds");
+    PlayerReport::Note("player stumbled", {{"hitIndex", index}, {"bumped", target->gameObject()->name}});
 }

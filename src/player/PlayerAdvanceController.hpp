@@ -8,6 +8,8 @@
 #include "core/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
+#include "engine/physics/PhysicsTypes.hpp"
+#include "player/UnitState.hpp"
 
 #include <vector>
 
@@ -40,6 +42,14 @@ public:
     engine::Vector3 hittedPosition{0, 0, 0};
     engine::Vector3 dragableHittedNormal{0, 0, 0};
     engine::Vector3 dragableHittedPosition{0, 0, 0};
+    // Scratch of the web aim.
+    engine::RaycastHit hit;
+    // The body the web pull pushes.
+    engine::Ref<engine::Rigidbody> rigidbodyOfHittedDragable;
+    // Contacts closer together than this are not looked at (the stumble).
+    float maxWaitTimeBetweenCollision = 3.f;
+    float lastCollisionTime = 0.f;
+    std::vector<UNITSTATE> BumpedStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::RUN};
 
     static constexpr int kPhoneLayer = 9;
     static constexpr float kRestartDelay = 5.f;
@@ -85,12 +95,26 @@ public:
     // The vehicle the player sits in was destroyed: the death above, then out of it.
     void PlayerDeathInCar(const engine::Vector3& positionToSet);
 
+    // The web aim, each physics step in every mode: what the web would hit, the button's colour.
+    void WebAim();
+    // The two web-hit reactions, started by the web line once it is drawn.
+    void WebHittedToWall();
+    void WebHittedToDrageable();
+    // The stumble on running into an enemy.
+    void BumpedIntoCharacter(engine::Transform* target, int hitIndexBumped);
+    // The hit reaction index of a bump: 12 from the right (0 < angle < 100), 11 from the left
+    // (-100 < angle < 0), 13 otherwise; the signed angle about the target's up from its forward
+    // to `toward`.
+    static int BumpedHitIndex(const engine::Transform& target, const engine::Vector3& toward);
+
     // Yaw of `rotation` (x and z dropped), normalised; `fallback` when that is degenerate.
     static engine::Quaternion YawOnly(const engine::Quaternion& rotation, const engine::Quaternion& fallback);
 
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
 
 private:
     PlayerCharacterScriptsContainer* Registry() const;
@@ -107,6 +131,9 @@ private:
     // The player's state, camera, gravity, root motion, health and position into the run report.
     void ReportPlayer(const char* what);
     engine::Routine RestartAfterRealTime();
+    engine::Routine WebHittedToWallRoutine();
+    engine::Routine WebHittedToDrageableRoutine();
+    void SetWebButtonColor(const engine::Color& colour);
     // One row of the mode table, in the order every mode operation keeps.
     void ApplyMode(const player_modes::ModeRow& row);
 

@@ -1,19 +1,32 @@
 #include "player/PlayerFlyingController.hpp"
 
+#include "core/CM_CameraController.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
-#include "weapons/WeaponSelector.hpp"
+#include "engine/animation/Animator.hpp"
+#include "player/PlayerAdvanceController.hpp"
 
 SKY_DEFINE_COMPONENT(PlayerFlyingController) {
-    r.Method("ShowWeapons", &PlayerFlyingController::ShowWeapons);
-    r.Method("HideWeapons", &PlayerFlyingController::HideWeapons);
+    r.Field("rotationSpeedInAim", &PlayerFlyingController::rotationSpeedInAim);
 }
 
-namespace {
-void SetHidden(bool hidden) {
-    if (PlayerCharacterScriptsContainer* p = PlayerCharacterScriptsContainer::Instance())
-        if (WeaponSelector* rack = p->weaponSelector.get()) rack->hideweapons = hidden;
+PlayerFlyingController::PlayerFlyingController() {
+    walkSpeed = 400.f;
+    runSpeed = 700.f;
 }
-}  // namespace
 
-void PlayerFlyingController::ShowWeapons() { SetHidden(false); }
-void PlayerFlyingController::HideWeapons() { SetHidden(true); }
+void PlayerFlyingController::OnEnable() {
+    SendLayerRequest();
+    if (PlayerCharacterScriptsContainer* p = Registry())
+        if (engine::Animator* animator = p->animator.get()) animator->SetBool("IsFlying", true);
+    ShowEffects(true, false);
+}
+
+void PlayerFlyingController::LateStep() {
+    PlayerAdvanceController* mode = Mode();
+    CM_CameraController* rig = CM_CameraController::HasInstance() ? CM_CameraController::Instance() : nullptr;
+    if (mode && rig) mode->TurnToTargetDirection(rig->cameraShootingPoint.get(), false, rotationSpeedInAim);
+    if (doUpdateAnimatorLayers) {
+        SendLayerRequest();
+        doUpdateAnimatorLayers = false;
+    }
+}

@@ -1,16 +1,20 @@
 #pragma once
-// Jet-pack flying.
-// Declared so that registries and scene data can name it; its behaviour comes
-// with its subsystem.
-#include "engine/Reflect.hpp"
+// Jet-pack flying: with the pack on, the character floats without gravity and flies the way
+// the camera looks, faster while sprinting, turning towards the camera's aim point. The mode
+// controller switches it on and off.
+#include "player/FreeMovementController.hpp"
 
-class PlayerFlyingController : public engine::Component {
-    SKY_COMPONENT(PlayerFlyingController, engine::Component)
+class PlayerFlyingController : public FreeMovementController {
+    SKY_COMPONENT(PlayerFlyingController, FreeMovementController)
 public:
-    // The player's death in the air; the behaviour comes with flying.
-    virtual void Death() {}
-    // The gun in hand shown or hidden in flight (the weapon wheel's choice); the hand and foot
-    // effects that go with it come with flying.
-    virtual void ShowWeapons();
-    virtual void HideWeapons();
+    PlayerFlyingController();
+    float rotationSpeedInAim = 15.f;
+
+    void OnEnable() override;
+
+protected:
+    CurrentPlayerStateEnum AnimatorState() const override { return CurrentPlayerStateEnum::Flying; }
+    void LateStep() override;
+    const char* MovingNote() const override { return "player flew"; }
+    const char* StillNote() const override { return "player hovered"; }
 };

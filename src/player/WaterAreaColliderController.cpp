@@ -1,6 +1,73 @@
 #include "player/WaterAreaColliderController.hpp"
 
+#include "core/GameController.hpp"
+#include "core/GameStateController.hpp"
+#include "core/InputsHandler.hpp"
+#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "player/PlayerReport.hpp"
+#include "player/PlayerSwimmingController.hpp"
+#include "player/WaterDeathCollider.hpp"
+#include "population/AIVehicle.hpp"
+#include "vehicles/HelicopterControls.hpp"
+
 SKY_DEFINE_COMPONENT(WaterAreaColliderController) {
     r.Field("onTriggerEnterEvent", &WaterAreaColliderController::onTriggerEnterEvent);
     r.Field("onTriggerExitEvent", &WaterAreaColliderController::onTriggerExitEvent);
+}
+
+namespace {
+
+void SetGoingIntoWater(bool value) {
+    if (GameStateController* state = GameStateController::Instance()) state->isGoingIntoWater = value;
+}
+
+void PlayerGetsOut() {
+    if (InputsHandler* hub = InputsHandler::Instance()) hub->GetOutVehicle();
+}
+
+}  // namespace
+
+void WaterAreaColliderController::CheckTriggerEnter(engine::Collider* other) {
+    engine::GameObject* owner = WaterDeathCollider::BodyObject(other);
+    if (!owner) return;
+    if (owner->CompareTag("Player")) {
+        SetGoingIntoWater(true);
+        if (GameController* flow = GameController::Instance()) flow->EnableSwimmingMode();
+        if (PlayerCharacterScriptsContainer* p = PlayerCharacterScriptsContainer::Instance())
+            if (PlayerSwimmingController* swimming = p->playerSwimmingController.get())
+                swimming->waterCollider = GetComponent<engine::Collider>();
+        PlayerReport::Note("water entered", {{"water", gameObject()->name}});
+        onTriggerEnterEvent.Invoke();
+    } else if (owner->CompareTag("Vehicle")) {
+        // A car the player drives, then the helicopter: each one the player sits in says so.
+        if (auto* driver = owner->GetComponent<AIVehicle>(); driver && driver->vehicleStatus == VehicleStatus::Player) {
+            SetGoingIntoWater(true);
+            PlayerGetsOut();
+            onTriggerEnterEvent.Invoke();
+        }
+        if (auto* copter = owner->GetComponent<HelicopterControls>();
+            copter && copter->vehicleStatus == VehicleStatus::Player) {
+            SetGoingIntoWater(true);
+            PlayerGetsOut();
+            onTriggerEnterEvent.Invoke();
+        }
+    }
+}
+
+void WaterAreaColliderController::CheckTriggerExit(engine::Collider* other) {
+    engine::GameObject* owner = WaterDeathCollider::BodyObject(other);
+    if (!owner) return;
+    if (owner->CompareTag("Player")) {
+        if (GameController* flow = GameController::Instance()) flow->DisableSwimmingMode();
+        PlayerReport::Note("water left", {{"water", gameObject()->name}});
+        onTriggerExitEvent.Invoke();
+    } else if (owner->CompareTag("Vehicle")) {
+        if (auto* driver = owner->GetComponent<AIVehicle>(); driver && driver->vehicleStatus == VehicleStatus::Player) {
+            SetGoingIntoWater(false);
+            onTriggerExitEvent.Invoke();
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include "player/DamageObject.hpp"
 #include "player/UnitState.hpp"
 
+#include <vector>
+
 class AIAdvanceController : public engine::Component {
     SKY_COMPONENT(AIAdvanceController, engine::Component)
 public:
@@ -16,6 +18,10 @@ public:
     AIIdentity defaultAIIdentity = AIIdentity::Public;
     AIBehavior currentAIBehavior = AIBehavior::Wandering;
     bool isDeathByStealthAttack = false;
+    // Unit states in which the player running into the character makes it stumble.
+    std::vector<UNITSTATE> BumpedStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::RUN};
+
+    static constexpr float kRagdollRecovery = 10.f;
 
     // The character's animation layer count, taken from the population manager.
     int totalNumberOfLayers() const;
@@ -29,4 +35,11 @@ public:
     // finish) when a draw from 0 to 99 is 51 or more; otherwise the fighting body's Hit.
     // TODO(population): the movement's hit reaction and the floating text.
     void Hit(const DamageObject& blow, bool isDamageByPlayer);
+    // The player ran into the character: a stumble reaction away from the player.
+    void BumpedIntoCharacter(engine::Transform* target, int hitIndexBumped);
+    // With true the character goes limp: hub, animator, gun, movement and fighting off, every
+    // body below the ragdoll root simulated and its colliders on; InitAfterRagdoll 10 s later.
+    void DisableRagdollComplete(bool active);
+    // TODO(population): getting up after the ragdoll.
+    void InitAfterRagdoll() {}
 };

@@ -6,4 +6,7 @@
 
 class AICharacterMovementController : public engine::Component {
     SKY_COMPONENT(AICharacterMovementController, engine::Component)
+public:
+    // Set when the character goes limp (a web pull).
+    bool isInDanger = false;
 };

@@ -1,0 +1,20 @@
+#pragma once
+// A cut-scene actor's ragdoll: going limp lets its bodies fall, switches its colliders on and
+// its animator off, with a death cry a metre above it.
+#include "engine/Reflect.hpp"
+
+#include <vector>
+
+namespace engine {
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+class RagdollController_CutSceneCharacters : public engine::Component {
+    SKY_COMPONENT(RagdollController_CutSceneCharacters, engine::Component)
+public:
+    std::vector<engine::Ref<engine::Rigidbody>> Rigidbodys;
+    std::vector<engine::Ref<engine::Collider>> Colliders;
+
+    void EnableRagdoll();
+};
