@@ -689,6 +689,7 @@ engine::Routine PlayerAdvanceController::WebHittedToDrageableRoutine() {
                        engine::ForceMode::VelocityChange);
     co_await engine::WaitForSeconds(0.15f);
     if (web) web->StopGrapple();
+    if (engine::Transform* pulled = currentlyHittedTransform.get()) PlayerReport::NoteAbout("web pull ended", pulled->gameObject());
 }
 
 void PlayerAdvanceController::OnCollisionEnter(const engine::Collision& collision) {

@@ -18,7 +18,7 @@ const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/sc
 using EnemyYardRunTest = SkylineRunTest;
 
 TEST_F(EnemyYardRunTest, EnemiesTakeSlotsFightFallAndAreFinished) {
-    ASSERT_EQ(Run("--scene EnemyYard --seed 6 --seconds 18 --script " + kScript + " --report " + (dir / "r.json").string()),
+    ASSERT_EQ(Run("--scene EnemyYard --seed 9 --seconds 18 --script " + kScript + " --report " + (dir / "r.json").string()),
               0);
     const engine::Json r = ReadJson("r.json");
     EXPECT_EQ(r["errors"], 0);

@@ -276,7 +276,16 @@ TEST_F(PlayerAdvanceModesTest, SpeedGoesToTheSpawnerInFootAndAirModesAndNowhereW
                  {&PlayerAdvanceController::EnableFlyingMode, true},
                  {&PlayerAdvanceController::EnableClimbingMode, true},
                  {&PlayerAdvanceController::EnableSwimmingMode, false}};
+    // Each case measures one mode: what an earlier row left running (flying, swimming and
+    // climbing move the body themselves) is switched off first.
+    auto traversalOff = [this] {
+        for (engine::Component* c : std::initializer_list<engine::Component*>{
+                 registry->playerFlyingController.get(), registry->playerSwimmingController.get(),
+                 registry->wallClimbingController.get()})
+            if (c) c->SetEnabled(false);
+    };
     for (auto& c : cases) {
+        traversalOff();
         (mode->*c.op)();
         Body()->useGravity = false;
         CreateAI::Instance()->currentPlayerVelocity = -1;
@@ -289,6 +298,7 @@ TEST_F(PlayerAdvanceModesTest, SpeedGoesToTheSpawnerInFootAndAirModesAndNowhereW
             EXPECT_EQ(v, -1);
     }
     // No spawner in the scene: the report is skipped, the frame goes on.
+    traversalOff();
     mode->DisableShootingMode();
     engine::Destroy(CreateAI::Instance());
     Frames(1);

@@ -369,6 +369,22 @@ TEST_F(PhysicsTest, DisablingATouchingColliderSendsExitAtOnce) {
     EXPECT_EQ(groundRec->enter, 2);
 }
 
+// A ragdoll's bones wait kinematic and are let go when the character goes limp.
+TEST_F(PhysicsTest, AKinematicBodyLetGoFallsAndCanBeHeldAgain) {
+    GameObject* box = Box("Bone", {0, 10, 0}, {1, 1, 1}, 1);
+    auto* rb = box->GetComponent<Rigidbody>();
+    rb->isKinematic = true;
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(box->transform()->position().y, 10.f);
+    rb->isKinematic = false;
+    Seconds(0.5f);
+    const float fallen = box->transform()->position().y;
+    EXPECT_LT(fallen, 9.f);
+    rb->isKinematic = true;
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(box->transform()->position().y, fallen);
+}
+
 TEST_F(PhysicsTest, EventsArriveInAStableOrder) {
     std::vector<std::string> first, second;
     for (auto* log : {&first, &second}) {

@@ -685,6 +685,8 @@ void World::RemoveCollider(Collider* c) {
 
 namespace {
 
+void ApplyMass(BodyState* b);
+
 void ApplyBodyFlags(World& w, BodyState* b) {
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
@@ -698,6 +700,9 @@ void ApplyBodyFlags(World& w, BodyState* b) {
     if (b->kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (!b->detect) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     body->setCollisionFlags(flags);
+    // A body that was kinematic has no mass, which Bullet takes for a static object: it would
+    // go back into the world without ever being simulated. Its mass comes first.
+    if (!b->kinematic) ApplyMass(b);
     if (b->kinematic) {
         body->setActivationState(DISABLE_DEACTIVATION);
         body->setLinearVelocity(btVector3(0, 0, 0));
