@@ -96,7 +96,9 @@ protected:
         registry->playerAdvanceController = mode;
         registry->animator = player->AddComponent<engine::Animator>();
         registry->unitState = player->AddComponent<UnitState>();
+        // Off, as in the player template: climbing moves the player only in climbing mode.
         registry->wallClimbingController = player->AddComponent<OpsProbeClimbing>();
+        registry->wallClimbingController->SetEnabled(false);
         registry->grapplingComponent = player->AddComponent<OpsProbeWeb>();
         auto* config = player->AddComponent<CM_CameraConfig>();
         config->lookAt = rt.CreateObject("HeroHead", player)->transform();
