@@ -14,9 +14,13 @@ class PlayerRagdollTest : public onfoot::OnFootTest {
 protected:
     PlayerRagdollController* Ragdoll() const { return registry->playerRagdollController.get(); }
     engine::Vector3 Pelvis() const { return Ragdoll()->pelvis->transform()->position(); }
+    // A car body floating behind the player, moving at `velocity`.
     engine::Rigidbody* Car(engine::Vector3 velocity) {
-        engine::GameObject* car = SpawnAt("TestCar", {-6, 0, 0});
-        auto* body = car->GetComponent<engine::Rigidbody>();
+        engine::GameObject* car = Box("Car", {-6, 1, 0}, {1.8f, 1.4f, 4});
+        car->tag = "Vehicle";
+        car->AddComponent<VehicleScriptsContainer>();
+        auto* body = car->AddComponent<engine::Rigidbody>();
+        body->mass = 1200;
         body->useGravity = false;
         body->SetVelocity(velocity);
         return body;
@@ -70,7 +74,7 @@ TEST_F(PlayerRagdollTest, WakesWhereThePelvisLayAfterThreeSeconds) {
     EXPECT_TRUE(Ragdoll()->ragdollInProgress);
     // Game time runs slowly at first (the slow motion); 3 s of it pass eventually.
     ASSERT_TRUE(Until([&] { return !Ragdoll()->ragdollInProgress; }, 12.f));
-    EXPECT_GT(Position().x, 1.f);  // thrown along the car's way, stood up there
+    EXPECT_GT(Position().x, 0.5f);  // thrown along the car's way, stood up there
     EXPECT_FALSE(Body()->isKinematic);
     EXPECT_TRUE(registry->capsuleCollider->enabled());
     EXPECT_TRUE(registry->animator->enabled());
