@@ -1,9 +1,60 @@
 // skyline: the game's executable.
 #include "engine/App.hpp"
+#include "engine/Device.hpp"
 #include "engine/window/Window.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "--device-memory MB" states the device's memory, so a run plays that device tier. Taken off
+// the command line before the engine reads the rest; 0 when absent, -1 when malformed.
+int TakeDeviceMemory(std::vector<char*>& args) {
+    int stated = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string value;
+        size_t taken = 0;
+        if (std::strcmp(args[i], "--device-memory") == 0) {
+            if (i + 1 >= args.size()) return -1;
+            value = args[i + 1];
+            taken = 2;
+        } else if (std::strncmp(args[i], "--device-memory=", 16) == 0) {
+            value = args[i] + 16;
+            taken = 1;
+        } else {
+            continue;
+        }
+        int mb = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), mb);
+        if (ec != std::errc() || end != value.data() + value.size() || mb < 1) return -1;
+        stated = mb;
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + taken));
+        --i;
+    }
+    return stated;
+}
+
+bool AsksForHelp(const std::vector<char*>& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (std::strcmp(args[i], "--help") == 0 || std::strcmp(args[i], "-h") == 0) return true;
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::App::SetVersion(SKYLINE_VERSION);
+    std::vector<char*> args(argv, argv + argc);
+    const int stated = TakeDeviceMemory(args);
+    if (stated < 0) {
+        std::fprintf(stderr, "skyline: --device-memory: expected a whole number of megabytes of 1 or more (see --help)\n");
+        return engine::App::kExitCommandLine;
+    }
+    if (stated > 0) engine::Device::SetStatedMemorySize(stated);
     // Without --headless the game opens a window when a display can be had.
     engine::App::SetFrontEndFactory([](const engine::App::Options& o) -> std::unique_ptr<engine::FrontEnd> {
         engine::window::WindowSettings s;
@@ -12,5 +63,8 @@ int main(int argc, char** argv) {
         s.fullscreen = o.fullscreen;
         return engine::window::Window::Open(s);
     });
-    return engine::App::Main(argc, argv);
+    const int code = engine::App::Main(static_cast<int>(args.size()), args.data());
+    if (AsksForHelp(args))
+        std::printf("\nGame options:\n  --device-memory MB          Play as a device with this much memory (its device tier)\n");
+    return code;
 }

@@ -1,12 +1,15 @@
 #include "core/GameController.hpp"
 
+
 #include "core/CM_CameraConfig.hpp"
 #include "core/CM_CameraController.hpp"
 #include "core/CallReceiverController.hpp"
 #include "core/CoroutineExtensions.hpp"
+#include "core/DeltaTimerPerformanceHandler.hpp"
 #include "core/FadeInOutController.hpp"
 #include "core/GameObjectsContainer.hpp"
 #include "core/GameStateController.hpp"
+#include "core/HardCoreSystemSettingsController.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
 #include "core/PlayerPrefsHandler.hpp"
 #include "core/SceneLoader.hpp"
@@ -232,7 +235,8 @@ void GameController::Awake() {
 
 void GameController::Start() {
     InitializePostProcessingVolume_WRTRam();
-    // TODO(device-tier): mobileMode of DeltaTimerPerformanceHandler = CurrentScriptQualitySettings.
+    if (DeltaTimerPerformanceHandler* intervals = DeltaTimerPerformanceHandler::Instance())
+        intervals->SetQualitySetting(PlayerPrefsHandler::CurrentScriptQualitySettings());
 
     // The level picks a template by index: a negative one (a damaged or foreign store) would
     // leave the scene without any level, so it reads as the first.
@@ -654,17 +658,7 @@ std::pair<int, int> GameController::PopulationLimitsFor(int ramTier) {
     return kLimits[std::clamp(ramTier, 0, 5)];
 }
 
-int GameController::CurrentRamTier() {
-    // TODO(device-tier): GetCurrentRamType of the device-tier controller once it exists; until
-    // the device is measured an unsaved size counts as a 4 GB phone.
-    const int megabytes = engine::PrefStore::Global().GetInt("MobileRam", 4096);
-    if (megabytes <= 2100) return 0;
-    if (megabytes <= 3149) return 1;
-    if (megabytes <= 4149) return 2;
-    if (megabytes <= 6199) return 3;
-    if (megabytes <= 8399) return 4;
-    return 5;
-}
+int GameController::CurrentRamTier() { return static_cast<int>(HardCoreSystemSettingsController::GetCurrentRamType()); }
 
 void GameController::InitializePublicValueWRTRam(bool doPopulateCity) {
     AIContoller* population = AIContoller::Instance();
@@ -673,8 +667,12 @@ void GameController::InitializePublicValueWRTRam(bool doPopulateCity) {
         return;
     }
     if (doPopulateCity) {
-        const auto [vehicles, pedestrians] = PopulationLimitsFor(CurrentRamTier());
+        const int tier = CurrentRamTier();
+        const auto [vehicles, pedestrians] = PopulationLimitsFor(tier);
         population->SetMaxHumanAndPublicValues(vehicles, pedestrians);
+        engine::Report::Note("population capped", {{"tier", HardCoreSystemSettingsController::TierName(static_cast<RamType>(tier))},
+                                                   {"vehicles", vehicles},
+                                                   {"pedestrians", pedestrians}});
         return;
     }
     population->SetMaxHumanAndPublicValues(0, 0);

@@ -1,5 +1,6 @@
 #include "core/PlayerPrefsHandlerExtensions.hpp"
 
+#include "engine/Device.hpp"
 #include "engine/Log.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Screen.hpp"
@@ -67,4 +68,15 @@ int PlayerPrefsHandlerExtensions::ScreenWidth() {
 int PlayerPrefsHandlerExtensions::ScreenHeight() {
     RecordNativeResolution();
     return Store().GetInt("height", 0);
+}
+
+int PlayerPrefsHandlerExtensions::MobileRam() {
+    engine::PrefStore& store = Store();
+    const int stated = engine::Device::StatedMemorySize();
+    if (stated > 0) {
+        if (store.GetInt("MobileRam", 0) != stated) store.SetInt("MobileRam", stated);
+        return stated;
+    }
+    if (!store.HasKey("MobileRam")) store.SetInt("MobileRam", engine::Device::SystemMemorySize());
+    return store.GetInt("MobileRam", 0);
 }

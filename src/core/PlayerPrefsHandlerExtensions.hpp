@@ -37,8 +37,10 @@ public:
     static int ScreenWidth();
     static int ScreenHeight();
 
-    // TODO(engine-platform): MobileRam ("MobileRam", seeded with the device's graphics
-    // memory) waits for a device-memory query in the engine.
+    // "MobileRam": the device's memory in megabytes, saved on its first read and then kept, so
+    // the tier never changes under a player. A run that states the memory (--device-memory)
+    // plays as that device: the stated size replaces the saved one.
+    static int MobileRam();
 
 protected:
     static engine::PrefStore& Store();

@@ -1,5 +1,6 @@
 #include "core/SceneLoader.hpp"
 
+#include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
@@ -36,12 +37,18 @@ void SceneLoader::LoadScene(const std::string& sceneName) {
 
 void SceneLoader::LoadScene() {
     if (loading.IsRunning()) return;
-    loading = StartCoroutine(LoadingRoutine());
+    loading = StartCoroutine(LoadingRoutine(engine::LoadSceneMode::Single, "LOADING...     ", false));
 }
 
-engine::Routine SceneLoader::LoadingRoutine() {
+void SceneLoader::LoadScene(const std::string& sceneName, engine::LoadSceneMode mode) {
+    sceneName_s = sceneName;
+    if (loading.IsRunning()) return;
+    loading = StartCoroutine(LoadingRoutine(mode, "LOADING Assets...     ", true));
+}
+
+engine::Routine SceneLoader::LoadingRoutine(engine::LoadSceneMode mode, const char* label, bool hideWhenDone) {
     co_await engine::NextFrame();
-    engine::AsyncOperationPtr op = engine::SceneManager::LoadSceneAsync(sceneName_s);
+    engine::AsyncOperationPtr op = engine::SceneManager::LoadSceneAsync(sceneName_s, mode);
     if (!op) {
         engine::Log::Error(this, "the scene loader has no scene named " + sceneName_s);
         co_return;
@@ -53,10 +60,12 @@ engine::Routine SceneLoader::LoadingRoutine() {
         if (sceneLoaderEnabledTime > waitTimeToLoad)
             sceneLoaderEnabledTime = waitTimeToLoad;
         else if (engine::Text* text = loadingValue_T.get())
-            text->text = "LOADING...     " + std::to_string(static_cast<int>(share * 100.f)) + "%";
+            text->text = label + std::to_string(static_cast<int>(share * 100.f)) + "%";
         if (engine::Image* bar = loadingBar_I.get()) bar->SetFillAmount(share);
         if (op->progress >= 0.9f && autoLoadNextSceneOnComplete && waitTimeToLoad <= sceneLoaderEnabledTime)
             op->allowSceneActivation = true;
         co_await engine::NextFrame();
     }
+    // A single load ends this routine with its scene; an additive one leaves the loader behind.
+    if (hideWhenDone) gameObject()->SetActive(false);
 }

@@ -4,6 +4,7 @@
 // the scene switch once loading has reached 90 percent, the time has passed and the player
 // has tapped to continue. The gameplay scene reloads itself through one after a death.
 #include "engine/Reflect.hpp"
+#include "engine/SceneManager.hpp"
 
 #include <string>
 
@@ -29,6 +30,8 @@ public:
 
     void LoadScene();
     void LoadScene(const std::string& sceneName);
+    // Loads with the mode; this form alone hides the loader once the load is done.
+    void LoadScene(const std::string& sceneName, engine::LoadSceneMode mode);
     void TapToContinue();
     bool IsLoading() const { return loading.IsRunning(); }
 
@@ -37,6 +40,6 @@ public:
     void Update() override;
 
 private:
-    engine::Routine LoadingRoutine();
+    engine::Routine LoadingRoutine(engine::LoadSceneMode mode, const char* label, bool hideWhenDone);
     engine::RoutineHandle loading;
 };

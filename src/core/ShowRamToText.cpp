@@ -1,6 +1,6 @@
 #include "core/ShowRamToText.hpp"
 
-#include "engine/PrefStore.hpp"
+#include "core/PlayerPrefsHandler.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <cstdio>
@@ -11,8 +11,7 @@ SKY_DEFINE_COMPONENT(ShowRamToText) { r.Field("mP_Text", &ShowRamToText::mP_Text
 void ShowRamToText::Update() {
     if (!mP_Text) mP_Text = GetComponent<engine::Text>();
     if (!mP_Text) return;
-    // TODO(device-tier): MobileRam of the save accessors once the device is measured.
-    const int megabytes = engine::PrefStore::Global().GetInt("MobileRam", 0);
+    const int megabytes = PlayerPrefsHandler::MobileRam();
     char gb[32];
     std::snprintf(gb, sizeof gb, "%g", static_cast<double>(megabytes) / 1024.0);
     mP_Text->text = std::to_string(megabytes) + " and In GBs It's " + gb + " GB";

@@ -8,4 +8,5 @@ SKY_DEFINE_COMPONENT(GoogleMobileAdsConsentController) {
                                          {"Obtained", ConsentStatus::Obtained}});
     Singleton<G>::ReflectSingleton(r);
     r.Field("consentStatus", &G::consentStatus);
+    r.Field("userAccessValue", &G::userAccessValue);
 }

@@ -11,6 +11,10 @@ public:
     // What the consent flow last answered.
     ConsentStatus consentStatus = ConsentStatus::Unknown;
 
+    // The player's answer on the start-up screen, for the ad networks: 1 yes, 0 no, -1 none yet.
+    int userAccessValue = -1;
+    void SetUserAccessValue(int value) { userAccessValue = value; }
+
     // Ads may be requested: consent obtained or not required.
     bool CanRequestAds() const {
         return consentStatus == ConsentStatus::Obtained || consentStatus == ConsentStatus::NotRequired;

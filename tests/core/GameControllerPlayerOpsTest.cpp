@@ -10,6 +10,7 @@
 #include "core/GameStateController.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
 #include "core/UIObjectsContainer.hpp"
+#include "engine/Device.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
@@ -346,11 +347,14 @@ TEST_F(GameControllerPlayerOpsTest, PopulationLimitsFollowTheMemoryTier) {
                  {4150, 8, 12},  {6200, 9, 14}, {8399, 9, 14},  {8400, 10, 15}, {64000, 10, 15}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.savedMegabytes);
+        // Unsaved: the device is measured, here a stated 4 GB one.
+        engine::Device::SetStatedMemorySize(c.savedMegabytes < 0 ? 4096 : 0);
         if (c.savedMegabytes < 0)
             engine::PrefStore::Global().DeleteKey("MobileRam");
         else
             engine::PrefStore::Global().SetInt("MobileRam", c.savedMegabytes);
         flow->InitializePublicValueWRTRam(true);
+        engine::Device::SetStatedMemorySize(0);
         EXPECT_EQ(population->maxVehicles, c.vehicles);
         EXPECT_EQ(population->maxHumans, c.pedestrians);
     }
