@@ -6,15 +6,19 @@
 #include "engine/Runtime.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/CharacterController.hpp"
 #include "engine/physics/CharacterJoint.hpp"
 #include "engine/physics/FixedJoint.hpp"
 #include "engine/physics/HingeJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 namespace engine::physics_internal {
@@ -78,6 +82,32 @@ void ColliderPose(const Collider* c, Vector3& position, Quaternion& rotation, Ve
     position = t->TransformPoint(c->center);
     // A character controller's capsule always stands upright.
     if (GameObject::Matches<CharacterController>(c)) rotation = Quaternion(1, 0, 0, 0);
+}
+
+// The bytes of a collider's fields (from isTrigger to the end of its exact type), copied when
+// Bullet was last given them. Equal bytes: nothing a sync looks at changed. Other types, and
+// ones whose fields do not fit, are always checked in full.
+static void SnapFields(ColliderState* cs) {
+    const Collider* c = cs->collider;
+    const TypeInfo* t = &c->GetType();
+    size_t size = 0;
+    if (t == &BoxCollider::StaticType()) size = sizeof(BoxCollider);
+    else if (t == &SphereCollider::StaticType()) size = sizeof(SphereCollider);
+    else if (t == &CapsuleCollider::StaticType()) size = sizeof(CapsuleCollider);
+    const auto* begin = reinterpret_cast<const unsigned char*>(&c->isTrigger);
+    const size_t len = size ? static_cast<size_t>(reinterpret_cast<const unsigned char*>(c) + size - begin) : 0;
+    if (len == 0 || len > sizeof(cs->fieldCopy)) {
+        cs->fieldBytes = nullptr;
+        cs->fieldLen = 0;
+        return;
+    }
+    cs->fieldBytes = begin;
+    cs->fieldLen = static_cast<uint8_t>(len);
+    std::memcpy(cs->fieldCopy, begin, len);
+}
+
+static bool FieldsUnchanged(const ColliderState* cs) {
+    return cs->fieldLen && cs->shape && std::memcmp(cs->fieldBytes, cs->fieldCopy, cs->fieldLen) == 0;
 }
 
 struct WheelStepper {
@@ -273,10 +303,7 @@ bool World::ShouldPair(const ObjRec* a, const ObjRec* b) const {
     auto trigger = [](const ObjRec* r) { return r->kind == ObjKind::StaticTrigger || r->kind == ObjKind::BodyTrigger; };
     if (!moving(a) && !moving(b)) return false;
     if (!dynamic(a) && !dynamic(b) && !trigger(a) && !trigger(b)) return false;
-    auto layerOf = [](const ObjRec* r) {
-        if (r->collider) return r->collider->collider->gameObject()->layer;
-        return r->body->rb->gameObject()->layer;
-    };
+    auto layerOf = [](const ObjRec* r) { return r->collider ? r->collider->go->layer : r->body->go->layer; };
     if (!Layers::Collides(layerOf(a), layerOf(b))) return false;
     if (!impl_->ignored.empty()) {
         // Object level: any ignored collider pair between the two keeps them apart.
@@ -472,6 +499,7 @@ static void Attach(World& w, ColliderState* cs, std::vector<std::unique_ptr<btCo
     cs->appliedTrigger = c->isTrigger;
     cs->poseVersion = c->transform()->WorldPoseVersion();
     cs->inWorld = true;
+    SnapFields(cs);
     cs->listenKey = ~uint64_t(0);  // its body, and so who listens, may have changed
     c->transform()->WatchMoves();
     BodyState* owner = cs->controller ? nullptr : FindOwner(c);
@@ -886,16 +914,20 @@ void World::TeleportBody(BodyState* b) {
 // Colliders and bodies on a moved transform or below it; only watched branches are walked.
 void World::CollectMoved(Transform* t) {
     auto& I = *impl_;
+    const TypeInfo* colliderType = &Collider::StaticType();
+    const TypeInfo* bodyType = &Rigidbody::StaticType();
     for (auto& comp : t->gameObject()->components()) {
         Component* c = comp.get();
-        const TypeInfo& type = c->GetType();
-        if (type.IsA(Collider::StaticType())) {
+        // One walk up the type chain finds either base.
+        const TypeInfo* type = &c->GetType();
+        while (type && type != colliderType && type != bodyType) type = type->base;
+        if (type == colliderType) {
             ColliderState* cs = static_cast<Collider*>(c)->state_;
             if (cs && !cs->queued) {
                 cs->queued = true;
                 I.checks.push_back(cs);
             }
-        } else if (type.IsA(Rigidbody::StaticType())) {
+        } else if (type == bodyType) {
             BodyState* b = static_cast<Rigidbody*>(c)->state_;
             if (b && !b->queued) {
                 b->queued = true;
@@ -1027,17 +1059,28 @@ void World::Sync() {
     auto& I = *impl_;
     float dt = Time::fixedDeltaTime();
     TakeMoves();
-    // Colliders' fields are plain, so each is compared once a step; poses only when moved.
+    // Colliders' fields are plain, so each is compared once a step (as bytes first; the
+    // records are fetched ahead, most of the cost being memory); poses only when moved.
     for (size_t i = 0; i < I.colliders.size(); ++i) {
+        if (i + 8 < I.colliders.size()) __builtin_prefetch(I.colliders[i + 8]);
+        if (i + 4 < I.colliders.size()) __builtin_prefetch(I.colliders[i + 4]->fieldBytes);
         ColliderState* cs = I.colliders[i];
-        bool moved = cs->queued;
+        // Queued by a move that was already synced (a body's pose written back): not moved.
+        bool moved = cs->queued && cs->transform->WorldPoseVersion() != cs->poseVersion;
         cs->queued = false;
+        if (!moved && FieldsUnchanged(cs)) continue;
         CheckCollider(cs, moved, true);
+        SnapFields(cs);
     }
     I.checks.clear();
     for (ColliderState* cs : I.fresh) cs->fresh = false;
     I.fresh.clear();
-    for (BodyState* b : I.bodies) {
+    for (size_t i = 0; i < I.bodies.size(); ++i) {
+        if (i + 4 < I.bodies.size()) {
+            __builtin_prefetch(I.bodies[i + 4]->rb);
+            __builtin_prefetch(I.bodies[i + 4]->body.get());
+        }
+        BodyState* b = I.bodies[i];
         b->queued = false;
         SyncBodyTunables(b, dt);
     }
@@ -1056,7 +1099,9 @@ void World::SyncIfMoved() {
     for (ColliderState* cs : I.fresh) {
         bool moved = cs->queued;
         cs->queued = false;
+        if (!moved && FieldsUnchanged(cs)) continue;
         CheckCollider(cs, moved, true);
+        SnapFields(cs);
     }
     for (ColliderState* cs : I.checks) {
         if (!cs->queued) continue;  // fresh, done above
@@ -1419,14 +1464,22 @@ void World::PushHingeSprings(float dt) {
 
 // Poses of the moving bodies back to their transforms; what is written counts as synced.
 void World::WriteBackPoses() {
-    for (BodyState* b : impl_->bodies) {
+    const auto& bodies = impl_->bodies;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4]->transform);
+        BodyState* b = bodies[i];
         btRigidBody* body = b->body.get();
         if (b->kinematic || !body->isActive()) continue;
         float maxW = b->rb->maxAngularVelocity;
         btVector3 av = body->getAngularVelocity();
         if (maxW > 0 && av.length2() > maxW * maxW) body->setAngularVelocity(av * (maxW / av.length()));
         const btTransform& tr = body->getWorldTransform();
-        Quaternion R = FromBt(tr.getRotation());
+        // Turning a basis into a quaternion is the costly part; bodies that do not turn keep theirs.
+        if (!(tr.getBasis() == b->writtenBasis)) {
+            b->writtenBasis = tr.getBasis();
+            b->writtenRotation = FromBt(tr.getRotation());
+        }
+        const Quaternion R = b->writtenRotation;
         Transform* t = b->transform;
         t->SetPositionAndRotation(FromBt(tr.getOrigin()) - R * b->com, R);
         b->poseVersion = t->WorldPoseVersion();

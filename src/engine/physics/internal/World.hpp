@@ -42,6 +42,12 @@ struct ObjRec {
 // Hot fields first: the per-step scans touch only the first cache lines.
 struct ColliderState {
     Collider* collider = nullptr;
+    // The collider's own fields as bytes, as last checked: a sync compares these before
+    // rebuilding its shape description (exact built-in types only; none: always the full check).
+    const unsigned char* fieldBytes = nullptr;
+    uint8_t fieldLen = 0;
+    bool queued = false;  // in the world's list of colliders to check at the next sync
+    unsigned char fieldCopy[64];
     // What Bullet was last given: compared with the collider's fields once a step.
     ColliderShape applied;
     float appliedFriction = 0, appliedBounciness = 0;
@@ -55,7 +61,6 @@ struct ColliderState {
     BodyState* body = nullptr;  // owner body (compound child or a trigger riding it)
     ObjRec rec;
     uint64_t poseVersion = 0;
-    bool queued = false;              // in the world's list of colliders to check at the next sync
     bool woken = false;               // a static kept awake for the next step
     bool fresh = false;               // added since the last step
     int listens = 0;                  // 1: contact hooks, 2: trigger hooks
@@ -93,6 +98,9 @@ struct BodyState {
     std::vector<ColliderState*> shapes;    // solid colliders, in compound child order
     std::vector<ColliderState*> triggers;  // trigger colliders riding the body
     std::vector<WheelCollider*> wheels;
+    // The last basis written back to the transform, and its rotation.
+    btMatrix3x3 writtenBasis{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Quaternion writtenRotation{1, 0, 0, 0};
     Vector3 movePosition{0, 0, 0};
     Quaternion moveRotation{1, 0, 0, 0};
     std::unique_ptr<btCompoundShape> compound;
