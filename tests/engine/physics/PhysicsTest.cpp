@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -897,4 +898,65 @@ TEST_F(PhysicsTest, BoxesAnsweredInClosedFormAgreeWithBulletsOwnTests) {
         for (size_t i = 0; i < exact.values.size(); ++i)
             EXPECT_NEAR(exact.values[i], bullet.values[i], 5e-3f) << "answer " << i;
     }
+}
+
+// A sync compares a static's fields as bytes; every field it reads still reaches Bullet when
+// changed on a static long asleep under a sleeping crate, with no move, and the crate wakes.
+TEST_F(PhysicsTest, FieldsOfASleepingStaticChangedInPlaceStillReachTheWorld) {
+    struct Case {
+        const char* name;
+        std::function<void(BoxCollider*)> change;
+        float crateY;     // where the crate settles; below -1: it fell past the slab
+        Vector3 rayFrom;  // a ray straight up that meets the slab's underside after the change
+    };
+    const std::vector<Case> cases = {
+        {"made a trigger", [](BoxCollider* b) { b->isTrigger = true; }, -2.f, {0, -5, 0}},
+        {"made thinner", [](BoxCollider* b) { b->size = {3, 0.2f, 3}; }, 0.1f, {0, -5, 0}},
+        {"centre moved away", [](BoxCollider* b) { b->center = {5, 0, 0}; }, -2.f, {5, -5, 0}},
+        {"grown", [](BoxCollider* b) { b->size = {9, 1, 9}; }, 0.5f, {4, -5, 0}},
+        {"no friction", [](BoxCollider* b) { b->friction = 0; }, 0.5f, {0, -5, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Get().Reset();
+        Box("Ground", {0, -10.5f, 0}, {100, 1, 100}, 0);
+        GameObject* slab = Box("Slab", {0, -0.5f, 0}, {3, 1, 3}, 0);
+        GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+        auto* rb = crate->GetComponent<Rigidbody>();
+        Seconds(4);
+        ASSERT_TRUE(rb->IsSleeping());
+        c.change(slab->GetComponent<BoxCollider>());
+        Run(2);  // fields changed in place are taken at the next step (two frames hold one)
+        RaycastHit hit;
+        bool found = Physics::Raycast(c.rayFrom, Vec3::up, hit, 20.f, Physics::kAllLayers,
+                                      QueryTriggerInteraction::Collide);
+        EXPECT_TRUE(found && hit.collider == slab->GetComponent<BoxCollider>())
+            << (found ? std::string(hit.collider->gameObject()->name) : std::string("nothing")) << " at " << hit.point.x << "," << hit.point.y;
+        Seconds(1.5f);
+        float y = crate->transform()->position().y;
+        if (c.crateY < -1.f)
+            EXPECT_LT(y, -1.f);
+        else
+            EXPECT_NEAR(y, c.crateY, 0.05f);
+        if (std::string(c.name) == "no friction") {
+            // Pushed sideways, it now slides on and off the slab.
+            rb->AddForce({30, 0, 0}, ForceMode::VelocityChange);
+            Seconds(1);
+            EXPECT_LT(crate->transform()->position().y, 0.f);
+        }
+    }
+}
+
+// Query filters read the object's layer as it is now, not as it was when first seen.
+TEST_F(PhysicsTest, ALayerChangedAfterQueriesIsSeenByTheNextOne) {
+    GameObject* box = Box("Box", {0, 0, 0}, {2, 2, 2}, 0);
+    const uint32_t onlyFive = 1u << 5;
+    Seconds(0.1f);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, 10.f, onlyFive));
+    EXPECT_FALSE(Physics::CheckSphere({0, 1.2f, 0}, 0.5f, onlyFive));
+    box->layer = 5;
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::down, 10.f, onlyFive));
+    EXPECT_TRUE(Physics::CheckSphere({0, 1.2f, 0}, 0.5f, onlyFive));
+    box->layer = 0;
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, 10.f, onlyFive));
 }

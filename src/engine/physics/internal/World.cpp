@@ -663,8 +663,30 @@ static void FlushExits(World::Impl& I) {
     I.deadBodies.clear();
 }
 
+// Bodies asleep on or against a static that changes or moves wake up: Bullet leaves them
+// resting on what is no longer there.
+struct WakeBodies : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (btRigidBody* body = btRigidBody::upcast(obj); body && !body->isStaticOrKinematicObject())
+            body->activate(true);
+        return true;
+    }
+};
+
+static void WakeAround(World::Impl& I, const ColliderState* cs) {
+    const btCollisionObject* o = cs->object.get();
+    // A trigger holds nothing up, nor does a static that has not been through a step yet.
+    if (!o || !o->getBroadphaseHandle() || cs->rec.kind != ObjKind::StaticCollider || cs->fresh) return;
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    const btVector3 reach(0.05f, 0.05f, 0.05f);
+    WakeBodies wake;
+    I.world->getBroadphase()->aabbTest(p->m_aabbMin - reach, p->m_aabbMax + reach, wake);
+}
+
 static void Detach(World& w, World::Impl& I, ColliderState* cs, bool rebuildOwner) {
     ExitPairsOf(I, cs);
+    WakeAround(I, cs);
     if (cs->object) {
         I.world->removeCollisionObject(cs->object.get());
         cs->object.reset();
@@ -971,6 +993,7 @@ void World::CheckCollider(ColliderState* cs, bool moved, bool fields) {
         if (!(s == cs->applied) || glm::any(glm::greaterThan(glm::abs(scale - cs->appliedScale), Vector3(1e-6f)))) {
             reattach = true;
         } else if (cs->object) {
+            WakeAround(I, cs);
             cs->object->setWorldTransform(ToBt(p, q));
             I.world->updateSingleAabb(cs->object.get());
             cs->poseVersion = v;
