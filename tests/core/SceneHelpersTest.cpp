@@ -2,16 +2,28 @@
 #include "CoreTestSupport.hpp"
 
 #include "core/AppController_Brontal.hpp"
+#include "core/CopyTransform.hpp"
+#include "core/FeaturesOnScriptsInitializationInPlayMode.hpp"
+#include "core/LineRendererPointsPositionSetter.hpp"
+#include "core/MoveAndReturn.hpp"
 #include "core/MoveTowardsTargetController.hpp"
+#include "core/PlaceObjectOnFloor.hpp"
 #include "core/RotatingUI.hpp"
+#include "core/ScaleInOut.hpp"
 #include "core/SetRotationOccordinToSiblings.hpp"
 #include "core/SettingUIScale.hpp"
+#include "core/UIFader.hpp"
 #include "core/Utility.hpp"
 #include "core/WaitAndDisable2D.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Transform.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/ui/Image.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -98,6 +110,111 @@ TEST_F(SceneHelpersTest, RotationAndPathHelpersKeepTheirQuirks) {
     ui->referenceObjectTransform = reference->transform();
     Frames(150);
     EXPECT_LT(scaled->transform()->localScale().x, 0);
+}
+
+TEST_F(SceneHelpersTest, MovingHelpersFollowTheirTargetsAndTurnBack) {
+    // Back and forth: out at 2 m/s to half a metre, back at 1 m/s to 0.1 m, after half a second.
+    GameObject* bob = GameObject::Create("Bob");
+    auto* move = bob->AddComponent<MoveAndReturn>();
+    Frames(29);
+    EXPECT_EQ(bob->transform()->position(), engine::Vector3(0, 0, 0));
+    float peak = 0;
+    int frames = 0;
+    while (move->forwards && frames++ < 60) {
+        Frames(1);
+        peak = std::max(peak, bob->transform()->position().z);
+    }
+    EXPECT_NEAR(peak, 0.5f, 2.f / 60.f + 1e-4f);
+    float low = peak;
+    frames = 0;
+    while (!move->forwards && frames++ < 120) {
+        Frames(1);
+        low = std::min(low, bob->transform()->position().z);
+    }
+    EXPECT_GT(frames, 20);  // the way back is slower
+    EXPECT_NEAR(low, 0.1f, 1.f / 60.f + 1e-4f);
+
+    // Pulsing: grows to exactly the target, then shrinks back.
+    GameObject* pulse = GameObject::Create("Pulse");
+    auto* scale = pulse->AddComponent<ScaleInOut>();
+    frames = 0;
+    while (scale->growing && frames++ < 120) Frames(1);
+    EXPECT_EQ(pulse->transform()->localScale(), engine::Vector3(1.3f, 1.3f, 1.3f));
+    Frames(5);
+    EXPECT_LT(pulse->transform()->localScale().x, 1.3f);
+
+    // Copying a target with an offset after the frame's updates.
+    GameObject* target = GameObject::Create("Target");
+    target->transform()->SetPositionAndRotation({3, 0, 0}, engine::Euler(0, 90, 0));
+    auto* copy = GameObject::Create("Copy")->AddComponent<CopyTransform>();
+    copy->targetTransform = target->transform();
+    copy->positionOffset = {0, 2, 0};
+    Frames(1);
+    EXPECT_EQ(copy->transform()->position(), engine::Vector3(3, 2, 0));
+
+    // Onto the ground below, found by a real ray.
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 20});
+    ground->AddComponent<engine::BoxCollider>()->size = {10, 1, 10};
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0, 3, 20});
+    lamp->AddComponent<PlaceObjectOnFloor>()->Yoffset = 0.25f;
+    Frames(2);
+    EXPECT_NEAR(lamp->transform()->position().y, 0.25f, 1e-4);
+}
+
+TEST_F(SceneHelpersTest, LinesFadesAndSwitchesActOnTheirObjects) {
+    GameObject* line = GameObject::Create("Line");
+    auto* renderer = line->AddComponent<engine::LineRenderer>();
+    for (int i = 0; i < 4; ++i)
+        GameObject::Create("P" + std::to_string(i), line)->transform()->SetPosition({static_cast<float>(i), 0, 0});
+    auto* setter = line->AddComponent<LineRendererPointsPositionSetter>();
+    setter->lineRenderer = renderer;
+    Frames(1);
+    ASSERT_EQ(renderer->positionCount(), 4);
+    EXPECT_EQ(renderer->GetPosition(3), engine::Vector3(3, 0, 0));
+    // After the designers simplified the line to two points: two children stay, on them.
+    renderer->SetPositions({{0, 1, 0}, {5, 1, 0}});
+    setter->SetPointsPositionsToObjectAfterSimplified();
+    EXPECT_FALSE(setter->isRunningUpdate);
+    EXPECT_EQ(line->transform()->childCount(), 2);
+    EXPECT_EQ(line->transform()->GetChild(1)->position(), engine::Vector3(5, 1, 0));
+
+    // A fade-in runs from opaque to clear and switches the image off.
+    GameObject* cover = GameObject::Create("Cover");
+    auto* image = cover->AddComponent<engine::Image>();
+    auto* fader = GameObject::Create("Fader")->AddComponent<UIFader>();
+    fader->img = image;
+    fader->Fade(FadeDir::FadeIn, 0.5f, 0.2f);
+    Frames(6);
+    EXPECT_FLOAT_EQ(image->color.a, 1);
+    Frames(45);
+    EXPECT_FLOAT_EQ(image->color.a, 0);
+    EXPECT_FALSE(cover->activeSelf());
+    fader->Fade(FadeDir::FadeOut, 0.5f, 0);
+    Frames(40);
+    EXPECT_FLOAT_EQ(image->color.a, 1);
+    EXPECT_TRUE(cover->activeSelf());
+
+    // A switch at start, and one after a wait.
+    GameObject* shown = GameObject::Create("Shown");
+    shown->SetActive(false);
+    auto* now = GameObject::Create("Now")->AddComponent<FeaturesOnScriptsInitializationInPlayMode>();
+    now->targetedObject = shown;
+    GameObject* hidden = GameObject::Create("Hidden");
+    GameObject* laterObject = GameObject::Create("Later");
+    laterObject->SetActive(false);
+    auto* later = laterObject->AddComponent<FeaturesOnScriptsInitializationInPlayMode>();
+    later->executionArea = ExecutionArea::OnEnable;
+    later->executionType = ExecutionType::DisableTargetObject;
+    later->targetedObject = hidden;
+    later->waitTime = 1;
+    laterObject->SetActive(true);
+    Frames(2);
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_TRUE(hidden->activeSelf());
+    Frames(60);
+    EXPECT_FALSE(hidden->activeSelf());
 }
 
 }  // namespace
