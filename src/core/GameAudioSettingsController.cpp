@@ -30,29 +30,32 @@ namespace {
 
 using Player = Skarnel::AudioPlayer;
 
-// One slider, its channel on the mixer and its saved key.
+// One slider, its channel on the mixer and its saved key. Plain functions rather than
+// member-function pointers: the sanitized build garbles calls through tables of those.
 struct Channel {
     G::SliderRef G::*slider;
-    float (Player::*read)() const;
-    void (Player::*write)(float);
+    float (*read)(const Player&);
+    void (*write)(Player&, float);
     void (*save)(float);
     const char* key;
 };
 
 const Channel kChannels[] = {
-    {&G::masterVolumeSlider, &Player::MasterAudioMixerVolume, &Player::SetMasterAudioMixerVolume,
-     &PlayerPrefsHandler::SetMasterVolume, "MasterVolume"},
-    {&G::vehiclesVolumeSlider, &Player::VehiclesAudioMixerVolume, &Player::SetVehiclesAudioMixerVolume,
-     &PlayerPrefsHandler::SetVehiclesVolume, "VehiclesVolume"},
-    {&G::sfxVolumeSlider, &Player::SFXAudioMixerVolume, &Player::SetSFXAudioMixerVolume,
-     &PlayerPrefsHandler::SetSFXVolume, "SFXVolume"},
-    {&G::environmentSoundVolumeSlider, &Player::EnvironmentSoundAudioMixerVolume,
-     &Player::SetEnvironmentSoundAudioMixerVolume, &PlayerPrefsHandler::SetEnvironmentSoundVolume,
-     "EnvironmentSoundVolume"},
-    {&G::musicVolumeSlider, &Player::MusicAudioMixerVolume, &Player::SetMusicAudioMixerVolume,
-     &PlayerPrefsHandler::SetMusicVolume, "MusicVolume"},
-    {&G::fightingMusicVolumeSlider, &Player::FightingMusicAudioMixerVolume, &Player::SetFightingMusicAudioMixerVolume,
-     &PlayerPrefsHandler::SetFightingMusicVolume, "FightingMusicVolume"},
+    {&G::masterVolumeSlider, [](const Player& p) { return p.MasterAudioMixerVolume(); },
+     [](Player& p, float v) { p.SetMasterAudioMixerVolume(v); }, &PlayerPrefsHandler::SetMasterVolume, "MasterVolume"},
+    {&G::vehiclesVolumeSlider, [](const Player& p) { return p.VehiclesAudioMixerVolume(); },
+     [](Player& p, float v) { p.SetVehiclesAudioMixerVolume(v); }, &PlayerPrefsHandler::SetVehiclesVolume,
+     "VehiclesVolume"},
+    {&G::sfxVolumeSlider, [](const Player& p) { return p.SFXAudioMixerVolume(); },
+     [](Player& p, float v) { p.SetSFXAudioMixerVolume(v); }, &PlayerPrefsHandler::SetSFXVolume, "SFXVolume"},
+    {&G::environmentSoundVolumeSlider, [](const Player& p) { return p.EnvironmentSoundAudioMixerVolume(); },
+     [](Player& p, float v) { p.SetEnvironmentSoundAudioMixerVolume(v); },
+     &PlayerPrefsHandler::SetEnvironmentSoundVolume, "EnvironmentSoundVolume"},
+    {&G::musicVolumeSlider, [](const Player& p) { return p.MusicAudioMixerVolume(); },
+     [](Player& p, float v) { p.SetMusicAudioMixerVolume(v); }, &PlayerPrefsHandler::SetMusicVolume, "MusicVolume"},
+    {&G::fightingMusicVolumeSlider, [](const Player& p) { return p.FightingMusicAudioMixerVolume(); },
+     [](Player& p, float v) { p.SetFightingMusicAudioMixerVolume(v); }, &PlayerPrefsHandler::SetFightingMusicVolume,
+     "FightingMusicVolume"},
 };
 constexpr int kMaster = 0, kVehicles = 1, kSfx = 2, kEnvironment = 3, kMusic = 4, kFighting = 5;
 
@@ -61,8 +64,17 @@ Player* Mixer() { return GlobalAudioPlayer::audioPlayer(); }
 engine::Json Volumes() {
     engine::Json out = engine::Json::object();
     if (Player* p = Mixer())
-        for (const Channel& c : kChannels) out[c.key] = (p->*c.read)();
+        for (const Channel& c : kChannels) out[c.key] = c.read(*p);
     return out;
+}
+
+void WriteChannel(const G& g, int i) {
+    Player* p = Mixer();
+    engine::Slider* s = (g.*kChannels[i].slider).get();
+    if (!p || !s) return;
+    kChannels[i].write(*p, s->value);
+    PlayerReport::Note("volume changed", {{"channel", kChannels[i].key}, {"slider", s->value},
+                                           {"mixer", kChannels[i].read(*p)}});
 }
 
 }  // namespace
@@ -70,20 +82,14 @@ engine::Json Volumes() {
 void G::OnEnable() {
     Init();
     PlayerReport::Note("volumes loaded", Volumes());
-    for (int i = 0; i < 6; ++i) {
-        engine::Slider* s = (this->*kChannels[i].slider).get();
-        if (!s) continue;
-        static constexpr void (G::*kHandlers[6])() = {&G::UpdateMasterVolume,  &G::UpdateVehicleVolume,
-                                                       &G::UpdateSFXVolume,     &G::UpdateEnvironmentVolume,
-                                                       &G::UpdateMusicVolume,   &G::UpdateFightingMusicVolume};
-        const auto handler = kHandlers[i];
-        s->onValueChanged.AddListener([this, handler](float) { (this->*handler)(); }, this);
-    }
+    for (int i = 0; i < 6; ++i)
+        if (engine::Slider* s = (this->*kChannels[i].slider).get())
+            s->onValueChanged.AddListener([this, i](float) { WriteChannel(*this, i); }, this);
 }
 
 void G::OnDisable() {
     if (Player* p = Mixer()) {
-        for (const Channel& c : kChannels) c.save((p->*c.read)());
+        for (const Channel& c : kChannels) c.save(c.read(*p));
         PlayerReport::Note("volumes saved", Volumes());
     }
     for (const Channel& c : kChannels)
@@ -99,19 +105,9 @@ void G::CopyMixerToSliders() {
     Player* p = Mixer();
     if (!p) return;
     for (const Channel& c : kChannels)
-        if (engine::Slider* s = (this->*c.slider).get()) s->SetValueWithoutNotify((p->*c.read)());
+        if (engine::Slider* s = (this->*c.slider).get()) s->SetValueWithoutNotify(c.read(*p));
 }
 
-namespace {
-void WriteChannel(const G& g, int i) {
-    Player* p = Mixer();
-    engine::Slider* s = (g.*kChannels[i].slider).get();
-    if (!p || !s) return;
-    (p->*kChannels[i].write)(s->value);
-    PlayerReport::Note("volume changed", {{"channel", kChannels[i].key}, {"slider", s->value},
-                                           {"mixer", (p->*kChannels[i].read)()}});
-}
-}  // namespace
 
 void G::UpdateMasterVolume() { WriteChannel(*this, kMaster); }
 void G::UpdateVehicleVolume() { WriteChannel(*this, kVehicles); }
