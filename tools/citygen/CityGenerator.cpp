@@ -503,7 +503,7 @@ private:
         box["components"] = json::array({Renderer("CityPlaceholder")});
         o["children"] = json::array({box});
         // The templates that are built stand on their lot.
-        if (kind == "GunStore") o["children"].push_back(json{{"template", "GunStore"}});
+        if (kind == "GunStore" || kind == "CharacterSelectionRoom") o["children"].push_back(json{{"template", kind}});
         return o;
     }
 
