@@ -1,6 +1,7 @@
 #include "core/SettingsController.hpp"
 
 #include "core/GameController.hpp"
+#include "core/HardCoreSystemSettingsController.hpp"
 #include "core/PlayerPrefsHandler.hpp"
 #include "engine/Screen.hpp"
 #include "engine/render/QualitySettings.hpp"
@@ -21,8 +22,6 @@ SKY_DEFINE_COMPONENT(SettingsController) {
 }
 
 namespace {
-
-constexpr int kTier2GB = 0, kTier3GB = 1, kTier4GB = 2;
 
 // One drop-down, its saved key and what applies it.
 struct Choice {
@@ -53,20 +52,6 @@ void Noted(const char* what, int v) {
 }
 
 }  // namespace
-
-void S::SetResolutionToCustom(float fraction) {
-    const int w = static_cast<int>(static_cast<float>(PlayerPrefsHandler::ScreenWidth()) * fraction);
-    const int h = static_cast<int>(static_cast<float>(PlayerPrefsHandler::ScreenHeight()) * fraction);
-    engine::Screen::SetResolution(w, h, engine::Screen::fullScreen());
-}
-
-void S::SetResolutionWRT_Height(float height) {
-    const float nativeW = static_cast<float>(PlayerPrefsHandler::ScreenWidth());
-    const float nativeH = static_cast<float>(PlayerPrefsHandler::ScreenHeight());
-    if (nativeH <= 0) return;
-    engine::Screen::SetResolution(static_cast<int>(nativeW / nativeH * height), static_cast<int>(height),
-                                  engine::Screen::fullScreen());
-}
 
 void S::OnEnable() {
     for (const Choice& c : kChoices)
@@ -111,7 +96,7 @@ void S::UpdateScreenResolutionOverrideValue() {
 
 void S::ApplyeTextureQualityOverrideValue(int v) {
     engine::QualitySettings::globalTextureMipmapLimit =
-        v == -1 ? (GameController::CurrentRamTier() == kTier2GB ? 1 : 0) : v;
+        v == -1 ? (HardCoreSystemSettingsController::GetCurrentRamType() == RamType::_2GB ? 1 : 0) : v;
     PlayerPrefsHandler::SetTextureQualityOverride(v);
     Noted("texture", v);
 }
@@ -130,11 +115,12 @@ void S::ApplyMasterPostProcessingSettingsOverrideValue(int v) {
 
 void S::ApplyScreenResolutionOverrideValue(int v) {
     const float f = v == 0 ? 0.9f : v == 1 ? 0.8f : v == 2 ? 0.7f : 1.f;
-    switch (GameController::CurrentRamTier()) {
-        case kTier2GB: SetResolutionToCustom(f * 0.7f); break;
-        case kTier3GB:
-        case kTier4GB: SetResolutionWRT_Height(f * 720.f); break;
-        default: SetResolutionToCustom(f); break;
+    using H = HardCoreSystemSettingsController;
+    switch (H::GetCurrentRamType()) {
+        case RamType::_2GB: H::SetResolutionToCustom(f * 0.7f); break;
+        case RamType::_3GB:
+        case RamType::_4GB: H::SetResolutionWRT_Height(f * 720.f); break;
+        default: H::SetResolutionToCustom(f); break;
     }
     PlayerPrefsHandler::SetScreenResolutionOverride(v);
     Noted("resolution", v);

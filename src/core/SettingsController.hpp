@@ -32,11 +32,6 @@ public:
     static void ApplyMasterPostProcessingSettingsOverrideValue(int v);
     static void ApplyScreenResolutionOverrideValue(int v);
 
-    // The device tier's resolution operations: a fraction of the saved native size, or a
-    // height with the native aspect ratio; both keep the full-screen mode.
-    static void SetResolutionToCustom(float fraction);
-    static void SetResolutionWRT_Height(float height);
-
 private:
     engine::Routine RestoreSavedOverrides();
 };

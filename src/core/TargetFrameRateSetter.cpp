@@ -1,8 +1,8 @@
 #include "core/TargetFrameRateSetter.hpp"
 
 #include "core/CM_CameraController.hpp"
+#include "core/HardCoreSystemSettingsController.hpp"
 #include "core/PlayerPrefsHandler.hpp"
-#include "core/SettingsController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Screen.hpp"
@@ -140,7 +140,7 @@ void T::SetAntiAliasingQuality(int index) {
 }
 
 void T::SetResolutionToCustom(float fraction) {
-    SettingsController::SetResolutionToCustom(fraction);
+    HardCoreSystemSettingsController::SetResolutionToCustom(fraction);
     PrintRes();
 }
 
