@@ -421,3 +421,92 @@ TEST_F(TraversalTest, RunningIntoAnEnemyStumblesOncePerThreeSeconds) {
 }
 
 }  // namespace
+
+#include "player/GrapplingRope_Wexo.hpp"
+#include "population/AIVehicle.hpp"
+
+namespace {
+
+// A car in the water: only one the player drives makes the player get out; in deadly water
+// each of its colliders adds the step, so it gets there sooner than the player alone would.
+TEST_F(TraversalTest, WaterZonesActOnlyOnTheCarThePlayerDrives) {
+    Box("LakeBed", {150, -4.5f, 0}, {40, 1, 20});
+    auto* zone = Trigger("Lake", {150, -2, 0}, {40, 4, 20})->AddComponent<WaterAreaColliderController>();
+    int entered = 0;
+    zone->onTriggerEnterEvent.AddListener([&] { ++entered; });
+    SpawnPlayer({0, 0, 0});
+    auto car = [&](const std::string& name, float x, VehicleStatus status) {
+        engine::GameObject* c = Box(name, {x, 1, 0}, {1.8f, 1, 4});
+        c->tag = "Vehicle";
+        c->AddComponent<engine::Rigidbody>()->mass = 1200;
+        c->AddComponent<AIVehicle>()->vehicleStatus = status;
+        return c;
+    };
+    InputsHandler::driving = true;
+    car("Traffic", 140, VehicleStatus::AI);
+    Seconds(1.f);
+    EXPECT_EQ(entered, 0);
+    EXPECT_TRUE(InputsHandler::driving);
+    car("Driven", 160, VehicleStatus::Player);
+    Seconds(1.f);
+    EXPECT_EQ(entered, 1);
+    EXPECT_FALSE(InputsHandler::driving);  // the player gets out
+    EXPECT_EQ(PlayerState(), CurrentPlayerStateEnum::TPCombatMode);  // the player's own body is dry
+
+    // Deadly water: a driven car with two colliders counts twice a step.
+    Box("DeepBed", {-150, -9.5f, 0}, {20, 1, 20});
+    auto* death = Trigger("DeepWater", {-150, -4.5f, 0}, {20, 9, 20})->AddComponent<WaterDeathCollider>();
+    engine::GameObject* twin = car("TwinCar", -150, VehicleStatus::Player);
+    engine::GameObject* bonnet = engine::Runtime::Get().CreateObject("Bonnet", twin);
+    bonnet->transform()->SetLocalPosition({0, 0, 0.4f});
+    bonnet->AddComponent<engine::BoxCollider>()->size = {0.9f, 0.5f, 0.2f};
+    ASSERT_TRUE(Until([&] { return death->timeInCollision > 0.f; }, 3.f));
+    const float start = engine::Time::time();
+    ASSERT_TRUE(Until([&] { return Health()->CurrentHp == 0; }, 3.f));
+    // The player dies while standing on dry ground, after about 1.5 s of the car in the water.
+    EXPECT_LT(engine::Time::time() - start, 2.f);
+    EXPECT_GT(Position().y, -0.1f);
+}
+
+// The rope flies from the hand to the line's end, waving on a spring that dies away; its ends
+// never wave.
+TEST_F(TraversalTest, RopeWavesBetweenItsStillEnds) {
+    SpawnPlayer({0, 0, 0});
+    engine::GameObject* ropeObject = engine::Runtime::Get().CreateObject("Rope");
+    ropeObject->AddComponent<engine::LineRenderer>();
+    auto* rope = ropeObject->AddComponent<GrapplingRope_Wexo>();
+    rope->grappling = registry->grapplingComponent.get();
+    rope->affectCurve = engine::AnimationCurve::Linear(0, 1, 1, 1);
+    rope->quality = 20;
+    engine::LineRenderer* line = ropeObject->GetComponent<engine::LineRenderer>();
+    Frames(1);
+    EXPECT_EQ(line->positionCount(), 0);
+
+    // A target of no kind the web acts on: the line just stays out.
+    engine::GameObject* post = Box("Post", {0, 1, 10}, {1, 1, 1});
+    Mode()->currentlyHittedTransform = post->transform();
+    registry->grapplingComponent->StartGrapple();
+    ASSERT_TRUE(registry->grapplingComponent->IsGrappling());
+    registry->grapplingComponent->grapplePoint = {0, 1, 9.5f};
+    Frames(3);
+    ASSERT_EQ(line->positionCount(), 21);
+    const Vector3 hand = registry->grapplingHandReference->position();
+    EXPECT_LT(glm::distance(line->GetPosition(0), hand), 1e-4f);
+    float wave = 0;
+    for (int i = 0; i <= 20; ++i) {
+        const Vector3 straight = glm::mix(hand, rope->currentGrapplePosition, i / 20.f);
+        wave = std::max(wave, glm::distance(line->GetPosition(i), straight));
+    }
+    EXPECT_GT(wave, 0.01f);
+    EXPECT_LT(glm::distance(line->GetPosition(20), rope->currentGrapplePosition), 1e-3f);
+    // The end eases in at 8 per second and the wave dies away.
+    Seconds(2.f);
+    EXPECT_LT(glm::distance(rope->currentGrapplePosition, Vector3(0, 1, 9.5f)), 0.05f);
+    EXPECT_LT(std::abs(rope->spring.Value()), 0.01f);
+    registry->grapplingComponent->StopGrapple();
+    Frames(1);
+    EXPECT_EQ(line->positionCount(), 0);
+    EXPECT_EQ(rope->spring.Value(), 0.f);
+}
+
+}  // namespace
