@@ -154,6 +154,7 @@ void CheckPlayerCar() {
             if (!near || !facing || !before) continue;
             s.playerCarAtLight = car;
             ++s.lightStops;
+            Publish();
             engine::Json d = Detail(car);
             d.update(LightDetail(node));
             engine::Report::Note("car stopped at light", d);
@@ -203,6 +204,7 @@ engine::Json Detail(const AIVehicle* car) {
 
 void JunctionPassed(const AIVehicle* car, const WaysControl* junction) {
     ++S().junctionPasses;
+    Publish();
     engine::Json d = Detail(car);
     d["junction"] = junction->gameObject()->name;
     d["way"] = car->randomWays;
@@ -213,6 +215,7 @@ void JunctionPassed(const AIVehicle* car, const WaysControl* junction) {
 
 void CarStoppedAtLight(const AIVehicle* car) {
     ++S().lightStops;
+    Publish();
     engine::Json d = Detail(car);
     d.update(LightDetail(car->nodeComponenet.get()));
     engine::Report::Note("car stopped at light", d);
@@ -220,6 +223,7 @@ void CarStoppedAtLight(const AIVehicle* car) {
 
 void CarLeftRoad(const AIVehicle* car) {
     ++S().carsLeftLanes;
+    Publish();
     engine::Report::Note("car left lanes", Detail(car));
 }
 

@@ -269,3 +269,55 @@ TEST_F(TrafficDriverTest, APlayerInTheWayIsWaitedForThenPushedPast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrafficDriverTest, ThePlayersCarStandingBeforeALightThatIsNotGreenIsReported) {
+    // A lit junction at the origin; its south way node 20 m out.
+    Node* south = MakeNode("5", {0, 0, -20});
+    Node* beyond = MakeNode("4", {0, 0, -40});
+    Link(beyond, south);
+    WaysControl* junction = MakeJunction("Junction", {}, {south});
+    south->nextNode = junction->transform();
+    Open();
+    Frames(1);
+    south->trafficMode = TrafficMode::Stop;  // the junction's cycle is not running (TCActive off)
+    GameObject* go = GameObject::Create("PlayerCar");
+    go->transform()->SetPosition({3.5f, 0, -30});
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    auto* car = go->AddComponent<AIVehicle>();
+    car->vehicleStatus = VehicleStatus::Player;
+    scene->CurrentPlayer().ChangeCurrentPlayer(go->transform(), CurrentPlayerStateEnum::Driving);
+    auto stops = [] {
+        std::vector<engine::Json> out;
+        const engine::Json report = engine::Report::Build();
+        for (const auto& e : report["events"])
+            if (e["what"] == "car stopped at light") out.push_back(e["detail"]);
+        return out;
+    };
+    Frames(10);
+    auto seen = stops();
+    ASSERT_EQ(seen.size(), 1u) << "once per stop";
+    EXPECT_EQ(seen[0]["state"], "Player");
+    EXPECT_EQ(seen[0]["light"], "Stop");
+    EXPECT_EQ(seen[0]["junction"], "Junction");
+    // Turned away from the junction, or at green: nothing.
+    go->transform()->SetRotation(engine::Euler(0, 180, 0));
+    Frames(5);
+    south->trafficMode = TrafficMode::Go;
+    go->transform()->SetRotation(engine::Euler(0, 0, 0));
+    Frames(5);
+    EXPECT_EQ(stops().size(), 1u);
+    // Out of the car and in again, standing before amber: a new stop.
+    car->vehicleStatus = VehicleStatus::EmptyOn;
+    Frames(1);
+    car->vehicleStatus = VehicleStatus::Player;
+    south->trafficMode = TrafficMode::Wait;
+    Frames(5);
+    seen = stops();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1]["light"], "Wait");
+}
+
+}  // namespace

@@ -298,7 +298,10 @@ private:
                     {json{{"type", "Node"},
                           {"previousNode", "@" + prev},
                           {"nextNode", "@" + next},
-                          {"widthDistance", hw_ - 2.0},
+                          // The width of one lane: two-way traffic keeps 3 m to one lane's
+                          // width right of the centre, so a car that swings wide (around a
+                          // car ahead, out of a turn) still has a lane and the parking strip.
+                          {"widthDistance", (hw_ - 2.0) / 2},
                           {"nodeState", k == nodesPerSegment ? "NextPoint" : "PreviousPoint"},
                           {"mode", "TwoWay"},
                           {"connections", json::array({"@" + prev, "@" + next})}},

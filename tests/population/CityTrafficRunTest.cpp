@@ -1,0 +1,60 @@
+// The real executable, headless, in the open-world city (a level-1 save): twenty traffic cars
+// set down on the lanes around the middle crossing (the script's "spawn" steps; each joins the
+// lane it faces) drive for five minutes of game time on the car physics. They pass junctions by
+// their ways, stop at red and amber lights that cycle near the player, never lose their lane
+// targets and never lock; the report counts it all.
+#include "SkylineRun.hpp"
+
+#include <set>
+#include <string>
+
+namespace {
+
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-traffic.json";
+
+}  // namespace
+
+using CityTrafficRunTest = SkylineRunTest;
+
+TEST_F(CityTrafficRunTest, TwentyCarsDriveTheLanesForFiveMinutes) {
+    ASSERT_EQ(Run("--seed 2 --seconds 302 --script " + kScript + " --report " + (dir / "r.json").string()), 0);
+    const engine::Json r = ReadJson("r.json");
+    EXPECT_EQ(r["errors"], 0);
+    EXPECT_EQ(r["scriptFailedSteps"], 0);
+    EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
+    const engine::Json& traffic = r["game"]["traffic"];
+    ASSERT_TRUE(traffic.is_object()) << r["game"].dump(1);
+    EXPECT_EQ(traffic["cars"], 20) << "every car still driving at the end";
+    EXPECT_EQ(traffic["carsLeftLanes"], 0);
+    EXPECT_EQ(traffic["carsLocked"], 0);
+    EXPECT_GE(traffic["junctionPasses"].get<int>(), 300);
+    EXPECT_GE(traffic["lightStops"].get<int>(), 150);
+    // The designed driver steers right at anything straight ahead and backs off a blocked
+    // way with its steering turned; in this run one car's wheels cross the kerb once.
+    EXPECT_LE(traffic["carsOffLanes"].get<int>(), 1);
+
+    std::set<std::string> cars, junctions, lights;
+    int passes = 0, stops = 0;
+    for (const engine::Json& e : r["events"]) {
+        if (!e.contains("detail") || !e["detail"].is_object()) continue;
+        const engine::Json& d = e["detail"];
+        if (e["what"] == "junction passed") {
+            ++passes;
+            cars.insert(d["name"].get<std::string>());
+            junctions.insert(d["junction"].get<std::string>());
+            EXPECT_NE(d["from"], d["to"]) << "never back the way it came at a crossing with other ways";
+            EXPECT_EQ(d["state"], "AI");
+            EXPECT_TRUE(d.contains("health") && d.contains("position") && d.contains("speed"));
+        } else if (e["what"] == "car stopped at light") {
+            ++stops;
+            EXPECT_NE(d["light"], "Go");
+            EXPECT_TRUE(d["light"] == "Stop" || d["light"] == "Wait") << d.dump();
+            lights.insert(d["node"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(passes, traffic["junctionPasses"].get<int>());
+    EXPECT_EQ(stops, traffic["lightStops"].get<int>());
+    EXPECT_EQ(cars.size(), 20u) << "every car passed junctions";
+    EXPECT_GE(junctions.size(), 30u);
+    EXPECT_GE(lights.size(), 30u);
+}
