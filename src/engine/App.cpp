@@ -184,6 +184,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame drawn (with --frames N)")
         ->excludes("--headless");
+    std::vector<std::string> every;
+    app.add_option("--screenshot-every", every,
+                   "SECONDS DIR: write a numbered PNG (00000.png, ...) into DIR every SECONDS of the run")
+        ->expected(2)
+        ->type_name("SECONDS DIR")
+        ->excludes("--headless");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -204,6 +210,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     if (!seed.empty() && !ParseWhole(seed, o.seed))
         return Refuse("--seed: expected a whole number of 0 or more, got \"" + seed + "\"");
     if (!window.empty()) ParseSize(window, o.windowWidth, o.windowHeight);
+    if (!every.empty()) {
+        if (!ParseSeconds(every[0], o.screenshotEvery) || o.screenshotEvery <= 0)
+            return Refuse("--screenshot-every: expected a number of seconds above 0, got \"" + every[0] + "\"");
+        if (every[1].empty()) return Refuse("--screenshot-every: expected a folder after the seconds");
+        o.screenshotDir = every[1];
+    }
     return std::nullopt;
 }
 
@@ -304,6 +316,14 @@ int Run(const Options& o) {
         if (!frontEnd && !Factory()) Log::Info("no window front end in this build: running headless in real time");
     }
     if (!o.screenshot.empty() && !frontEnd) Log::Error("no window, so no screenshot: " + o.screenshot);
+    const bool filming = o.screenshotEvery > 0;
+    if (filming) {
+        std::error_code ec;
+        fs::create_directories(o.screenshotDir, ec);
+        if (ec || !fs::is_directory(o.screenshotDir, ec))
+            return fail(kExitCannotStart, "cannot make the screenshot folder " + o.screenshotDir);
+        if (!frontEnd) Log::Error("no window, so no screenshots into " + o.screenshotDir);
+    }
     if (!o.script.empty()) {
         if (!ScriptDriver::LoadFile(o.script)) return fail(kExitCannotStart, "the script " + o.script + " cannot be used", true);
         // Saved keys the script asks for, before anything reads them.
@@ -315,9 +335,12 @@ int Run(const Options& o) {
     if (!SceneManager::LoadScene(scene)) return fail(kExitCannotStart, "the scene " + scene + " cannot be loaded", true);
 
     // Unbounded runs keep real time; bounded headless runs go as fast as they can. A window
-    // measures its frames, except for a screenshot, which steps like headless so it is the same every run.
+    // measures its frames, except for screenshots, which step like headless so they are the same every run.
+    const bool pictures = !o.screenshot.empty() || filming;
     bool paced = !o.frames && !o.seconds;
-    bool fixedStep = !frontEnd || !o.screenshot.empty();
+    bool fixedStep = !frontEnd || pictures;
+    bool filmFailed = filming && !frontEnd;
+    long long shots = 0;
     auto next = std::chrono::steady_clock::now();
     auto last = next;
     auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -338,7 +361,19 @@ int Run(const Options& o) {
             last = now;
         }
         if (frontEnd) {
-            frontEnd->Present(paced && o.screenshot.empty());
+            frontEnd->Present(paced && !pictures);
+            // The first picture after the first frame, then one each period of the run's clock.
+            if (filming && !filmFailed && rt.time.realtime >= shots * o.screenshotEvery - 1e-9) {
+                char name[32];
+                std::snprintf(name, sizeof name, "%05lld.png", shots);
+                if (frontEnd->SaveScreenshot((fs::path(o.screenshotDir) / name).string())) {
+                    Report::Note("screenshot saved", {{"file", name}, {"index", shots}});
+                    ++shots;
+                } else {
+                    Log::Error("no more screenshots of this run");
+                    filmFailed = true;
+                }
+            }
         } else if (paced) {
             next += step;
             std::this_thread::sleep_until(next);
@@ -355,6 +390,7 @@ int Run(const Options& o) {
     }
     if (!o.report.empty() && !Report::Write(o.report)) code = kExitReportFailed;
     if (!o.screenshot.empty() && (!frontEnd || !frontEnd->SaveScreenshot(o.screenshot))) code = kExitReportFailed;
+    if (filmFailed) code = kExitReportFailed;
     PrefStore::Global().Close();
     // Free the scene and its suspended routines: nothing may be left behind at exit. The
     // store is closed, so what OnDestroy writes now stays out of the saves, as before.

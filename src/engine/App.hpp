@@ -26,6 +26,10 @@ struct Options {
     int windowHeight = 720;
     bool fullscreen = false;
     std::string screenshot;
+    // A picture every `screenshotEvery` seconds of the run (real time, at the fixed step), numbered
+    // 00000.png, 00001.png... in `screenshotDir`; 0 for none.
+    double screenshotEvery = 0;
+    std::string screenshotDir;
 };
 
 // Exit codes of the executable (also listed by --help and in the README).
@@ -35,7 +39,7 @@ enum ExitCode : int {
     kExitCannotStart = 2,    // no game data, an unwritable data directory, a scene or script that cannot be used
     kExitScriptMissed = 3,   // a script step found nothing to act on
     kExitDataInUse = 4,      // another run holds the data directory
-    kExitReportFailed = 5,   // the report (or the screenshot asked for) could not be written
+    kExitReportFailed = 5,   // the report (or a screenshot asked for) could not be written
 };
 
 // The data directory: $XDG_DATA_HOME/skyline, else ~/.local/share/skyline.

@@ -95,6 +95,66 @@ TEST_F(WindowRunTest, ScreenshotRunDrawsTheFixtureSceneAndItsHud) {
     EXPECT_EQ(ReadJson("r.json")["frames"], 5);
 }
 
+TEST_F(WindowRunTest, ScreenshotEveryWritesNumberedPicturesOfTheRun) {
+    XvfbDisplay xvfb;
+    ASSERT_TRUE(xvfb.Use()) << "Xvfb (Debian package xvfb) did not start";
+    const fs::path shots = dir / "film" / "tour";  // made when missing
+    ASSERT_EQ(RunWindowed("--frames 30 --window 320x240 --screenshot-every 0.1 " + shots.string() + " --report " +
+                              (dir / "r.json").string() + FixtureArgs(),
+                          true),
+              0)
+        << Output();
+    // One after the first frame, then one every six frames of 1/60 s, each named in the report.
+    std::vector<long long> frames;
+    const engine::Json r = ReadJson("r.json");
+    for (const auto& e : r["events"])
+        if (e["what"] == "screenshot saved") {
+            EXPECT_EQ(e["detail"]["index"].get<long long>(), static_cast<long long>(frames.size()));
+            frames.push_back(e["frame"].get<long long>());
+            const fs::path png = shots / e["detail"]["file"].get<std::string>();
+            std::ifstream in(png, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            engine::Texture2D shot;
+            ASSERT_TRUE(shot.LoadImage(bytes)) << png << ": " << shot.error();
+            EXPECT_EQ(shot.width(), 320);
+            EXPECT_EQ(shot.height(), 240);
+            EXPECT_GT(CountPixels(shot, [](const engine::Color& c) { return c.r > 0.4f && c.g < 0.15f && c.b < 0.15f; }),
+                      100)
+                << png << ": the red box";
+        }
+    EXPECT_EQ(frames, (std::vector<long long>{1, 6, 12, 18, 24, 30}));
+    EXPECT_TRUE(fs::exists(shots / "00005.png"));
+    EXPECT_FALSE(fs::exists(shots / "00006.png"));
+}
+
+TEST_F(WindowRunTest, ScreenshotEveryRefusesWhatItCannotDo) {
+    struct Case {
+        const char* seconds;
+        const char* folder;  // under the scratch directory
+        bool headless;
+        int code;
+    } cases[] = {
+        {"1", "shots", true, 1},  // contradictory
+        {"0", "shots", false, 1},
+        {"-1", "shots", false, 1},
+        {"nan", "shots", false, 1},
+        {"soon", "shots", false, 1},
+        {"1", "blocker/shots", false, 2},  // a file where the folder would go
+        {"1", "shots", false, 5},          // no display: asked for and not made
+    };
+    WriteFile("blocker", "a file");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.seconds) + " " + c.folder);
+        EXPECT_EQ(RunWindowed(std::string(c.headless ? "--headless " : "") + "--frames 3 --screenshot-every " + c.seconds +
+                                  " " + (dir / c.folder).string() + FixtureArgs(),
+                              false),
+                  c.code)
+            << Output();
+        EXPECT_FALSE(fs::exists(dir / c.folder / "00000.png"));
+    }
+    EXPECT_EQ(RunWindowed("--frames 3 --screenshot-every 1" + FixtureArgs(), false), 1) << "no folder";
+}
+
 TEST_F(WindowRunTest, WithoutADisplayOrOpenGl33TheRunSaysSoAndGoesOnHeadless) {
     ASSERT_EQ(RunWindowed("--frames 3 --report " + (dir / "r.json").string() + FixtureArgs(), false), 0) << Output();
     EXPECT_NE(Output().find("no display"), std::string::npos) << Output();
