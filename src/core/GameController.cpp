@@ -27,6 +27,7 @@
 #include "missions/LevelController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
 #include "missions/RateUsPannelHandler.hpp"
+#include "player/PlayerReport.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/ui/Dropdown.hpp"
@@ -176,24 +177,37 @@ void GameController::LiftDeathCap() {
 // ---------------------------------------------------------------- levels
 
 bool GameController::LoadLevelFromResourcesAndInstantiate(const std::string& assetName) {
+    return LoadLevel(assetName, false);
+}
+
+bool GameController::LoadLevel(const std::string& assetName, bool onSpawnPoint) {
     if (levelLoadCoroutine.IsRunning()) {
         engine::Log::Info(this, "a level is already loading; ignored the request for " + assetName);
         engine::Report::Note("level load ignored", assetName);
         return false;
     }
-    levelLoadCoroutine = StartCoroutine(LoadLevelRoutine(assetName));
+    levelLoadCoroutine = StartCoroutine(LoadLevelRoutine(assetName, onSpawnPoint));
     return true;
 }
 
-engine::Routine GameController::LoadLevelRoutine(std::string assetName) {
+engine::Routine GameController::LoadLevelRoutine(std::string assetName, bool onSpawnPoint) {
     engine::Report::Note("level requested", assetName);
     engine::AssetRequestPtr request = engine::Assets::LoadTemplateAsync(assetName);
     co_await std::static_pointer_cast<engine::AsyncOperation>(request);
     // A missing asset has been reported by the engine; the scene stays without a level.
     if (!request->found) co_return;
-    if (engine::Assets::Instantiate(assetName)) {
-        SetLoadedLevel(assetName);
-        engine::Report::Note("level loaded", assetName);
+    engine::GameObject* level = engine::Assets::Instantiate(assetName);
+    if (!level) co_return;
+    SetLoadedLevel(assetName);
+    engine::Report::Note("level loaded", assetName);
+    // The level it replaced took the ground away: left where it fell, the player would drop
+    // through the new one for ever.
+    engine::Transform* spawn = onSpawnPoint ? level->transform()->FindDeep("SpawnPoint") : nullptr;
+    GameObjectsContainer* registry = Registry();
+    engine::Transform* player = registry ? registry->CurrentPlayer().PlayerTransform() : nullptr;
+    if (spawn && player) {
+        PlacePlayer(player, spawn->position());
+        PlayerReport::NoteAbout("player placed", player->gameObject(), {{"level", assetName}});
     }
 }
 
@@ -304,8 +318,7 @@ engine::Routine GameController::MissionStartRoutine() {
     co_await engine::WaitForEndOfFrame();
     DestroyAllLevelsInTheScene();
     co_await engine::WaitForSeconds(1.f);
-    if (GameObjectsContainer* registry = Registry())
-        LoadLevelFromResourcesAndInstantiate(registry->levelsPrefabsNameStrings[level]);
+    if (GameObjectsContainer* registry = Registry()) LoadLevel(registry->levelsPrefabsNameStrings[level], true);
 }
 
 // ---------------------------------------------------------------- stunts, pass, cancel
@@ -330,7 +343,7 @@ void GameController::StartStuntLevel() {
     int n = PlayerPrefsHandler::CurrentStuntLevel();
     const int most = state ? state->maxStuntLevelsInGame : 20;
     if (n > most) n = engine::Random::Range(1, most + 1);
-    LoadLevelFromResourcesAndInstantiate(kStuntLevelPrefix + std::to_string(n));
+    LoadLevel(kStuntLevelPrefix + std::to_string(n), true);
 }
 
 void GameController::CurrentLevelCompleted() {
@@ -352,9 +365,9 @@ engine::Routine GameController::LevelCompleteRoutine() {
     if (!registry) co_return;
     const int level = PlayerPrefsHandler::CurrentLevel();
     if (level < FirstOpenLevel()) {
-        if (IsMissionIndex(level)) LoadLevelFromResourcesAndInstantiate(registry->levelsPrefabsNameStrings[level]);
+        if (IsMissionIndex(level)) LoadLevel(registry->levelsPrefabsNameStrings[level], true);
     } else {
-        LoadLevelFromResourcesAndInstantiate(registry->genericLevelsPrefabString);
+        LoadLevel(registry->genericLevelsPrefabString, true);
         ArmCallTimer(60.f, 120.f);
         Invoke("CheckForRateUs", 30.f);
     }
@@ -393,8 +406,8 @@ engine::Routine GameController::CancelMissionRoutine(bool missionsLeft, bool lea
     co_await engine::WaitForEndOfFrame();
     DestroyAllLevelsInTheScene();
     co_await engine::WaitForSeconds(1.f);
-    if (GameObjectsContainer* registry = Registry())
-        LoadLevelFromResourcesAndInstantiate(registry->genericLevelsPrefabString);
+    // Back from a stunt or racing level the player is put where it was before.
+    if (GameObjectsContainer* registry = Registry()) LoadLevel(registry->genericLevelsPrefabString, !leavingSideLevel);
     if (missionsLeft) ArmCallTimer(60.f, 120.f);
 }
 

@@ -114,7 +114,9 @@ private:
     engine::Routine LoadVehicleRoutine(std::string assetName, engine::Vector3 position, engine::Quaternion rotation);
     void ForceInterstitial();
 
-    engine::Routine LoadLevelRoutine(std::string assetName);
+    // A level that replaces another puts the player on its "SpawnPoint": the old ground is gone.
+    bool LoadLevel(const std::string& assetName, bool onSpawnPoint);
+    engine::Routine LoadLevelRoutine(std::string assetName, bool onSpawnPoint);
     engine::Routine MissionStartRoutine();
     engine::Routine CancelMissionRoutine(bool missionsLeft, bool leavingSideLevel);
     engine::Routine LevelCompleteRoutine();

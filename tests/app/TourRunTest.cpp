@@ -1,0 +1,146 @@
+// The tour: the real executable, headless, from a fresh store through the start-up screens into
+// the city and along the game's main road, driven only by what a player has (named buttons and
+// axes, taps on the screens' buttons). Every stage is read back from the report's events in
+// order, so a tour that stops halfway fails at the first stage it never reached; two runs with
+// one seed write the same report.
+#include "SkylineRun.hpp"
+
+#include <cmath>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
+// Game seconds the tour lasts, and the device it plays on (the top tier: the full population).
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 30";
+
+struct TourStage {
+    const char* what;
+    std::function<void(const engine::Json& event)> check;  // may be empty
+};
+
+double Planar(const engine::Json& v) { return std::hypot(v[0].get<double>(), v[2].get<double>()); }
+
+// Each stage is looked for after the one before it; the events found, one per stage.
+std::vector<engine::Json> Walk(const engine::Json& events, const std::vector<TourStage>& stages) {
+    std::vector<engine::Json> found;
+    size_t at = 0;
+    for (const TourStage& s : stages) {
+        while (at < events.size() && events[at]["what"] != s.what) ++at;
+        if (at >= events.size()) {
+            ADD_FAILURE() << "the tour stopped before stage " << found.size() << " \"" << s.what << "\"";
+            return found;
+        }
+        SCOPED_TRACE("stage " + std::to_string(found.size()) + " \"" + s.what + "\": " + events[at].dump());
+        if (s.check) s.check(events[at]);
+        found.push_back(events[at++]);
+    }
+    return found;
+}
+
+// A stage about the player: its unit state, health and where it is.
+std::function<void(const engine::Json&)> Player(const char* state, int health) {
+    return [state, health](const engine::Json& e) {
+        const engine::Json& d = e["detail"];
+        EXPECT_EQ(d["name"], "PlayerCharacter");
+        EXPECT_EQ(d["state"], state);
+        EXPECT_EQ(d["health"], health);
+        ASSERT_EQ(d["position"].size(), 3u);
+    };
+}
+
+std::function<void(const engine::Json&)> Level(const char* name) {
+    return [name](const engine::Json& e) { EXPECT_EQ(e["detail"], name); };
+}
+
+// A report without what the clock on the wall puts in it.
+engine::Json WithoutWallClock(engine::Json r) {
+    for (auto it = r.begin(); it != r.end();)
+        it = it.key().rfind("wall", 0) == 0 ? r.erase(it) : std::next(it);
+    return r;
+}
+
+class TourRunTest : public SkylineRunTest {
+protected:
+    // One tour in its own data folder (a fresh store); the exit code.
+    int Tour(const std::string& name) {
+        const fs::path d = dir / name;
+        fs::create_directories(d / "data");
+        const std::string cmd = "XDG_STATE_HOME=" + (d / "state").string() + " " + SKYLINE_EXE +
+                                " --headless --data-dir " + (d / "data").string() + " " + kTourArgs + " --script " +
+                                kTour + " --report " + (d / "r.json").string() + " > " + (d / "out.txt").string() +
+                                " 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
+    // Both tours at once: one seed, two fresh stores.
+    auto second = std::async(std::launch::async, [this] { return Tour("b"); });
+    ASSERT_EQ(Tour("a"), 0) << ReadText(dir / "a" / "out.txt");
+    ASSERT_EQ(second.get(), 0) << ReadText(dir / "b" / "out.txt");
+    const engine::Json r = ReadJson("a/r.json");
+    EXPECT_EQ(r["errors"], 0) << ReadText(dir / "a" / "out.txt");
+    EXPECT_EQ(r["scriptFailedSteps"], 0);
+    EXPECT_EQ(r["scene"], "GamePlay");
+
+    const std::vector<TourStage> stages = {
+        // Start-up: the consent question of a first launch, the loading screen, the gameplay scene
+        // of a fresh store (the opening level, 25,000 coins) at the top device tier.
+        {"consent asked", {}},                                                        // 0
+        {"consent answered", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["consent"], 1); }},
+        {"loading started", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["scene"], "GamePlay"); }},
+        {"device tier set", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["tier"], "_12GB"); }},
+        {"level loaded", Level("Level0")},                                            // 4
+        // The cancel button of the opening level takes the player to the city, set down on its
+        // spawn point once the loading screen is tapped away.
+        {"mission cancel", {}},                                                       // 5
+        {"level loaded", Level("GenericLevel")},
+        {"player placed", Player("IDLE", 100)},                                       // 7
+        // On foot along the street north of the spawn crossing: a walk, a sprint, a stop.
+        {"player walked", Player("IDLE", 100)},                                       // 8
+        {"player sprinted", Player("RUN", 100)},
+        {"player stopped", Player("IDLE", 100)},                                      // 10
+    };
+    const std::vector<engine::Json> found = Walk(r["events"], stages);
+    ASSERT_EQ(found.size(), stages.size());
+    auto position = [&](size_t i) { return found[i]["detail"]["position"]; };
+    auto velocity = [&](size_t i) { return found[i]["detail"]["velocity"]; };
+
+    // The city's spawn point on the sidewalk at the middle crossing, not wherever the player fell to.
+    EXPECT_NEAR(position(7)[0].get<double>(), 11.0, 0.01);
+    EXPECT_NEAR(position(7)[1].get<double>(), 0.15, 0.01);
+    EXPECT_NEAR(position(7)[2].get<double>(), 11.0, 0.01);
+    // Walking at 2.75 m/s, sprinting, then standing on the sidewalk (0.15 m) tens of metres north.
+    EXPECT_NEAR(Planar(velocity(8)), 2.75, 0.01);
+    EXPECT_GT(position(10)[2].get<double>() - position(8)[2].get<double>(), 30.0);
+    EXPECT_NEAR(position(10)[0].get<double>(), 11.0, 0.5);
+    EXPECT_NEAR(position(10)[1].get<double>(), 0.15, 0.02);
+
+    // The end of the tour, as the report's game section has it.
+    const engine::Json& game = r["game"];
+    EXPECT_EQ(game["loadedLevel"], "GenericLevel");
+    EXPECT_EQ(game["coins"], 25000);
+    EXPECT_EQ(game["player"]["health"], 100);
+
+    // One seed, one tour: the second report is the first.
+    const engine::Json r2 = ReadJson("b/r.json");
+    EXPECT_EQ(WithoutWallClock(r), WithoutWallClock(r2));
+    if (WithoutWallClock(r) != WithoutWallClock(r2)) {
+        const engine::Json& e1 = r["events"];
+        const engine::Json& e2 = r2["events"];
+        for (size_t i = 0; i < std::min(e1.size(), e2.size()); ++i)
+            if (e1[i] != e2[i]) {
+                ADD_FAILURE() << "first difference at event " << i << ":\n" << e1[i].dump() << "\n" << e2[i].dump();
+                break;
+            }
+    }
+}
+
+}  // namespace
