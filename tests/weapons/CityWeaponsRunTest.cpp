@@ -46,7 +46,7 @@ void ExpectClean(const engine::Json& r) {
 using CityWeaponsRunTest = SkylineRunTest;
 
 TEST_F(CityWeaponsRunTest, EveryGunAndSpecialWeaponOfTheRackInTheCity) {
-    ASSERT_EQ(Run("--seed 7 --seconds 88 --script " + kScripts + "city-weapons.json --report " + (dir / "r.json").string()),
+    ASSERT_EQ(Run("--seed 7 --seconds 89 --script " + kScripts + "city-weapons.json --report " + (dir / "r.json").string()),
               0)
         << Output();
     const engine::Json r = ReadJson("r.json");
@@ -126,6 +126,12 @@ TEST_F(CityWeaponsRunTest, EveryGunAndSpecialWeaponOfTheRackInTheCity) {
             EXPECT_EQ(e["detail"]["target"]["health"], 0);
         }
     EXPECT_TRUE(hit) << "the homing missile hit its target";
+
+    // A self-propelled rocket flies into the practice enemy ahead and bursts into a blast.
+    const auto rocket = Events(r, "rocket burst");
+    ASSERT_EQ(rocket.size(), 1u);
+    EXPECT_GT(rocket[0]["detail"]["position"][2].get<double>(), -167.0) << "it flew forward";
+    EXPECT_GT(Events(r, "blast exploded").back()["detail"]["struck"].get<int>(), 0);
 
     // The weapon wheel puts the two-handed gun of its slot in hand.
     const auto chose = Events(r, "weapon wheel chose");
