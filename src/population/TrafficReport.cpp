@@ -53,6 +53,14 @@ std::string NameOf(const engine::Transform* t) {
     return parent && t->GetComponent<Node>() ? std::string(parent->gameObject()->name) + "/" + name : name;
 }
 
+// Each live, active component of a type, straight from the type's registry: no list is made,
+// so a frame that looks allocates nothing.
+template <class T, class Fn>
+void ForEachActive(Fn&& fn) {
+    for (engine::Component* c : T::StaticType().instances)
+        if (c && !c->IsDestroying() && c->gameObject()->activeInHierarchy()) fn(static_cast<T*>(c));
+}
+
 engine::Json Vec(const engine::Vector3& v) { return engine::Json::array({v.x, v.y, v.z}); }
 
 float SpeedOf(const AIVehicle* car) {
@@ -91,8 +99,8 @@ void CheckCars() {
     State& s = S();
     s.activeCars = 0;
     s.heldAtFrozenLights = 0;
-    for (AIVehicle* car : engine::FindObjectsOfType<AIVehicle>()) {
-        if (car->vehicleStatus != VehicleStatus::AI) continue;
+    ForEachActive<AIVehicle>([&](AIVehicle* car) {
+        if (car->vehicleStatus != VehicleStatus::AI) return;
         ++s.activeCars;
         CarRecord& record = s.cars[car];
         if (record.car.get() != car) record = CarRecord{car, car->currentNode, 0.f, false, false};
@@ -120,7 +128,7 @@ void CheckCars() {
             d["nextNode"] = NameOf(car->nextNode.get());
             engine::Report::Note("car locked", d);
         }
-    }
+    });
     s.mostHeldAtFrozenLights = std::max(s.mostHeldAtFrozenLights, s.heldAtFrozenLights);
 }
 
@@ -141,7 +149,9 @@ void CheckPlayerCar() {
     if (s.playerCarAtLight.get() == car) return;
     const engine::Vector3 at = car->transform()->position();
     const engine::Vector3 forward = car->transform()->forward();
-    for (WaysControl* junction : engine::FindObjectsOfType<WaysControl>()) {
+    const Node* found = nullptr;
+    ForEachActive<WaysControl>([&](WaysControl* junction) {
+        if (found) return;
         for (const engine::Ref<Node>& ref : junction->waysConnected) {
             const Node* node = ref.get();
             if (!node || node->trafficMode == TrafficMode::Go) continue;
@@ -151,16 +161,19 @@ void CheckPlayerCar() {
             const bool facing = glm::dot(engine::SafeNormalize(toJunction), forward) > 0.5f;
             const bool before = engine::Magnitude(toJunction) >
                                 engine::Distance(nodeAt, junction->transform()->position()) - 5.f;
-            if (!near || !facing || !before) continue;
-            s.playerCarAtLight = car;
-            ++s.lightStops;
-            Publish();
-            engine::Json d = Detail(car);
-            d.update(LightDetail(node));
-            engine::Report::Note("car stopped at light", d);
-            return;
+            if (near && facing && before) {
+                found = node;
+                return;
+            }
         }
-    }
+    });
+    if (!found) return;
+    s.playerCarAtLight = car;
+    ++s.lightStops;
+    Publish();
+    engine::Json d = Detail(car);
+    d.update(LightDetail(found));
+    engine::Report::Note("car stopped at light", d);
 }
 
 class TrafficReportSystem : public engine::System {
