@@ -1,7 +1,9 @@
 // Cost per frame of the enemies' close-combat logic alone (decisions, probes, movement requests
 // and the physics-step hand-over) with 10, 20 and 40 enemies fighting around the player. The
 // frame itself (physics, animation) runs outside the timing. The cost should grow linearly:
-// compare "perEnemy" across the three cases.
+// compare "perEnemy" across the three cases. "walking" is the share of enemies walking after
+// their update (they run the wall and cliff probes besides the ground one): it grows with the
+// count, as more of them hold their distance or wait outside the attack slots.
 #include "core/GameObjectsContainer.hpp"
 #include "core/GameStateController.hpp"
 #include "core/InputsHandler.hpp"
@@ -54,14 +56,17 @@ static void BM_EnemyLogicPerFrame(benchmark::State& state) {
         enemies.push_back(ai);
     }
     Runtime::Get().RunFrames(30);
+    double walking = 0;
     for (auto _ : state) {
         for (EnemyAI* ai : enemies) ai->Update();
         for (EnemyAI* ai : enemies) ai->FixedUpdate();
         state.PauseTiming();
+        for (EnemyAI* ai : enemies) walking += ai->enemyState == UNITSTATE::WALK;
         Runtime::Get().Frame();
         state.ResumeTiming();
     }
     state.counters["enemies"] = n;
+    state.counters["walking"] = walking / (static_cast<double>(state.iterations()) * n);
     state.counters["perEnemy"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     EnemyManager::Clear();

@@ -986,7 +986,14 @@ void World::CheckCollider(ColliderState* cs, bool moved, bool fields) {
     if (!reattach && moved && !cs->controller && !(cs->body && cs->body->transform == cs->transform) &&
         FindOwner(c) != cs->body)
         reattach = true;
-    if (!reattach && (moved || !(s == cs->applied))) {
+    if (!reattach && moved && cs->body && cs->transform == cs->body->transform && s == cs->applied) {
+        // On its body's own object only a new scale reshapes it; the body syncs the pose.
+        Vector3 scale = glm::abs(cs->transform->lossyScale());
+        if (glm::any(glm::greaterThan(glm::abs(scale - cs->appliedScale), Vector3(1e-6f))))
+            reattach = true;
+        else
+            cs->poseVersion = v;
+    } else if (!reattach && (moved || !(s == cs->applied))) {
         Vector3 p, scale;
         Quaternion q;
         ColliderPose(c, p, q, scale);
