@@ -17,7 +17,7 @@ namespace {
 
 const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
 // Game seconds the tour lasts, and the device it plays on (the top tier: the full population).
-const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 30";
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 55";
 
 struct TourStage {
     const char* what;
@@ -51,6 +51,15 @@ std::function<void(const engine::Json&)> Player(const char* state, int health) {
         EXPECT_EQ(d["state"], state);
         EXPECT_EQ(d["health"], health);
         ASSERT_EQ(d["position"].size(), 3u);
+    };
+}
+
+// A change of the player's mode: the player state it ends in.
+std::function<void(const engine::Json&)> Mode(const char* state) {
+    return [state](const engine::Json& e) {
+        EXPECT_EQ(e["detail"]["state"], state);
+        EXPECT_EQ(e["detail"]["health"], 100);
+        ASSERT_EQ(e["detail"]["position"].size(), 3u);
     };
 }
 
@@ -107,6 +116,19 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
         {"player walked", Player("IDLE", 100)},                                       // 8
         {"player sprinted", Player("RUN", 100)},
         {"player stopped", Player("IDLE", 100)},                                      // 10
+        // The jet pack (the HUD's button and its up control) straight up beside the tall building
+        // east of the street, across onto its roof, landing there.
+        {"player mode EnableFlyingMode", Mode("Flying")},                             // 11
+        {"player flew", Player("IDLE", 100)},
+        {"player hovered", Player("IDLE", 100)},                                      // 13
+        {"player flew", Player("IDLE", 100)},
+        {"player hovered", Player("IDLE", 100)},                                      // 15
+        {"player mode DisableFlyingMode", Mode("TPCombatMode")},
+        // Off the roof's north edge: the glide down into the lane behind it.
+        {"player walked", Player("IDLE", 100)},                                       // 17
+        {"glide started", Player("IDLE", 100)},
+        {"glider opened", Player("IDLE", 100)},                                       // 19
+        {"glide ended", Player("IDLE", 100)},
     };
     const std::vector<engine::Json> found = Walk(r["events"], stages);
     ASSERT_EQ(found.size(), stages.size());
@@ -122,6 +144,20 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     EXPECT_GT(position(10)[2].get<double>() - position(8)[2].get<double>(), 30.0);
     EXPECT_NEAR(position(10)[0].get<double>(), 11.0, 0.5);
     EXPECT_NEAR(position(10)[1].get<double>(), 0.15, 0.02);
+
+    // Up at 8 m/s to 48 m, 8 m/s east to over the roof (x 17.3 to 42, 41.6 m up), down onto it.
+    EXPECT_NEAR(velocity(12)[1].get<double>(), 8.0, 1e-3);
+    EXPECT_GT(position(13)[1].get<double>(), 45.0);
+    EXPECT_NEAR(velocity(14)[0].get<double>(), 8.0, 1e-3);
+    EXPECT_GT(position(15)[0].get<double>(), 20.0);
+    EXPECT_LT(position(15)[0].get<double>(), 40.0);
+    EXPECT_NEAR(position(17)[1].get<double>(), 41.6, 0.1);
+    // The glide starts at the roof's edge (z 64.2) and ends on the ground of the lane.
+    EXPECT_GT(position(18)[1].get<double>(), 40.0);
+    EXPECT_NEAR(position(18)[2].get<double>(), 64.5, 0.5);
+    EXPECT_EQ(found[18]["detail"]["gliding"], true);
+    EXPECT_LT(position(20)[1].get<double>(), 0.5);
+    EXPECT_EQ(found[20]["detail"]["gliding"], false);
 
     // The end of the tour, as the report's game section has it.
     const engine::Json& game = r["game"];
