@@ -47,6 +47,7 @@ void AIDriveVehicle::Init() {
     isSittingInCar = true;
     isGetOutOfVehicleCalled = false;
     outReported_ = false;
+    watchingWalk_ = false;
 }
 
 void AIDriveVehicle::GetOutOfVehicleAnimator(const engine::Vector3& offset, bool outFromRight) {
@@ -79,6 +80,10 @@ void AIDriveVehicle::Update() {
         }
         isSittingInCar = false;
     }
+    if (watchingWalk_ && engine::Distance(transform()->position(), outAt_) > kWalkedAway) {
+        watchingWalk_ = false;
+        PlayerReport::NoteAbout("driver walked away", gameObject());
+    }
     if (!isGettingKickOutOfVehicle) return;
     const float t = LayerTime();
     if (t > 1.1f) return;
@@ -100,7 +105,12 @@ void AIDriveVehicle::Update() {
     }
     if (LayerTime() >= 1.f && !outReported_) {
         outReported_ = true;
-        // TODO(population): the brain wakes its senses (a pedestrian runs away, gangsters and police turn on the player).
+        // TODO(population): the brain wakes its senses (a pedestrian runs away, gangsters and police turn
+        // on the player), and changing the behaviour switches this seat off; until then the seat lets
+        // go of the driver itself.
         PlayerReport::NoteAbout("driver got out", gameObject());
+        isGettingKickOutOfVehicle = false;
+        watchingWalk_ = true;
+        outAt_ = self->position();
     }
 }

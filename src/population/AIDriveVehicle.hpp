@@ -41,5 +41,9 @@ private:
     engine::Animator* Animator();
     float LayerTime();
     engine::Routine GetOut(bool outFromRight);
+    // The run report says when the driver, out of the vehicle, has walked this far off.
+    static constexpr float kWalkedAway = 3.f;
     bool outReported_ = false;
+    bool watchingWalk_ = false;
+    engine::Vector3 outAt_{0, 0, 0};
 };

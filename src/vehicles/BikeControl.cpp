@@ -377,6 +377,6 @@ void BikeControl::OnCollisionEnter(const engine::Collision& /*collision*/) {
     engine::AudioSource* sound = bikeSounds.crash.get();
     engine::Rigidbody* body = Body();
     if (!sound || sound->isPlaying() || !isActiveAndEnabled() || !sound->isActiveAndEnabled() || !body) return;
-    sound->Play();
+    vehicle_drive::Play(sound);
     sound->volume = engine::Mathf::Clamp(engine::Magnitude(body->velocity()) / 10.f, 0.1f, 1.f);
 }

@@ -168,6 +168,7 @@ public:
 
 protected:
     const std::vector<float>& Gears() const override { return bikeSetting.gears; }
+    const char* DrivenNote() const override { return "bike driven"; }
     bool AutomaticGear() const override { return bikeSetting.automaticGear; }
 
 private:

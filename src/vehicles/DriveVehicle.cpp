@@ -40,6 +40,7 @@
 #include "vehicles/CarComponents.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/VehicleControl.hpp"
+#include "vehicles/VehicleDrive.hpp"
 #include "vehicles/VehicleReport.hpp"
 #include "weapons/PlayerShootingController.hpp"
 
@@ -173,7 +174,7 @@ void DriveVehicle::TurnDoor(float yaw, float degreesPerSecond) {
 void DriveVehicle::PlayDoorSound(bool open) {
     VehicleControl* car = m_VehicleControl.get();
     engine::AudioSource* sound = car ? (open ? car->carSounds.openDoor.get() : car->carSounds.closeDoor.get()) : nullptr;
-    if (sound) sound->Play();
+    vehicle_drive::Play(sound);
 }
 
 void DriveVehicle::ShowButton(bool show) {

@@ -319,7 +319,7 @@ void VehicleControl::OnCollisionEnter(const engine::Collision& collision) {
     engine::Rigidbody* body = Body();
     if (engine::AudioSource* crash = carSounds.crash.get(); crash && !crash->isPlaying() && body) {
         crash->volume = engine::Mathf::Clamp(engine::Magnitude(body->velocity()) / 10.f, 0.1f, 1.f);
-        crash->Play();
+        vehicle_drive::Play(crash);
     }
     if (collision.collider != previousCollision.get()) {
         previousCollision = collision.collider;

@@ -150,6 +150,7 @@ public:
 
 protected:
     const std::vector<float>& Gears() const override { return carSetting.gears; }
+    const char* DrivenNote() const override { return "car driven"; }
     bool AutomaticGear() const override { return carSetting.automaticGear; }
 
 private:

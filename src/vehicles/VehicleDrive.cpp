@@ -26,6 +26,10 @@ SKY_DEFINE_RECORD(HitGround) {
 
 namespace vehicle_drive {
 
+void Play(engine::AudioSource* source) {
+    if (source && source->clip) source->Play();
+}
+
 float MoveToward(float a, float b, float d) {
     if (std::abs(b - a) <= d) return b;
     return a + (b > a ? d : -d);
@@ -161,7 +165,7 @@ bool NitroStep(Nitro n, bool burn, float volume, float power, float shiftPower, 
         n.powerShift = MoveToward(n.powerShift, 0, 10.f * dt);
         if (n.sound) {
             n.sound->volume = Blend(n.sound->volume, volume, 10.f * dt);
-            if (!n.sound->isPlaying()) n.sound->Play();
+            if (!n.sound->isPlaying()) Play(n.sound);
         }
         n.curTorque = n.powerShift > 0 ? shiftPower : power;
         GameStateController* state = GameStateController::Instance();
@@ -262,7 +266,7 @@ void SurfaceEffect(engine::Ref<engine::GameObject>& particle, const SurfaceInput
     case Skid:
         if (effect) effect->emission.enabled = true;
         source->volume = state == Roll ? 0.2f : in.skidVolume;
-        if (!source->isPlaying()) source->Play();
+        if (!source->isPlaying()) Play(source);
         break;
     case Off:
         if (effect) effect->emission.enabled = false;

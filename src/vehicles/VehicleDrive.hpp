@@ -35,6 +35,9 @@ namespace vehicle_drive {
 // Speeds of the vehicle physics: 2.7 times the body's speed.
 constexpr float kSpeedUnit = 2.7f;
 
+// Plays the source when it has a clip (a vehicle template may leave a sound without one).
+void Play(engine::AudioSource* source);
+
 // b when within d of it, else one step of d toward it.
 float MoveToward(float a, float b, float d);
 // a + (b - a) x clamp(t, 0, 1).

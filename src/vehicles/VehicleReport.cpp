@@ -26,6 +26,7 @@ engine::Json Detail(const engine::GameObject* vehicle) {
     if (registry && registry->healthSystem) d["health"] = registry->healthSystem->CurrentHp;
     const engine::Vector3 at = root->transform()->position();
     d["position"] = {at.x, at.y, at.z};
+    d["yaw"] = root->transform()->eulerAngles().y;
     if (auto* car = root->GetComponent<VehicleControl>()) {
         d["speed"] = car->speed;
         d["gear"] = car->currentGear;

@@ -1,10 +1,12 @@
 #include "vehicles/WheeledVehicleControl.hpp"
 
 #include "core/VehicleScriptsContainer.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIVehicle.hpp"
 #include "population/DistanceFromPlayerController.hpp"
+#include "vehicles/VehicleReport.hpp"
 
 SKY_DEFINE_COMPONENT(WheeledVehicleControl) {
     using W = WheeledVehicleControl;
@@ -94,5 +96,14 @@ void WheeledVehicleControl::DriveWheel(engine::WheelCollider& collider, float li
 
 void WheeledVehicleControl::FrameMirrors(engine::AudioSource* idle, engine::AudioSource* nitro, bool& off,
                                          engine::Rigidbody* body) {
-    vehicle_drive::FrameUpdate({AIVScript(), idle, nitro, off, Box(), motorRPM, powerShift, body});
+    AIVehicle* driver = AIVScript();
+    vehicle_drive::FrameUpdate({driver, idle, nitro, off, Box(), motorRPM, powerShift, body});
+    if (!driver || driver->vehicleStatus != VehicleStatus::Player) {
+        sinceNote_ = 0;
+        return;
+    }
+    sinceNote_ += engine::Time::deltaTime();
+    if (sinceNote_ < kDrivenNoteInterval) return;
+    sinceNote_ = 0;
+    VehicleReport::Note(DrivenNote(), gameObject(), {{"steer", steer}, {"accel", accel}});
 }

@@ -50,6 +50,8 @@ public:
     // The grip divisor of the slip model never goes below this, so a first step with the
     // hand brake held (no slip yet) keeps finite tyre friction.
     static constexpr float kMinSlipDivisor = 0.01f;
+    // Seconds of game time between the run report's notes of a ride.
+    static constexpr float kDrivenNoteInterval = 1.f;
 
 protected:
     // The ratios (index 0 reverse) and the kind of gearbox of this vehicle.
@@ -70,8 +72,12 @@ protected:
     float SpeedSteerAngle(float maxSteer, float maxSteerAngle) const;
     // The driven wheel's torque at this step's limits.
     void DriveWheel(engine::WheelCollider& collider, float limitForward, float limitBackward, float driveTorque) const;
+    // Per frame: the mirrors into the traffic driver and, while the player drives, a run-report
+    // note of the ride once a second.
     void FrameMirrors(engine::AudioSource* idle, engine::AudioSource* nitro, bool& off, engine::Rigidbody* body);
+    virtual const char* DrivenNote() const { return "vehicle driven"; }
 
 private:
     engine::Ref<VehicleScriptsContainer> registry_;
+    float sinceNote_ = 0;
 };

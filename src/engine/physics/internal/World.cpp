@@ -760,6 +760,9 @@ void ApplyBodyFlags(World& w, BodyState* b) {
     } else {
         body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0);
+        // A kinematic body had no mass, which Bullet marks as static: with that mark it would
+        // join the world outside the moving bodies and never move again.
+        ApplyMass(b);
     }
     world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b->mass = -1;  // mass properties again (kinematic bodies have none)
