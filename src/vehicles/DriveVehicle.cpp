@@ -11,6 +11,8 @@
 #include "core/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/Layers.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/Log.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Time.hpp"
@@ -269,9 +271,21 @@ void DriveVehicle::RestoreOnFoot(bool swimmingCountsAsCombat) {
     else flow->DisableShootingMode();
 }
 
+void DriveVehicle::StandOnGround() {
+    // A fallen vehicle's handle may lie below the ground: the player steps out onto it instead.
+    const uint32_t ground = engine::Layers::GetMask({"Default", "Environment", "Walls"});
+    const engine::Vector3 at = transform()->position();
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(at + engine::Vector3{0, 2, 0}, engine::Vec3::down, hit, 4.f, ground,
+                                 engine::QueryTriggerInteraction::Ignore) &&
+        hit.point.y > at.y)
+        transform()->SetPosition({at.x, hit.point.y, at.z});
+}
+
 void DriveVehicle::LeaveCar() {
     gettingOnCar = false;
     transform()->SetParent(nullptr, true);
+    StandOnGround();
     ComponentsStatus(true);
     PlayDoorSound(false);
     transform()->SetRotation(PlayerAdvanceController::YawOnly(transform()->rotation(), kIdentity));
@@ -284,6 +298,7 @@ void DriveVehicle::LeaveCar() {
 void DriveVehicle::LeaveBike() {
     ComponentsStatus(true);
     transform()->SetParent(nullptr, true);
+    StandOnGround();
     onVehicleGetOutCallBackEvent.Invoke();
     transform()->SetRotation(PlayerAdvanceController::YawOnly(transform()->rotation(), kIdentity));
     playerBikeStatus = PlayerBikeStatus::Idle;

@@ -99,6 +99,7 @@ private:
     void ParentUnderSeat();
     void BecomeCurrentPlayer();
     void RestoreOnFoot(bool swimmingCountsAsCombat);
+    void StandOnGround();
     void LeaveCar();
     void LeaveBike();
     void GetinCar();

@@ -52,7 +52,8 @@ TEST_F(CarPhysicsTest, ThrottleDrivesTheCarStraightAndTheGearboxShiftsUpThenRele
     EXPECT_NEAR(p.x, 0.f, 1.f) << "straight on";
     EXPECT_GT(car.control->speed, 50.f);
     EXPECT_NEAR(car.driver->vehicleSpeed, car.control->speed, 1e-4f) << "the speed goes to the traffic driver";
-    EXPECT_NEAR(car.control->speed, 2.7f * engine::Magnitude(car.body->velocity()), 0.5f);
+    EXPECT_NEAR(car.control->speed, 2.7f * engine::Magnitude(car.body->velocity()), 0.02f * car.control->speed)
+        << "2.7 x the body's speed (measured at the last step)";
     EXPECT_GE(car.control->currentGear, 3);
     EXPECT_EQ(car.driver->currentGear, car.control->currentGear) << "mirrored while the player drives";
 

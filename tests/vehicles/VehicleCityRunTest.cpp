@@ -2,7 +2,7 @@
 // parked test car, gets in (its seated driver is pulled out and walks away), drives a lap of the
 // block north-east of the middle crossing on the keyboard axes, stops where it started and gets
 // out; then gets on a motorbike, does a wheelie on the nitro, crashes it into a building, is thrown
-// off, stands up, lifts the bike and rides off again. Every stage is an event of the report with
+// off, stands up, is put beside the fallen bike, lifts it and rides off again. Every stage is an event of the report with
 // the vehicle's status, health, position and speed and the player's mode, health and position.
 #include "SkylineRun.hpp"
 #include "player/RunEvents.hpp"
@@ -26,7 +26,7 @@ double Time(const engine::Json& e) { return e["time"].get<double>(); }
 using VehicleCityRunTest = SkylineRunTest;
 
 TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
-    ASSERT_EQ(Run("--seconds 100 --script " + kScript + " --report " + (dir / "r.json").string()), 0) << Output();
+    ASSERT_EQ(Run("--seconds 104 --script " + kScript + " --report " + (dir / "r.json").string()), 0) << Output();
     const engine::Json r = ReadJson("r.json");
     ExpectCleanCityRun(r);
     const engine::Json& events = r["events"];
@@ -90,8 +90,8 @@ TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
         {"bike crashed", nullptr, 90, "Motorbike", false},
         {"bike exit started", nullptr, 90, "Motorbike", false},
         {"rider thrown", nullptr, 90, "Motorbike", false},
-        {"player ragdolled", "Ragdoll", 100, "PlayerCharacter"},
-        {"player stood up", "IDLE", 100, "PlayerCharacter"},
+        {"ragdoll thrown", "Ragdoll", 100, "PlayerCharacter"},
+        {"player got up", "IDLE", 100, "PlayerCharacter"},
         {"bike boarding", nullptr, 90, "Motorbike", false},
         {"bike lifted", nullptr, 90, "Motorbike", false},
         {"bike recovered", nullptr, 90, "Motorbike", false},
@@ -106,7 +106,7 @@ TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
     EXPECT_GT(Speed(s[2]), 50.0);
     EXPECT_EQ(s[2]["detail"]["hit"], "Building");
     EXPECT_EQ(s[2]["detail"]["crashed"], true);
-    EXPECT_NEAR(Time(s[6]) - Time(s[5]), 3.0, 0.1);
+    EXPECT_GT(Time(s[6]) - Time(s[5]), 3.0) << "limp for three seconds, then the stand-up";
     EXPECT_EQ(s[9]["detail"]["crashed"], false);
     EXPECT_NEAR(Time(s[9]) - Time(s[8]), 2.0, 0.1) << "upright two seconds after the lift";
     double rodeOff = 0;

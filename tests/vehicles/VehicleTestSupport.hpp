@@ -5,6 +5,7 @@
 
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -25,6 +26,14 @@ protected:
     }
     static engine::GameObject* Spawn(const std::string& name, const engine::Vector3& at, float yaw = 0) {
         return engine::Assets::Instantiate(name, at, engine::Euler(0, yaw, 0));
+    }
+    // How many events of that kind the run report holds so far.
+    static int Count(const std::string& what) {
+        const engine::Json report = engine::Report::Build();  // kept: the loop reads into it
+        int n = 0;
+        for (const auto& e : report["events"])
+            if (e["what"] == what) ++n;
+        return n;
     }
     // Runs whole frames for that many seconds of game time (60 frames a second).
     static void Seconds(float s) { Frames(static_cast<int>(s * 60.f + 0.5f)); }
