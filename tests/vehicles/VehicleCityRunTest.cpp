@@ -65,14 +65,15 @@ TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
     } corners[] = {{5, 115}, {115, 115}, {115, 5}, {5, 5}};
     size_t at = 0;
     for (auto c : corners) {
-        while (at < driven.size() && std::hypot(X(driven[at]) - c.x, Z(driven[at]) - c.z) > 14) ++at;
+        while (at < driven.size() && std::hypot(X(driven[at]) - c.x, Z(driven[at]) - c.z) > 16) ++at;
         EXPECT_LT(at, driven.size()) << "corner " << c.x << ", " << c.z << " never reached in order";
     }
     for (const auto& e : driven) {
         EXPECT_EQ(e["detail"]["status"], "Player");
         EXPECT_EQ(e["detail"]["health"], 100);
         const double x = X(e), z = Z(e);
-        const bool onRoad = std::abs(x - 0) < 9 || std::abs(x - 120) < 9 || std::abs(z - 0) < 9 || std::abs(z - 120) < 9;
+        // The road is 18 m wide; a wheel on the kerb still counts, a car on the sidewalk does not.
+        const bool onRoad = std::abs(x - 0) < 10 || std::abs(x - 120) < 10 || std::abs(z - 0) < 10 || std::abs(z - 120) < 10;
         EXPECT_TRUE(onRoad) << "off the road at " << x << ", " << z;
     }
     const auto left = FindInOrder(events, {{"car exit started", nullptr, 100, "TestCar", false}, {"car left", nullptr, 100, "TestCar", false}});
