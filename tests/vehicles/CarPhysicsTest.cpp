@@ -189,3 +189,27 @@ TEST_F(CarPhysicsTest, TouchControlsAndTheirDrivingAid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarPhysicsTest, NitroBurnsOnlyFastInAHighGearAndNearlyStraight) {
+    Car car = Driven();
+    engine::Input::SetAxis("Vertical", 1);
+    Seconds(3);
+    ASSERT_GT(car.control->speed, 50.f);
+    ASSERT_GE(car.control->currentGear, 2);
+    engine::Input::SetKey(engine::KeyCode::LeftShift, true);
+    engine::Input::SetAxis("Horizontal", 0.5f);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(car.control->powerShift, 100.f) << "no nitro while steering";
+    engine::Input::SetAxis("Horizontal", 0);
+    Seconds(0.5f);
+    EXPECT_LT(car.control->powerShift, 100.f);
+    EXPECT_EQ(car.control->curTorque, car.control->carSetting.shiftPower);
+    EXPECT_EQ(car.driver->powerShift, car.control->powerShift) << "mirrored while the player drives";
+    engine::Input::SetKey(engine::KeyCode::LeftShift, false);
+    Seconds(0.5f);
+    EXPECT_EQ(car.control->curTorque, car.control->carSetting.carPower);
+}
+
+}  // namespace

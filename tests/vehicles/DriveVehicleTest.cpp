@@ -228,3 +228,25 @@ TEST_F(DriveVehicleTest, TheGetInButtonShowsOnlyOnFoot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DriveVehicleTest, LeavingACarAboveSpeedTenThrowsThePlayerOutAtOnce) {
+    GameObject* car = CarBesidePlayer("Car");
+    drive->PlayerStartWithVehicle(car);
+    Seconds(1.2f);
+    engine::Input::SetAxis("Vertical", 1);
+    Seconds(2);
+    ASSERT_GT(car->GetComponent<VehicleControl>()->speed, 10.f);
+    engine::Input::SetKey(engine::KeyCode::F, true);
+    Seconds(0.3f);
+    engine::Input::SetKey(engine::KeyCode::F, false);
+    EXPECT_EQ(Count("rider thrown"), 1) << "within a fraction of a second";
+    EXPECT_TRUE(registry->playerRagdollController->ragdollInProgress);
+    EXPECT_FALSE(drive->gettingOnCar);
+    EXPECT_EQ(drive->playerCarStatus, PlayerCarStatus::Idle);
+    EXPECT_EQ(player->transform()->parent(), nullptr);
+    EXPECT_TRUE(car->GetComponent<CarComponents>()->driving);
+}
+
+}  // namespace
