@@ -17,7 +17,7 @@ namespace {
 
 const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
 // Game seconds the tour lasts, and the device it plays on (the top tier: the full population).
-const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 55";
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 88";
 
 struct TourStage {
     const char* what;
@@ -128,7 +128,15 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
         {"player walked", Player("IDLE", 100)},                                       // 17
         {"glide started", Player("IDLE", 100)},
         {"glider opened", Player("IDLE", 100)},                                       // 19
-        {"glide ended", Player("IDLE", 100)},
+        {"glide ended", Player("IDLE", 100)},                                         // 20
+        // The HUD's web button at the wall ahead, and the climb up it and over its top.
+        {"web thrown", Player("IDLE", 100)},
+        {"player mode EnableClimbingMode", Mode("WallClimbing")},                      // 22
+        {"wall gripped", Player("Climbing", 100)},
+        {"wall top reached", Player("Climbing", 100)},                                // 24
+        {"wall topped", Player("Climbing", 100)},
+        {"player mode DisableClimbingMode", Mode("TPCombatMode")},                     // 26
+        {"player walked", Player("IDLE", 100)},
     };
     const std::vector<engine::Json> found = Walk(r["events"], stages);
     ASSERT_EQ(found.size(), stages.size());
@@ -158,6 +166,15 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     EXPECT_EQ(found[18]["detail"]["gliding"], true);
     EXPECT_LT(position(20)[1].get<double>(), 0.5);
     EXPECT_EQ(found[20]["detail"]["gliding"], false);
+
+    // The web hits the south wall of the next building (z 69.2, 38.4 m high) from the lane;
+    // the climb goes up it and the player walks on its roof.
+    EXPECT_EQ(found[21]["detail"]["tag"], "Wall");
+    EXPECT_NEAR(found[21]["detail"]["point"][2].get<double>(), 69.235, 0.01);
+    EXPECT_LT(position(23)[1].get<double>(), 2.0);
+    EXPECT_GT(position(24)[1].get<double>(), 35.0);
+    EXPECT_NEAR(position(27)[1].get<double>(), 38.56, 0.1);
+    EXPECT_GT(position(27)[2].get<double>(), 69.2);
 
     // The end of the tour, as the report's game section has it.
     const engine::Json& game = r["game"];
