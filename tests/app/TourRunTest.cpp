@@ -17,7 +17,7 @@ namespace {
 
 const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
 // Game seconds the tour lasts, and the device it plays on (the top tier: the full population).
-const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 88";
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 92";
 
 struct TourStage {
     const char* what;
@@ -60,6 +60,17 @@ std::function<void(const engine::Json&)> Mode(const char* state) {
         EXPECT_EQ(e["detail"]["state"], state);
         EXPECT_EQ(e["detail"]["health"], 100);
         ASSERT_EQ(e["detail"]["position"].size(), 3u);
+    };
+}
+
+// A gun's step: which gun, and the player holding it (state, health, place).
+std::function<void(const engine::Json&)> Gun(const char* gun) {
+    return [gun](const engine::Json& e) {
+        EXPECT_EQ(e["detail"]["gun"], gun);
+        const engine::Json& p = e["detail"]["player"];
+        EXPECT_EQ(p["name"], "PlayerCharacter");
+        EXPECT_EQ(p["health"], 100);
+        ASSERT_EQ(p["position"].size(), 3u);
     };
 }
 
@@ -136,7 +147,12 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
         {"wall top reached", Player("Climbing", 100)},                                // 24
         {"wall topped", Player("Climbing", 100)},
         {"player mode DisableClimbingMode", Mode("TPCombatMode")},                     // 26
-        {"player walked", Player("IDLE", 100)},
+        {"player walked", Player("IDLE", 100)},                                       // 27
+        // On that roof the HUD's guns button: the free machine gun loads, fires and goes away.
+        {"player mode EnableShootingMode", Mode("TPShootingMode")},
+        {"gun reloaded", Gun("MachineGun")},                                          // 29
+        {"shot fired", Gun("MachineGun")},
+        {"player mode DisableShootingMode", Mode("TPCombatMode")},                     // 31
     };
     const std::vector<engine::Json> found = Walk(r["events"], stages);
     ASSERT_EQ(found.size(), stages.size());
@@ -175,6 +191,9 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     EXPECT_GT(position(24)[1].get<double>(), 35.0);
     EXPECT_NEAR(position(27)[1].get<double>(), 38.56, 0.1);
     EXPECT_GT(position(27)[2].get<double>(), 69.2);
+    EXPECT_EQ(found[29]["detail"]["clip"], 20);
+    EXPECT_EQ(found[30]["detail"]["clip"], 19);
+    EXPECT_NEAR(found[30]["detail"]["player"]["position"][1].get<double>(), 38.56, 0.1);
 
     // The end of the tour, as the report's game section has it.
     const engine::Json& game = r["game"];
