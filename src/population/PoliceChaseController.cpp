@@ -1,10 +1,152 @@
 #include "population/PoliceChaseController.hpp"
 
+#include "core/AmbrelDebugExtensions.hpp"
+#include "core/UIObjectsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Report.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Image.hpp"
+#include "population/AIAdvanceController.hpp"
+#include "population/AIVehicle.hpp"
+
+#include <algorithm>
+#include <exception>
+
+SKY_DEFINE_RECORD(StarsLevel) {
+    r.Field("Name", &StarsLevel::Name);
+    r.Field("assetPrefabs", &StarsLevel::assetPrefabs);
+}
+
 SKY_DEFINE_COMPONENT(PoliceChaseController) {
-    Singleton<PoliceChaseController>::ReflectSingleton(r);
-    r.Method("PlayerAvadedFromPolice", &PoliceChaseController::PlayerAvadedFromPolice);
+    using P = PoliceChaseController;
+    Singleton<P>::ReflectSingleton(r);
+    r.Field("maximumStars", &P::maximumStars);
+    r.Field("currentStars", &P::currentStars);
+    r.Field("totalKills", &P::totalKills);
+    r.Field("sessionKills", &P::sessionKills);
+    r.Field("waitTimeToRemoveStar", &P::waitTimeToRemoveStar);
+    r.Field("policeVehiclesChasing", &P::policeVehiclesChasing);
+    r.Field("policeMenChasing", &P::policeMenChasing);
+    r.Field("policeVehiclesChasingKilled", &P::policeVehiclesChasingKilled);
+    r.Field("policeMenChasingKilled", &P::policeMenChasingKilled);
+    r.Field("policeVehiclesPrefabs", &P::policeVehiclesPrefabs);
+    r.Field("policeMenPrefabs", &P::policeMenPrefabs);
+    r.Method("PlayerAvadedFromPolice", &P::PlayerAvadedFromPolice);
+    r.Method("OnKillCallBack", &P::OnKillCallBack);
+    r.Method("AddToStar", &P::AddToStar);
+    r.Method("RemoveStar", &P::RemoveStar);
+    r.Method("CheckToRemoveStar", &P::CheckToRemoveStar);
+}
+
+void PoliceChaseController::Awake() {
+    Singleton<PoliceChaseController>::Awake();
+    UpdateMaxChaseValues();
+}
+
+void PoliceChaseController::NoteLevel(const char* what) {
+    engine::Report::Note(what, {{"stars", currentStars},
+                                {"totalKills", totalKills},
+                                {"sessionKills", sessionKills},
+                                {"policeVehicles", policeVehiclesChasing},
+                                {"policeMen", policeMenChasing}});
+}
+
+void PoliceChaseController::UpdateMaxChaseValues() {
+    if (currentStars >= 0 && currentStars <= 5) {
+        const LevelRow& row = kLevels[currentStars];
+        maxPoliceVehiclesToChase = row.maxPoliceVehiclesToChase;
+        maxPoliceMenToChase = row.maxPoliceMenToChase;
+        nextKillCountToAddStar = row.nextKillCountToAddStar;
+    }
+    UpdateStarsImage();
+}
+
+void PoliceChaseController::UpdateStarsImage() {
+    UIObjectsContainer* ui = UIObjectsContainer::Instance();
+    if (engine::Image* stars = ui ? ui->policeStarsFillerImage.get() : nullptr)
+        stars->fillAmount = static_cast<float>(currentStars) / 5.f;
+}
+
+void PoliceChaseController::AddToStar() {
+    ++currentStars;
+    lastTimeStarsChanged = engine::Time::time();
+    currentStars = std::min(currentStars, maximumStars);
+    UpdateMaxChaseValues();
+    NoteLevel("wanted level raised");
+}
+
+void PoliceChaseController::RemoveStar() {
+    --currentStars;
+    lastTimeStarsChanged = engine::Time::time();
+    if (currentStars <= 0) {
+        currentStars = 0;
+        // A fresh chase starts with fresh waves: a killed count left from a higher level would
+        // otherwise block that kind of police at every lower cap.
+        policeVehiclesChasingKilled = 0;
+        policeMenChasingKilled = 0;
+    }
+    UpdateMaxChaseValues();
+    NoteLevel("wanted level lowered");
+}
+
+void PoliceChaseController::OnKillCallBack(int killsCount) {
+    totalKills += killsCount;
+    sessionKills += killsCount;
+    lastKillTime = engine::Time::time();
+    engine::Report::Note("kills reported", {{"kills", killsCount}, {"totalKills", totalKills}, {"stars", currentStars}});
+    if (sessionKills < nextKillCountToAddStar) return;
+    while (currentStars < maximumStars) {
+        const int spent = nextKillCountToAddStar;
+        AddToStar();
+        sessionKills -= spent;
+        if (sessionKills < nextKillCountToAddStar) break;
+    }
+}
+
+void PoliceChaseController::CheckToRemoveStar() {
+    const float now = engine::Time::time();
+    if (currentStars > 0 && now > lastTimeStarsChanged + waitTimeToRemoveStar && now > lastKillTime + waitTimeToRemoveStar)
+        RemoveStar();
 }
 
 void PoliceChaseController::PlayerAvadedFromPolice() {
-    // TODO(population): the wanted stars, the chasing police vehicles and the police men.
+    try {
+        while (currentStars > 0) RemoveStar();
+        for (auto& vehicle : policeVehiclesInstancedList) {
+            AIVehicle* driver = vehicle ? vehicle->GetComponent<AIVehicle>() : nullptr;
+            if (!driver) continue;
+            driver->vehicleStatus = VehicleStatus::AI;
+            driver->forwardSpeed = 1;
+        }
+        for (auto& officer : policeMenInstancedList) {
+            AIAdvanceController* brain = officer ? officer->GetComponent<AIAdvanceController>() : nullptr;
+            if (brain) brain->currentAIBehavior = AIBehavior::Wandering;
+        }
+    } catch (const std::exception& e) {
+        AmbrelDebugExtensions::LogError(e.what(), this);
+    }
+}
+
+void PoliceChaseController::ValidatePoliceVehicleListData() {
+    std::erase_if(policeVehiclesInstancedList, [](const engine::Ref<engine::GameObject>& g) { return !g || g->IsDestroying(); });
+}
+
+void PoliceChaseController::ValidatePoliceMenListData() {
+    std::erase_if(policeMenInstancedList, [](const engine::Ref<engine::GameObject>& g) { return !g || g->IsDestroying(); });
+}
+
+namespace {
+const std::vector<engine::TemplateRef>& LevelPrefabs(const std::vector<StarsLevel>& levels, int stars) {
+    static const std::vector<engine::TemplateRef> kNone;
+    if (stars < 0 || static_cast<size_t>(stars) >= levels.size()) return kNone;
+    return levels[static_cast<size_t>(stars)].assetPrefabs;
+}
+}  // namespace
+
+const std::vector<engine::TemplateRef>& PoliceChaseController::currentLevelPoliceVehiclesPrefabs() const {
+    return LevelPrefabs(policeVehiclesPrefabs, currentStars);
+}
+
+const std::vector<engine::TemplateRef>& PoliceChaseController::currentLevelPoliceMenPrefabs() const {
+    return LevelPrefabs(policeMenPrefabs, currentStars);
 }

@@ -1,5 +1,6 @@
 #include "vehicles/AIVehicleAdvanceController.hpp"
 
+#include "core/AmbrelDebugExtensions.hpp"
 #include "core/CurrentPlayerStruct.hpp"
 #include "core/InputsHandler.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
@@ -15,9 +16,13 @@
 #include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/UnitAnimator.hpp"
+#include "missions/DamageTextController.hpp"
+#include "player/PlayerRagdollController.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIVehicle.hpp"
 #include "population/DistanceFromPlayerController.hpp"
+#include "population/PoliceChaseController.hpp"
+#include "weapons/OstrevoObjectPool.hpp"
 #include "vehicles/BikeComponents.hpp"
 #include "vehicles/BikeControl.hpp"
 #include "vehicles/CarComponents.hpp"
@@ -28,11 +33,18 @@
 SKY_DEFINE_COMPONENT(AIVehicleAdvanceController) {
     using A = AIVehicleAdvanceController;
     r.Field("isVehicleIsJetSki", &A::isVehicleIsJetSki);
+    r.Field("destroyedVehicleEffectNumber", &A::destroyedVehicleEffectNumber);
+    r.Field("OnDeathKillCountToAdd", &A::OnDeathKillCountToAdd);
+    r.Field("isCrashedEventSent", &A::isCrashedEventSent);
+    r.Field("isVehicleExtremelyDamagedEventSent", &A::isVehicleExtremelyDamagedEventSent);
+    r.Field("isVehicleDestroyedEventSent", &A::isVehicleDestroyedEventSent);
     r.Field("maxWaitTimeBetweenCollision", &A::maxWaitTimeBetweenCollision);
     r.Field("canPickVehicle", &A::canPickVehicle);
     r.Field("speedToRecover", &A::speedToRecover);
     r.Method("IfPlayerIsInVehicleThenKillItFirst", &A::IfPlayerIsInVehicleThenKillItFirst);
     r.Method("LiftCrashedVehicle", &A::LiftCrashedVehicle);
+    r.Method("RecoverDestroyedVehicle", &A::RecoverDestroyedVehicle);
+    r.Method("DisableSmokeEffects", &A::DisableSmokeEffects);
 }
 
 VehicleScriptsContainer* AIVehicleAdvanceController::Registry() const {
@@ -84,7 +96,147 @@ void AIVehicleAdvanceController::IfPlayerIsInVehicleThenKillItFirst() {
     registry->gameObject()->SetActive(false);
 }
 
-void AIVehicleAdvanceController::OnEnable() { canPickVehicle = true; }
+void AIVehicleAdvanceController::OnEnable() {
+    canPickVehicle = true;
+    VehicleScriptsContainer* registry = Registry();
+    HealthSystem* health = registry ? registry->healthSystem.get() : nullptr;
+    if (!health || health == listened_) return;
+    health->onDeath.AddListener([this](bool byPlayer) { Death(byPlayer); }, this);
+    health->onHealthChnageLocalEvent.AddListener([this](float amount, bool byPlayer) { OnHealthChange(amount, byPlayer); },
+                                                 this);
+    listened_ = health;
+}
+
+void AIVehicleAdvanceController::OnDisable() {
+    VehicleScriptsContainer* registry = Registry();
+    HealthSystem* health = registry ? registry->healthSystem.get() : nullptr;
+    if (health && health == listened_) {
+        health->onDeath.RemoveListeners(this);
+        health->onHealthChnageLocalEvent.RemoveListeners(this);
+    }
+    listened_ = nullptr;
+}
+
+bool AIVehicleAdvanceController::DrivenByPlayer() const {
+    VehicleScriptsContainer* registry = Registry();
+    return registry && registry->aIVehicle && registry->aIVehicle->vehicleStatus == VehicleStatus::Player;
+}
+
+void AIVehicleAdvanceController::OnHealthChange(float amount, bool byPlayer) {
+    VehicleScriptsContainer* registry = Registry();
+    HealthSystem* health = registry ? registry->healthSystem.get() : nullptr;
+    if (!health) return;
+    const int percentage = health->CurrentHpPercentage();
+    if (percentage < 70 && !isCrashedEventSent) VehicleCrashed();
+    if (percentage <= 24 && !isVehicleExtremelyDamagedEventSent) VehicleExtremelyDamaged(byPlayer);
+    if (byPlayer)
+        if (DamageTextController* texts = DamageTextController::Instance())
+            texts->ShowFloatingText("-" + std::to_string(static_cast<int>(amount)),
+                                    registry->transform()->position() + engine::Vector3(0, 1.5f, 0),
+                                    engine::Color(1, 1, 1, 1));
+}
+
+void AIVehicleAdvanceController::VehicleCrashed() {
+    VehicleScriptsContainer* registry = Registry();
+    EnableSmokeEffect(SmokeEffectType::Crashed, false);
+    if (registry->vehicleType == VehicleType::TwoWheeler) {
+        if (BikeControl* bike = registry->twoWheeler.bikeControl.get(); bike && !DrivenByPlayer()) bike->Crashed();
+        isCrashedEventSent = true;
+    } else if (registry->vehicleType == VehicleType::FourWheeler) {
+        isCrashedEventSent = true;
+    }
+    VehicleReport::Note("vehicle crashed", registry->gameObject());
+}
+
+void AIVehicleAdvanceController::VehicleExtremelyDamaged(bool byPlayer) {
+    VehicleScriptsContainer* registry = Registry();
+    EnableSmokeEffect(SmokeEffectType::ExtremelyDamaged, false);
+    if (registry->vehicleType == VehicleType::TwoWheeler) {
+        isVehicleExtremelyDamagedEventSent = true;
+    } else if (registry->vehicleType == VehicleType::FourWheeler) {
+        isVehicleExtremelyDamagedEventSent = true;
+        if (VehicleControl* car = registry->fourWheeler.vehicleControl.get()) car->Crashed();
+    }
+    VehicleReport::Note("vehicle smoking", registry->gameObject(), {{"byPlayer", byPlayer}});
+    // One destruction per vehicle life: a hit while the count-down runs (a type without the
+    // latch, or a lift that cleared it) neither starts a second one nor undoes the first.
+    if (isVehicleDestroyedEventSent || PostExtremeDamageCoroutine.IsRunning()) return;
+    PostExtremeDamageCoroutine = StartCoroutine(PostExtremeDamage(byPlayer));
+}
+
+engine::Routine AIVehicleAdvanceController::PostExtremeDamage(bool byPlayer) {
+    co_await engine::WaitForEndOfFrame();
+    float waited = 0;
+    while (waited < 4.f) {
+        co_await engine::WaitForEndOfFrame();
+        waited += engine::Time::deltaTime();
+    }
+    // The player's death deactivates the vehicle; the rest still runs in this resumption.
+    IfPlayerIsInVehicleThenKillItFirst();
+    VehicleScriptsContainer* registry = Registry();
+    if (registry && registry->healthSystem)
+        registry->healthSystem->SubstractHealth(registry->healthSystem->MaxHp, byPlayer);
+    VehicleDestroyer();
+}
+
+void AIVehicleAdvanceController::Death(bool byPlayer) {
+    VehicleScriptsContainer* registry = Registry();
+    VehicleReport::Note("vehicle destroyed", registry ? registry->gameObject() : gameObject(), {{"byPlayer", byPlayer}});
+    IfPlayerIsInVehicleThenKillItFirst();
+    if (byPlayer)
+        if (PoliceChaseController* chase = PoliceChaseController::Instance()) chase->OnKillCallBack(OnDeathKillCountToAdd);
+}
+
+void AIVehicleAdvanceController::VehicleDestroyer() {
+    VehicleScriptsContainer* registry = Registry();
+    if (!registry) return;
+    EnableSmokeEffect(SmokeEffectType::Destroyed, false);
+    if (registry->vehicleType == VehicleType::FourWheeler || registry->vehicleType == VehicleType::TwoWheeler)
+        isVehicleDestroyedEventSent = true;
+    const engine::Vector3 at = registry->transform()->position();
+    if (OstrevoObjectPool* pool = OstrevoObjectPool::Instance()) {
+        runtimeDestroyedObject = pool->SpawnPooledObj(destroyedVehicleEffectNumber, at, engine::Quaternion(1, 0, 0, 0), true);
+        if (engine::GameObject* wreck = runtimeDestroyedObject.get(); wreck && !wreck->activeSelf()) wreck->SetActive(true);
+    }
+    VehicleReport::Note("vehicle wrecked", registry->gameObject(),
+                        {{"wreck", runtimeDestroyedObject ? runtimeDestroyedObject->name : std::string()}});
+    if (!DrivenByPlayer())
+        if (DistanceFromPlayerController* culling = registry->distanceFromPlayerController.get())
+            culling->DisableAICharacter(false);
+}
+
+void AIVehicleAdvanceController::EnableSmokeEffect(SmokeEffectType smokeEffectType, bool doDisableOthers) {
+    VehicleScriptsContainer* registry = Registry();
+    if (!registry) return;
+    const size_t index = static_cast<size_t>(smokeEffectType);
+    for (size_t i = 0; i < registry->smokeObjectList.size(); ++i) {
+        engine::GameObject* smoke = registry->smokeObjectList[i].get();
+        if (!smoke) continue;
+        if (i == index) smoke->SetActive(true);
+        else if (doDisableOthers) smoke->SetActive(false);
+    }
+}
+
+void AIVehicleAdvanceController::DisableSmokeEffects() {
+    VehicleScriptsContainer* registry = Registry();
+    if (!registry) return;
+    for (auto& smoke : registry->smokeObjectList)
+        if (smoke) smoke->SetActive(false);
+}
+
+void AIVehicleAdvanceController::RecoverDestroyedVehicle() {
+    VehicleScriptsContainer* registry = Registry();
+    if (!registry) return;
+    DisableSmokeEffects();
+    if (registry->vehicleType == VehicleType::TwoWheeler) {
+        if (BikeControl* bike = registry->twoWheeler.bikeControl.get()) bike->RecoverFromCrash();
+    } else if (registry->vehicleType == VehicleType::FourWheeler) {
+        if (VehicleControl* car = registry->fourWheeler.vehicleControl.get()) car->RecoverFromCrash();
+        if (CarComponents* seat = registry->fourWheeler.carComponents.get()) seat->GenerateDoorsInstances();
+    }
+    isCrashedEventSent = isVehicleExtremelyDamagedEventSent = isVehicleDestroyedEventSent = false;
+    canPickVehicle = true;
+}
 
 void AIVehicleAdvanceController::OnCollisionEnter(const engine::Collision& collision) {
     VehicleScriptsContainer* registry = Registry();
@@ -92,7 +244,21 @@ void AIVehicleAdvanceController::OnCollisionEnter(const engine::Collision& colli
     AIContoller* population = AIContoller::Instance();
     DistanceFromPlayerController* distance = registry->distanceFromPlayerController.get();
     if (distance && population && distance->distanceFromPlayerValue > population->distanceToStopCollisionExtras) return;
-    // TODO(vehicles): running over enemies and the player.
+    engine::GameObject* struck = collision.gameObject;
+    engine::Rigidbody* struckBody = collision.collider ? collision.collider->attachedRigidbody() : collision.rigidbody;
+    AIVehicle* self = registry->aIVehicle.get();
+    const float vehicleSpeed = self ? self->vehicleSpeed : 0.f;
+    if (struck && struckBody && struck->CompareTag("Enemy") && DrivenByPlayer() &&
+        (glm::length(struckBody->velocity()) > 5.f || vehicleSpeed > 20.f)) {
+        if (HealthSystem* victim = struckBody->GetComponent<HealthSystem>())
+            victim->SubstractHealth(victim->CurrentHp, true);
+    }
+    if (struck && struckBody && struck->CompareTag("Player") && !DrivenByPlayer() && vehicleSpeed > 30.f) {
+        PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+        if (PlayerRagdollController* ragdoll = player->playerRagdollController.get())
+            ragdoll->EnableRagdoll(VehicleType::FourWheeler, registry->_rigidBody.get());
+        AmbrelDebugExtensions::LogError("Player Ragdoll", this);
+    }
     const float now = engine::Time::time();
     if (now < lastCollisionTime + maxWaitTimeBetweenCollision) return;
     lastCollisionTime = now;
@@ -131,6 +297,7 @@ void AIVehicleAdvanceController::OnCollisionEnter(const engine::Collision& colli
 }
 
 void AIVehicleAdvanceController::LiftCrashedVehicle() {
+    isCrashedEventSent = isVehicleExtremelyDamagedEventSent = isVehicleDestroyedEventSent = false;
     canPickVehicle = false;
     VehicleScriptsContainer* registry = Registry();
     if (!registry || registry->vehicleType != VehicleType::TwoWheeler) return;

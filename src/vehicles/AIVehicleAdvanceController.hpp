@@ -1,7 +1,10 @@
 #pragma once
-// The damage controller of a car or motorbike: weapon and blast hits, close-combat blows,
-// crashes on contact, lifting a fallen motorbike, and the player taken out first when the
-// vehicle goes with them inside. Smoke, the wreck and the set-up modes come with the vehicles.
+// The damage controller of a car or motorbike: weapon and blast hits, close-combat blows and
+// crashes on contact reach the vehicle's health here; the health level turns into three smoke
+// stages, a crash of the physics, a destruction 4 s after heavy damage with a pooled wreck, the
+// player's death when inside, and a kill report to the wanted level when the player caused it.
+// It also lifts a fallen motorbike and restores a vehicle the spawner re-uses.
+#include "core/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "player/DamageObject.hpp"
@@ -13,12 +16,22 @@ class VehicleScriptsContainer;
 namespace engine {
 class Animator;
 struct Collision;
-}
+}  // namespace engine
+
 
 class AIVehicleAdvanceController : public engine::Component, public IDamagable<DamageObject> {
     SKY_COMPONENT(AIVehicleAdvanceController, engine::Component)
 public:
     bool isVehicleIsJetSki = false;
+    // Registry index of this vehicle's wreck in the effect pool.
+    int destroyedVehicleEffectNumber = 0;
+    // Kills reported to the wanted level when the player destroys the vehicle.
+    int OnDeathKillCountToAdd = 2;
+    bool isCrashedEventSent = false;
+    bool isVehicleExtremelyDamagedEventSent = false;
+    engine::RoutineHandle PostExtremeDamageCoroutine;
+    engine::Ref<engine::GameObject> runtimeDestroyedObject;
+    bool isVehicleDestroyedEventSent = false;
     engine::Ref<VehicleScriptsContainer> collidedVehicleScriptsContainer;
     float maxWaitTimeBetweenCollision = 1;
     float lastCollisionTime = 0;
@@ -37,6 +50,15 @@ public:
     void IfPlayerIsInVehicleThenKillItFirst();
     // Rights a fallen motorbike over 2 s of physics steps.
     void LiftCrashedVehicle();
+    // Smoke, crash and latches undone for a vehicle the spawner puts back on the road (the
+    // caller refills the health).
+    void RecoverDestroyedVehicle();
+    void EnableSmokeEffect(SmokeEffectType smokeEffectType, bool doDisableOthers);
+    void DisableSmokeEffects();
+
+    // Listeners of the health.
+    void OnHealthChange(float amount, bool byPlayer);
+    void Death(bool byPlayer);
 
     // The damage a blow does to a vehicle whose health stands at `healthPercentage`.
     static int32_t BlowDamage(const DamageObject& DO, int32_t healthPercentage);
@@ -44,10 +66,17 @@ public:
     static void PlayHitReaction(engine::Animator* hitAnimator);
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
 private:
     VehicleScriptsContainer* Registry() const;
+    void VehicleCrashed();
+    void VehicleExtremelyDamaged(bool byPlayer);
+    engine::Routine PostExtremeDamage(bool byPlayer);
+    void VehicleDestroyer();
+    bool DrivenByPlayer() const;
     engine::Routine ResetBikeRotation();
     engine::RoutineHandle lift_;
+    HealthSystem* listened_ = nullptr;
 };
