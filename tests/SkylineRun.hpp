@@ -40,10 +40,12 @@ protected:
         return (dir / name).string();
     }
     // Wait status of `skyline --headless --data-dir <scratch> <args>`; output goes to out.txt,
-    // the log of the last run to <scratch>/state/skyline.
+    // the log of the last run to <scratch>/state/skyline. Without a --scene the run starts in the
+    // gameplay scene, past the start-up screens a player's launch shows.
     int Run(const std::string& args, const std::string& exe = SKYLINE_EXE) {
+        const std::string scene = args.find("--scene") == std::string::npos ? " --scene GamePlay" : "";
         std::string cmd = "XDG_STATE_HOME=" + (dir / "state").string() + " " + exe + " --headless --data-dir " +
-                          (dir / "data").string() + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
+                          (dir / "data").string() + scene + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
     // The exit code of that run (-1 when it did not exit by itself).

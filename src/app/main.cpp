@@ -48,6 +48,8 @@ bool AsksForHelp(const std::vector<char*>& args) {
 
 int main(int argc, char** argv) {
     engine::App::SetVersion(SKYLINE_VERSION);
+    // A player's launch goes through the consent and loading screens into the gameplay scene.
+    engine::App::SetDefaultScene("Start");
     std::vector<char*> args(argv, argv + argc);
     const int stated = TakeDeviceMemory(args);
     if (stated < 0) {

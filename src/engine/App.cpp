@@ -166,7 +166,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     app.add_option("--seed", seed, "Seed of the random generator (a whole number of 0 or more)");
     o.dataDir = DefaultDataDir();
     app.add_option("--data-dir", o.dataDir, "Where saved data lives")->capture_default_str();
-    app.add_option("--scene", o.scene, "The first scene to load");
+    app.add_option("--scene", o.scene, "The first scene to load (default " + DefaultScene() + ")");
     app.add_option("--script", o.script, "Scripted input (JSON)")->check(CLI::ExistingFile);
     app.add_option("--report", o.report, "Write a JSON report at exit");
     app.add_option("--assets", o.assets, "The game's data folder")->check(CLI::ExistingDirectory);

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -23,7 +24,8 @@ protected:
     // `skyline --data-dir <scratch> <args>` with the environment as given (DISPLAY or none).
     int RunWindowed(const std::string& args, bool display) {
         std::string env = display ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY ";
-        std::string cmd = env + SKYLINE_EXE + std::string(" --data-dir ") + (dir / "data").string() + " " + args + " > " +
+        const std::string scene = args.find("--scene") == std::string::npos ? " --scene GamePlay" : "";
+        std::string cmd = env + SKYLINE_EXE + std::string(" --data-dir ") + (dir / "data").string() + scene + " " + args + " > " +
                           (dir / "out.txt").string() + " 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -43,6 +45,7 @@ protected:
             (void)f;
             dup2(fileno(stdout), 2);
             std::vector<std::string> all = {SKYLINE_EXE, "--data-dir", (dir / "data").string()};
+            if (std::find(args.begin(), args.end(), "--scene") == args.end()) all.insert(all.end(), {"--scene", "GamePlay"});
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (auto& a : all) argv.push_back(a.data());
