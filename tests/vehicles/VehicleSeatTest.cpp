@@ -59,6 +59,7 @@ TEST_F(VehicleSeatTest, PulledOutTheDriverWalksAwayAliveElseDiesWithoutAnyDeathS
     ASSERT_NE(a->driverInstance.get(), nullptr) << "seated on start";
     GameObject* walker = a->driverInstance.get();
     GameObject* victim = b->driverInstance.get();
+    const engine::Ref<GameObject> victimAlive(victim);
     EXPECT_EQ(walker->transform()->parent(), a->sitPoint.get());
     EXPECT_NEAR(walker->transform()->localPosition().y, a->driverPositionOffset.y, 1e-5f);
 
@@ -80,7 +81,7 @@ TEST_F(VehicleSeatTest, PulledOutTheDriverWalksAwayAliveElseDiesWithoutAnyDeathS
     EXPECT_GT(engine::Distance(walker->transform()->position(), pulled->transform()->position()), 3.f);
     Seconds(4);
     EXPECT_TRUE(walker->activeSelf());
-    EXPECT_TRUE(victim->IsDestroying() || !engine::Ref<GameObject>(victim)) << "gone after 10 s";
+    EXPECT_FALSE(victimAlive) << "gone after 10 s";
 
     walker->GetComponent<AIDriveVehicle>()->GetOutOfVehicleAnimator({0, 0, 0}, false);  // once only
 }
