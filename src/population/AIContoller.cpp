@@ -14,6 +14,20 @@ SKY_DEFINE_COMPONENT(AIContoller) {
     r.Field("distanceToStopCollisionExtras", &AIContoller::distanceToStopCollisionExtras);
     r.Field("humansPrefabsStrings", &AIContoller::humansPrefabsStrings);
     r.Field("twoWheelerDriverPrefabsStrings", &AIContoller::twoWheelerDriverPrefabsStrings);
+    r.Field("maxGangstersInPublicPercentage", &AIContoller::maxGangstersInPublicPercentage);
+    r.Field("maxGangstersShooterInPublicPercentage", &AIContoller::maxGangstersShooterInPublicPercentage);
+    r.Field("vehicleTrafficRangeMinDistance", &AIContoller::vehicleTrafficRangeMinDistance);
+    r.Field("vehicleTrafficRangeMaxDistance", &AIContoller::vehicleTrafficRangeMaxDistance);
+    r.Field("areaRadiusToGenerateHumanTrafficMin", &AIContoller::areaRadiusToGenerateHumanTrafficMin);
+    r.Field("areaRadiusToGeneratePoliceVehicleTraffic", &AIContoller::areaRadiusToGeneratePoliceVehicleTraffic);
+    r.Field("policeVehicleTrafficRangeMinDistance", &AIContoller::policeVehicleTrafficRangeMinDistance);
+    r.Field("policeVehicleTrafficRangeMaxDistance", &AIContoller::policeVehicleTrafficRangeMaxDistance);
+    r.Field("areaRadiusToGeneratePoliceMenTrafficMin", &AIContoller::areaRadiusToGeneratePoliceMenTrafficMin);
+    r.Field("areaRadiusToGeneratePoliceMenTrafficMax", &AIContoller::areaRadiusToGeneratePoliceMenTrafficMax);
+    r.Field("vehiclesPrefabsStrings", &AIContoller::vehiclesPrefabsStrings);
+    r.Field("humansInstancedList", &AIContoller::humansInstancedList);
+    r.Field("CurrentInstantiatedHumansCount", &AIContoller::CurrentInstantiatedHumansCount);
+    r.Field("CurrentInstantiatedVehiclesCount", &AIContoller::CurrentInstantiatedVehiclesCount);
 }
 
 void AIContoller::SetMaxHumanAndPublicValues(int maxTrafficVehicles, int maxPedestrians) {
@@ -30,4 +44,12 @@ bool AIContoller::PlayerWithin(const engine::Vector3& point, float radius) {
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
     engine::Transform* player = scene ? scene->CurrentPlayer().PlayerTransform() : nullptr;
     return player && engine::Distance(player->position(), point) <= radius;
+}
+
+int AIContoller::maxGangstersInPublic() const {
+    return static_cast<int>(static_cast<float>(maxHumans * maxGangstersInPublicPercentage) / 100.f);
+}
+
+int AIContoller::maxGangstersShooterInPublic() const {
+    return static_cast<int>(static_cast<float>(maxHumans * maxGangstersShooterInPublicPercentage) / 100.f);
 }

@@ -28,6 +28,28 @@ public:
     // Junction light cycles freeze beyond this distance from the player (metres).
     float areaRadiusToDisableTrafficLightsWorking = 300.f;
 
+    // Pool caps' shares of gangsters, percent of `maxHumans`.
+    int maxGangstersInPublicPercentage = 15;
+    int maxGangstersShooterInPublicPercentage = 15;
+    // Rings in metres around the spawner for placing traffic, pedestrians and police.
+    float vehicleTrafficRangeMinDistance = 200.f, vehicleTrafficRangeMaxDistance = 250.f;
+    float areaRadiusToGenerateHumanTrafficMin = 50.f;
+    float areaRadiusToGeneratePoliceVehicleTraffic = 200.f;
+    float policeVehicleTrafficRangeMinDistance = 200.f, policeVehicleTrafficRangeMaxDistance = 250.f;
+    float areaRadiusToGeneratePoliceMenTrafficMin = 10.f, areaRadiusToGeneratePoliceMenTrafficMax = 50.f;
+    // Template names of traffic vehicles.
+    std::vector<std::string> vehiclesPrefabsStrings;
+    // The pedestrian pool; entries may be destroyed by others.
+    std::vector<engine::Ref<engine::GameObject>> humansInstancedList;
+    // Pool sizes (objects created) and the gangsters among them.
+    int CurrentInstantiatedHumansCount = 0;
+    int CurrentInstantiatedVehiclesCount = 0;
+    int CurrentInstantiatedGangstersCount = 0;
+    int CurrentInstantiatedGangstersShooterCount = 0;
+
+    int maxGangstersInPublic() const;
+    int maxGangstersShooterInPublic() const;
+
     // The two limits the spawner respects when it creates or re-places vehicles and pedestrians.
     void SetMaxHumanAndPublicValues(int maxTrafficVehicles, int maxPedestrians);
 

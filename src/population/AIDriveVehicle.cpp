@@ -86,12 +86,13 @@ void AIDriveVehicle::Update() {
     }
     if (!isGettingKickOutOfVehicle) return;
     const float t = LayerTime();
-    if (t > 1.1f) return;
     engine::Transform* self = transform();
+    // The thresholds latch: a long frame that jumps past them still takes the driver out of
+    // the car and ends the get-out, instead of leaving it parented in the seat.
     if (!isGetOutOfVehicleCalled && t >= 0.4f) {
         self->SetParent(nullptr, true);
         isGetOutOfVehicleCalled = true;
-    } else {
+    } else if (t <= 1.1f) {
         if (self->parent()) {
             self->SetLocalPosition(driverPositionOffset);
             self->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));

@@ -17,6 +17,7 @@
 #include "population/Node.hpp"
 #include "population/TrafficReport.hpp"
 #include "population/WaysControl.hpp"
+#include "vehicles/PassengersInCarController.hpp"
 
 #include <array>
 #include <charconv>
@@ -338,7 +339,9 @@ void AIVehicle::ChaseAIVehiclePostUpdate(Transform* target) {
         AIBrake = true;
         policeVehicleWaitTimeBraking += dt;
         if (policeVehicleWaitTimeBraking >= 1.f) {
-            // TODO(occupants): PopAllPassenger of the registry's passengers once they exist.
+            if (VehicleScriptsContainer* registry = VehicleScriptsContainerInstance())
+                if (PassengersInCarController* occupants = registry->passengersCarController.get())
+                    occupants->PopAllPassenger();
             vehicleStatus = VehicleStatus::EmptyOn;
             if (policeVehicleWaitTimeBraking >= 5.f) policeVehicleWaitTimeBraking = 0.f;
             return;

@@ -14,6 +14,8 @@
 #include "population/AIAdvanceController.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIDriveVehicle.hpp"
+#include "population/AIVehicle.hpp"
+#include "population/PoliceChaseController.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/VehicleReport.hpp"
 
@@ -80,7 +82,14 @@ const engine::TemplateRef& VehicleSeat::driver() {
             (currentPassengerToInstantiateCount + 1) % static_cast<int>(passengersToInstantiate.size());
         return _driverPrefab;
     }
-    // TODO(population): a police vehicle seats a policeman of the current wanted level.
+    // A police vehicle seats a police man of the current wanted level.
+    VehicleScriptsContainer* registry = VehicleScriptsContainerInstance();
+    if (registry && registry->aIVehicle && registry->aIVehicle->aIIdentity == AIIdentity::Police) {
+        PoliceChaseController* chase = PoliceChaseController::Instance();
+        const std::vector<engine::TemplateRef>* officers = chase ? &chase->currentLevelPoliceMenPrefabs() : nullptr;
+        if (const engine::TemplateRef* officer = officers ? RandomEntry(*officers) : nullptr) _driverPrefab = *officer;
+        return _driverPrefab;
+    }
     const std::vector<std::string>* names = DriverNames();
     if (const std::string* name = names ? RandomEntry(*names) : nullptr) _driverPrefab.name = *name;
     return _driverPrefab;
