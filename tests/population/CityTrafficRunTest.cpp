@@ -20,6 +20,7 @@ TEST_F(CityTrafficRunTest, TwentyCarsDriveTheLanesForFiveMinutes) {
     ASSERT_EQ(Run("--seed 1 --seconds 302 --script " + kScript + " --report " + (dir / "r.json").string()), 0);
     const engine::Json r = ReadJson("r.json");
     EXPECT_EQ(r["errors"], 0);
+    EXPECT_EQ(r["warnings"], 0) << "every car sound has its clip";
     EXPECT_EQ(r["scriptFailedSteps"], 0);
     EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
     const engine::Json& traffic = r["game"]["traffic"];
