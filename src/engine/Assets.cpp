@@ -568,7 +568,7 @@ std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& fi
     return b.roots;
 }
 
-const void* LoadDataRaw(const std::string& name, const TypeInfo& type) {
+const void* LoadDataRaw(const std::string& name, const TypeInfo& type, bool reportMissing) {
     auto found = I().dataAssets.find(name);
     if (found != I().dataAssets.end()) {
         if (found->second.type != &type && !found->second.type->IsA(type)) {
@@ -581,7 +581,7 @@ const void* LoadDataRaw(const std::string& name, const TypeInfo& type) {
     EnsureScanned();
     auto it = I().data.find(name);
     if (it == I().data.end()) {
-        Log::ErrorOnce("nodata:" + name, "missing data asset: " + name);
+        if (reportMissing) Log::ErrorOnce("nodata:" + name, "missing data asset: " + name);
         return nullptr;
     }
     auto json = Parsed(it->second);

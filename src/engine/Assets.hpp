@@ -66,7 +66,8 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name);
 std::shared_ptr<const Json> SceneJson(const std::string& name);
 
 // Data assets: loaded once, shared, never freed while the process runs.
-const void* LoadDataRaw(const std::string& name, const TypeInfo& type);
+// `reportMissing` false: a missing name is left to the caller, which reports it with its place.
+const void* LoadDataRaw(const std::string& name, const TypeInfo& type, bool reportMissing = true);
 template <class T>
 const T* LoadData(const std::string& name) {
     return static_cast<const T*>(LoadDataRaw(name, T::StaticType()));

@@ -482,6 +482,9 @@ bool FieldToJson(const TypeInfo& type, const void* self, const std::string& name
     return true;
 }
 
-const void* LoadDataAssetRaw(const std::string& name, const TypeInfo& type) { return Assets::LoadDataRaw(name, type); }
+// A field naming a missing asset is reported by the field's reader, with the file and the place.
+const void* LoadDataAssetRaw(const std::string& name, const TypeInfo& type) {
+    return Assets::LoadDataRaw(name, type, false);
+}
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "player/HealthSystem.hpp"
 #include "player/UnitAnimator.hpp"
 #include "population/AIAdvanceController.hpp"
+#include "population/CharacterLayers.hpp"
 #include "population/HandWeaponsContainer.hpp"
 #include "population/WayPointGroup.hpp"
 
@@ -56,10 +57,12 @@ void EnemyAI::Init() {
     if (combatWeaponAttackFlag)
         if (auto* r = GetComponent<AICharacterScriptsContainer>())
             if (r->handWeaponsContainer) r->handWeaponsContainer->EnableWeapon(currentCombatComboListIndex);
-    // Until the character brain's death handling exists, the enemy hears its own health's death.
+    // A character with a running brain dies through it (loot, ragdoll, removal), which calls
+    // Death; without one the enemy hears its own health's death.
     if (HealthSystem* h = health()) {
         h->onDeath.RemoveListeners(this);
-        h->onDeath.AddListener([this](bool) { Death(); }, this);
+        AIAdvanceController* b = brain();
+        if (!b || !b->enabled()) h->onDeath.AddListener([this](bool) { Death(); }, this);
     }
     Note("enemy initialised", {{"walkSpeed", walkSpeed}, {"attackRange", attackRangeDistance}});
 }
@@ -102,20 +105,7 @@ void EnemyAI::Death() {
 
 void EnemyAI::AnimationLayerSetter() {
     if (layerWeightSetted) return;
-    layerWeightSetted = true;
-    UnitAnimator* hub = animator();
-    engine::Animator* a = hub ? hub->animator.get() : nullptr;
-    if (!a) return;
-    AIAdvanceController* b = brain();
-    const int count = std::min(b ? b->totalNumberOfLayers() : a->layerCount(), a->layerCount());
-    for (int i = 1; i < count; ++i) {
-        if (std::find(layersToEnable.begin(), layersToEnable.end(), i) != layersToEnable.end()) {
-            a->SetLayerWeight(i, 1.f);
-        } else if (a->GetLayerWeight(i) != 0.f) {
-            a->SetLayerWeight(i, 0.f);
-            layerWeightSetted = false;
-        }
-    }
+    layerWeightSetted = CharacterLayers::ApplyOnHub(animator(), brain(), layersToEnable);
 }
 
 // ---------------------------------------------------------------- decisions

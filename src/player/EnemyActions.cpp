@@ -23,6 +23,8 @@
 #include "player/UnitAnimator.hpp"
 #include "player/UnitState.hpp"
 #include "population/AIAdvanceController.hpp"
+#include "population/AICharacterMovementController.hpp"
+#include "population/AIShootingController.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "weapons/WeaponEffects.hpp"
 
@@ -391,7 +393,8 @@ void EnemyActions::Shoot() {
     if (target) TurnToTargetDirection(target->transform(), true);
     SetTrigger(currentShooterWeapon.animTrigger());
     canHitNow = false;
-    // TODO(population): Fire of the character's gun controller.
+    LookUpParts();
+    if (registry_ && registry_->aIShootingController) registry_->aIShootingController->Fire();
     lastAttackTime = engine::Time::time();
     lastAttack = currentShooterWeapon;
     lastAttack.inflictor = gameObject();
@@ -420,8 +423,11 @@ void EnemyActions::CheckForHit() {
 
 void EnemyActions::Ready() {
     AIAdvanceController* b = brain();
-    // TODO(population): a patrolling character hands over to its pedestrian movement's Ready.
-    if (b && b->currentAIBehavior == AIBehavior::Petrolling) return;
+    // A patrolling character leaves standing still to its pedestrian movement.
+    if (b && b->currentAIBehavior == AIBehavior::Petrolling) {
+        if (registry_ && registry_->aICharacterMovementController) registry_->aICharacterMovementController->Ready();
+        return;
+    }
     const UNITSTATE was = enemyState;
     enemyState = UNITSTATE::IDLE;
     if (UnitAnimator* a = animator()) {

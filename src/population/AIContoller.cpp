@@ -28,6 +28,16 @@ SKY_DEFINE_COMPONENT(AIContoller) {
     r.Field("humansInstancedList", &AIContoller::humansInstancedList);
     r.Field("CurrentInstantiatedHumansCount", &AIContoller::CurrentInstantiatedHumansCount);
     r.Field("CurrentInstantiatedVehiclesCount", &AIContoller::CurrentInstantiatedVehiclesCount);
+    r.Field("distanceToAlertOthersSenses", &AIContoller::distanceToAlertOthersSenses);
+    r.Field("policeMenSightDistance", &AIContoller::policeMenSightDistance);
+    r.Field("totalAICharacterStyles", &AIContoller::totalAICharacterStyles);
+    r.Field("areaRadiusToGenerateHumanTrafficMax", &AIContoller::areaRadiusToGenerateHumanTrafficMax);
+    r.Field("areaRadiusToDisableHumanTraffic", &AIContoller::areaRadiusToDisableHumanTraffic);
+    r.Field("areaRadiusToDisablePoliceMenTraffic", &AIContoller::areaRadiusToDisablePoliceMenTraffic);
+    r.Field("areaRadiusToDisableVehicleTraffic", &AIContoller::areaRadiusToDisableVehicleTraffic);
+    r.Field("areaRadiusToDisablePoliceVehicleTraffic", &AIContoller::areaRadiusToDisablePoliceVehicleTraffic);
+    r.Field("currentHumans", &AIContoller::currentHumans);
+    r.Field("currentVehicles", &AIContoller::currentVehicles);
 }
 
 void AIContoller::SetMaxHumanAndPublicValues(int maxTrafficVehicles, int maxPedestrians) {

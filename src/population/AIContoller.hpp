@@ -58,4 +58,16 @@ public:
     // The controlled player (the character, or what it drives) is within the radius of the
     // point; false while there is no player.
     static bool PlayerWithin(const engine::Vector3& point, float radius);
+    // Shared settings of the non-player characters (metres unless said otherwise).
+    float distanceToAlertOthersSenses = 40.f;
+    float policeMenSightDistance = 200.f;
+    int totalAICharacterStyles = 6;
+    float areaRadiusToGenerateHumanTrafficMax = 100.f;
+    float areaRadiusToDisableHumanTraffic = 250.f;
+    float areaRadiusToDisablePoliceMenTraffic = 250.f;
+    float areaRadiusToDisableVehicleTraffic = 250.f;
+    float areaRadiusToDisablePoliceVehicleTraffic = 250.f;
+    // Pooled pedestrians and vehicles out in the city; the culling lowers them.
+    int currentHumans = 0;
+    int currentVehicles = 0;
 };

@@ -10,6 +10,8 @@
 #include "engine/animation/Animator.hpp"
 #include "player/EnemyActions.hpp"
 #include "player/PlayerReport.hpp"
+#include "population/AIAdvanceController.hpp"
+#include "population/CharacterLayers.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 
 SKY_DEFINE_COMPONENT(AIDriveVehicle) {
@@ -114,4 +116,18 @@ void AIDriveVehicle::Update() {
         watchingWalk_ = true;
         outAt_ = self->position();
     }
+}
+
+void AIDriveVehicle::AnimationLayerSetter() {
+    if (layerWeightSetted) return;
+    engine::Animator* animator = Animator();
+    if (!animator) {
+        layerWeightSetted = true;
+        return;
+    }
+    animator->applyRootMotion = true;
+    AICharacterScriptsContainer* registry = Registry();
+    AIAdvanceController* brain = registry ? registry->aIAdvanceController.get() : nullptr;
+    layerWeightSetted =
+        CharacterLayers::Apply(animator, brain ? brain->totalNumberOfLayers() : animator->layerCount(), layersToEnable);
 }

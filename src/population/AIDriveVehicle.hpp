@@ -33,6 +33,8 @@ public:
     void SittingInCar() { isSittingInCar = true; }
     // The player pulls the driver out; a second call while it is getting out is refused.
     void GetOutOfVehicleAnimator(const engine::Vector3& offset, bool outFromRight);
+    // Root motion on and the seated layers weighted, once per reset (the brain's layer pass).
+    void AnimationLayerSetter();
 
     void Update() override;
 

@@ -12,4 +12,6 @@ public:
     float currentPlayerVelocity = 0;
     // Layers of vehicle bodies: a traffic driver's ray on them looks for a driver ahead.
     uint32_t vehicleLayerMask = 0;
+    // Layers of the pedestrian spawn nodes; a character looks there for its nearest path.
+    uint32_t pedestrianNodeMask = 22;
 };

@@ -1,3 +1,8 @@
 #include "population/WayPointGroup.hpp"
 
-SKY_DEFINE_COMPONENT(WayPointGroup) { r.Field("wayPoints", &WayPointGroup::wayPoints); }
+SKY_DEFINE_COMPONENT(WayPointGroup) {
+    r.Field("drawWaypoints", &WayPointGroup::drawWaypoints);
+    r.Field("wayPoints", &WayPointGroup::wayPoints);
+}
+
+void WayPointGroup::Awake() { myTransform = transform(); }

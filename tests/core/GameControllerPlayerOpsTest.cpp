@@ -366,7 +366,12 @@ TEST_F(GameControllerPlayerOpsTest, EmptyingTheCityLeavesThePlayersVehicleAndSto
     auto& rt = engine::Runtime::Get();
     auto vehicle = [&](const char* name, VehicleStatus status, bool culled = true) {
         engine::GameObject* go = rt.CreateObject(name);
-        if (culled) go->AddComponent<DistanceFromPlayerController>();
+        if (culled) {
+            // Traffic is the spawner's pooled vehicles: the culling returns them to the pool.
+            auto* culling = go->AddComponent<DistanceFromPlayerController>();
+            culling->vehicle = true;
+            culling->isAIGeneratedByCreateAI = true;
+        }
         go->AddComponent<AIVehicle>()->vehicleStatus = status;
         return go;
     };

@@ -33,6 +33,8 @@ protected:
         ASSERT_NE(enemyObject, nullptr);
         enemy = enemyObject->GetComponent<EnemyAI>();
         enemy->randomizeValues = randomize;
+        // The enemy alone: its brain, which would turn it on the player at start, stays off.
+        enemyObject->GetComponent<AIAdvanceController>()->SetEnabled(false);
         // A target far beyond sight: the decisions leave the reactions under test alone.
         engine::GameObject* far = engine::Runtime::Get().CreateObject("FarMark");
         far->transform()->SetPosition({0, 0, 60});
