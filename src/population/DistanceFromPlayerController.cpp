@@ -69,6 +69,11 @@ void DistanceFromPlayerController::DisableAICharacter(bool isDueToFarAway) {
     PoliceChaseController* chase = PoliceChaseController::Instance();
     PlayerReport::NoteAbout("character despawned", go, {{"farAway", isDueToFarAway}, {"pooled", isAIGeneratedByCreateAI},
                                                         {"police", isPolice}});
+    // An object that does not say what it is (today's vehicle templates) goes back to the pool.
+    if (!human && !vehicle) {
+        go->SetActive(false);
+        return;
+    }
     if (human) {
         if (isAIGeneratedByCreateAI) {
             if (m) m->currentHumans = std::max(0, m->currentHumans - 1);
