@@ -14,11 +14,13 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "population/AIContoller.hpp"
 #include "population/CreateAI.hpp"
+#include "population/DistanceFromPlayerController.hpp"
 #include "population/Node.hpp"
 #include "population/TrafficReport.hpp"
 #include "population/WaysControl.hpp"
 #include "vehicles/PassengersInCarController.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -276,12 +278,25 @@ void AIVehicle::AimAt(const Vector3& point) {
 }
 
 void AIVehicle::LeaveRoad() {
-    if (AIContoller* manager = AIContoller::Instance()) {
-        manager->maxVehicles += 1;
-        manager->vehicleInstancedList.emplace_back(gameObject());
-    }
-    AmbrelDebugExtensions::LogError(gameObject()->name + " Vehicle Is Added To AiController List ", this);
     TrafficReport::CarLeftRoad(this);
+    // Back to the pool as the culling returns it: the active count lowered, the cap and the
+    // pool list left alone (raising the cap and appending again grew both without bound).
+    VehicleScriptsContainer* registry = VehicleScriptsContainerInstance();
+    DistanceFromPlayerController* culling = registry ? registry->distanceFromPlayerController.get() : nullptr;
+    AIContoller* manager = AIContoller::Instance();
+    if (culling && culling->isAIGeneratedByCreateAI) {
+        culling->isAIGeneratedByCreateAI = false;
+        if (manager) manager->currentVehicles = std::max(0, manager->currentVehicles - 1);
+    } else if (manager) {
+        // A vehicle not from the pool joins it once, while the pool has room.
+        auto& pool = manager->vehicleInstancedList;
+        const bool listed = std::any_of(pool.begin(), pool.end(), [this](const auto& v) { return v.get() == gameObject(); });
+        if (!listed && manager->CurrentInstantiatedVehiclesCount < manager->maxVehicles) {
+            pool.emplace_back(gameObject());
+            ++manager->CurrentInstantiatedVehiclesCount;
+            AmbrelDebugExtensions::LogError(gameObject()->name + " Vehicle Is Added To AiController List ", this);
+        }
+    }
     gameObject()->SetActive(false);
 }
 
