@@ -94,6 +94,14 @@ bool CreateAI::GroundUnder(const engine::Vector3& at, engine::Vector3& hit) cons
     return true;
 }
 
+bool CreateAI::AnyUsable(const std::vector<std::string>& names) const {
+    for (const auto& n : names) {
+        auto it = loadFailures_.find(n);
+        if (it == loadFailures_.end() || it->second < kMaxLoadFailures) return true;
+    }
+    return false;
+}
+
 std::string CreateAI::DrawName(const std::vector<std::string>& names) {
     std::vector<const std::string*> usable;
     for (const auto& n : names)
@@ -117,7 +125,7 @@ engine::Routine CreateAI::FillHumans() {
             CeateAIHuman(DrawName(m->humansPrefabsStrings));
         co_await engine::WaitForEndOfFrame();
         // Every name failing, or nothing to fill from: stop asking.
-        const bool exhausted = DrawName(m->humansPrefabsStrings).empty();
+        const bool exhausted = !AnyUsable(m->humansPrefabsStrings);
         if (m->CurrentInstantiatedHumansCount >= m->maxHumans || exhausted) break;
     }
     fillingHumans_ = false;
@@ -128,7 +136,7 @@ engine::Routine CreateAI::FillVehicles() {
     while (AIContoller* m = AIContoller::Instance()) {
         if (createAllVehiclesOnStart) InstantiateVehicle();
         co_await engine::WaitForEndOfFrame();
-        const bool exhausted = DrawName(m->vehiclesPrefabsStrings).empty();
+        const bool exhausted = !AnyUsable(m->vehiclesPrefabsStrings);
         if (m->CurrentInstantiatedVehiclesCount >= m->maxVehicles || exhausted) break;
     }
     createVehicles = true;

@@ -75,6 +75,7 @@ private:
     void PoliceSection();
     // A name of the list that has not failed too often; empty when none is left.
     std::string DrawName(const std::vector<std::string>& names);
+    bool AnyUsable(const std::vector<std::string>& names) const;
     bool InCameraView(engine::Collider* c) const;
     bool GroundUnder(const engine::Vector3& at, engine::Vector3& hit) const;
     void SetUpDriverOnNode(engine::GameObject* vehicle, Node* node);
