@@ -21,6 +21,7 @@ using engine::GameObject;
 class PopulationSpawnerTest : public CoreTest {
 protected:
     void SetUp() override {
+        root_ = engine::Assets::Root();
         CoreTest::SetUp();
         engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/population");
         GameObject::Create("Player")->AddComponent<PlayerCharacterScriptsContainer>();
@@ -37,6 +38,12 @@ protected:
         for (auto& h : population_->humansInstancedList) n += h && std::string(h->name).rfind(prefix, 0) == 0;
         return n;
     }
+    // Later tests in this program load the shipped assets from the root they found.
+    void TearDown() override {
+        CoreTest::TearDown();
+        engine::Assets::SetRoot(root_);
+    }
+    std::string root_;
     AIContoller* population_ = nullptr;
     CreateAI* spawner_ = nullptr;
 };
