@@ -42,8 +42,9 @@ TEST_F(NpcPartsTest, FarAndUnseenCharactersLeaveOnTheCullingTick) {
         culling->isPolice = c.police;
         engine::Ref<engine::GameObject> ref(go);
         Seconds(1.2f);
-        EXPECT_NEAR(culling->distanceFromPlayerValue, c.distance, 0.5f);
         EXPECT_EQ(ref.IsAlive(), c.staysAlive);
+        // A removed character took its culling component with it: its distance is read only while alive.
+        if (ref.IsAlive()) EXPECT_NEAR(culling->distanceFromPlayerValue, c.distance, 0.5f);
         if (ref.IsAlive()) EXPECT_EQ(go->activeSelf(), c.staysActive);
         EXPECT_EQ(population->currentHumans, c.humans);
         EXPECT_EQ(chase->policeMenChasing, c.policeMen);
