@@ -1,6 +1,7 @@
 #include "vehicles/AIVehicleAdvanceController.hpp"
 
 #include "core/AmbrelDebugExtensions.hpp"
+#include "core/CM_CameraConfig.hpp"
 #include "core/CurrentPlayerStruct.hpp"
 #include "core/InputsHandler.hpp"
 #include "core/PlayerCharacterScriptsContainer.hpp"
@@ -20,6 +21,7 @@
 #include "player/PlayerRagdollController.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIVehicle.hpp"
+#include "population/AIVehiclePathFollower.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "population/PoliceChaseController.hpp"
 #include "weapons/OstrevoObjectPool.hpp"
@@ -27,7 +29,9 @@
 #include "vehicles/BikeControl.hpp"
 #include "vehicles/CarComponents.hpp"
 #include "vehicles/DriveVehicle.hpp"
+#include "vehicles/PassengersInCarController.hpp"
 #include "vehicles/VehicleControl.hpp"
+#include "vehicles/VehicleExplosionForce.hpp"
 #include "vehicles/VehicleReport.hpp"
 
 SKY_DEFINE_COMPONENT(AIVehicleAdvanceController) {
@@ -45,6 +49,11 @@ SKY_DEFINE_COMPONENT(AIVehicleAdvanceController) {
     r.Method("LiftCrashedVehicle", &A::LiftCrashedVehicle);
     r.Method("RecoverDestroyedVehicle", &A::RecoverDestroyedVehicle);
     r.Method("DisableSmokeEffects", &A::DisableSmokeEffects);
+    r.Method("_1SetUpVehicleToPublicAI", &A::_1SetUpVehicleToPublicAI);
+    r.Method("_2SetUpVehicleToStandIdleInEnvironment", &A::_2SetUpVehicleToStandIdleInEnvironment);
+    r.Method("_3SetUpVehicleToFollowPath", &A::_3SetUpVehicleToFollowPath);
+    r.Method("_4SetUpVehicleToPoliceVehicle", &A::_4SetUpVehicleToPoliceVehicle);
+    r.Method("SetUpVehicleToHavePassengers", &A::SetUpVehicleToHavePassengers);
 }
 
 VehicleScriptsContainer* AIVehicleAdvanceController::Registry() const {
@@ -196,7 +205,13 @@ void AIVehicleAdvanceController::VehicleDestroyer() {
     const engine::Vector3 at = registry->transform()->position();
     if (OstrevoObjectPool* pool = OstrevoObjectPool::Instance()) {
         runtimeDestroyedObject = pool->SpawnPooledObj(destroyedVehicleEffectNumber, at, engine::Quaternion(1, 0, 0, 0), true);
-        if (engine::GameObject* wreck = runtimeDestroyedObject.get(); wreck && !wreck->activeSelf()) wreck->SetActive(true);
+        // A copy the pool had to recycle comes back inactive: switched on here, and its blast
+        // restarted the way its enabling does, so it blasts once.
+        if (engine::GameObject* wreck = runtimeDestroyedObject.get(); wreck && !wreck->activeSelf()) {
+            wreck->SetActive(true);
+            runTimeVehicleExplosionForce = wreck->GetComponent<VehicleExplosionForce>();
+            if (VehicleExplosionForce* blast = runTimeVehicleExplosionForce.get()) blast->OnEnable();
+        }
     }
     VehicleReport::Note("vehicle wrecked", registry->gameObject(),
                         {{"wreck", runtimeDestroyedObject ? runtimeDestroyedObject->name : std::string()}});
@@ -327,4 +342,85 @@ engine::Routine AIVehicleAdvanceController::ResetBikeRotation() {
         if (player->unitAnimator) player->unitAnimator->SetAnimatorBool("LiftingBike", false);
     canPickVehicle = true;
     VehicleReport::Note("bike recovered", gameObject());
+}
+
+VehicleSeat* AIVehicleAdvanceController::SetUpCommon(bool pathFollower, bool culling) {
+    VehicleScriptsContainer* registry = Registry();
+    if (!registry) return nullptr;
+    if (AIVehiclePathFollower* follower = registry->aiVehiclePathFollower.get()) follower->SetEnabled(pathFollower);
+    if (DistanceFromPlayerController* distance = registry->distanceFromPlayerController.get()) {
+        distance->SetEnabled(culling);
+        distance->distanceFromPlayerValue = 0;
+        distance->vehicle = true;
+        distance->human = false;
+    }
+    if (CM_CameraConfig* camera = registry->cameraConfig.get()) {
+        camera->targetedPlayerState = CurrentPlayerStateEnum::Driving;
+        camera->forceOverrideValues = true;
+    }
+    if (registry->vehicleType == VehicleType::TwoWheeler) return registry->twoWheeler.bikeComponents.get();
+    return registry->fourWheeler.carComponents.get();
+}
+
+void AIVehicleAdvanceController::_1SetUpVehicleToPublicAI() {
+    VehicleSeat* seat = SetUpCommon(false, true);
+    if (seat) {
+        seat->doOverridePassengers = false;
+        seat->doEjectDriverOnStopPoint = true;
+        seat->instantiateDriverOnStart = false;
+    }
+    if (AIVehicle* driver = Registry() ? Registry()->aIVehicle.get() : nullptr) {
+        driver->aIIdentity = AIIdentity::Public;
+        driver->vehicleStatus = VehicleStatus::AI;
+    }
+}
+
+void AIVehicleAdvanceController::_2SetUpVehicleToStandIdleInEnvironment() {
+    VehicleSeat* seat = SetUpCommon(false, false);
+    if (seat) {
+        seat->doEjectDriverOnStopPoint = true;
+        seat->instantiateDriverOnStart = false;
+    }
+    if (AIVehicle* driver = Registry() ? Registry()->aIVehicle.get() : nullptr) driver->vehicleStatus = VehicleStatus::EmptyOff;
+}
+
+void AIVehicleAdvanceController::_3SetUpVehicleToFollowPath() {
+    VehicleSeat* seat = SetUpCommon(true, false);
+    if (seat) {
+        seat->doEjectDriverOnStopPoint = true;
+        seat->instantiateDriverOnStart = true;
+    }
+    if (AIVehicle* driver = Registry() ? Registry()->aIVehicle.get() : nullptr)
+        driver->vehicleStatus = VehicleStatus::FollowingPath;
+}
+
+void AIVehicleAdvanceController::_4SetUpVehicleToPoliceVehicle() {
+    VehicleSeat* seat = SetUpCommon(false, true);
+    if (seat) {
+        seat->doOverridePassengers = false;
+        seat->doEjectDriverOnStopPoint = true;
+        seat->instantiateDriverOnStart = false;
+    }
+    VehicleScriptsContainer* registry = Registry();
+    if (!registry) return;
+    if (AIVehicle* driver = registry->aIVehicle.get()) {
+        driver->aIIdentity = AIIdentity::Police;
+        driver->vehicleStatus = VehicleStatus::EmptyOff;
+    }
+    if (DistanceFromPlayerController* distance = registry->distanceFromPlayerController.get()) distance->isPolice = true;
+    if (PassengersInCarController* passengers = registry->passengersCarController.get()) {
+        passengers->SetEnabled(true);
+        passengers->doOverridePassengers = false;
+    }
+}
+
+void AIVehicleAdvanceController::SetUpVehicleToHavePassengers() {
+    VehicleScriptsContainer* registry = Registry();
+    PassengersInCarController* passengers = registry ? registry->passengersCarController.get() : nullptr;
+    if (!passengers) {
+        AmbrelDebugExtensions::LogError("Add Passengers Car Controller", this);
+        return;
+    }
+    passengers->SetEnabled(true);
+    passengers->doOverridePassengers = true;
 }

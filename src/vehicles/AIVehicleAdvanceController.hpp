@@ -11,6 +11,8 @@
 #include "player/IDamagable.hpp"
 
 class HealthSystem;
+class VehicleExplosionForce;
+class VehicleSeat;
 class VehicleScriptsContainer;
 
 namespace engine {
@@ -31,6 +33,7 @@ public:
     bool isVehicleExtremelyDamagedEventSent = false;
     engine::RoutineHandle PostExtremeDamageCoroutine;
     engine::Ref<engine::GameObject> runtimeDestroyedObject;
+    engine::Ref<VehicleExplosionForce> runTimeVehicleExplosionForce;
     bool isVehicleDestroyedEventSent = false;
     engine::Ref<VehicleScriptsContainer> collidedVehicleScriptsContainer;
     float maxWaitTimeBetweenCollision = 1;
@@ -54,6 +57,14 @@ public:
     // caller refills the health).
     void RecoverDestroyedVehicle();
     void EnableSmokeEffect(SmokeEffectType smokeEffectType, bool doDisableOthers);
+
+    // Authoring steps that make a vehicle template public traffic, a parked vehicle, a path
+    // follower, a police vehicle or one that carries passengers; called by name.
+    void _1SetUpVehicleToPublicAI();
+    void _2SetUpVehicleToStandIdleInEnvironment();
+    void _3SetUpVehicleToFollowPath();
+    void _4SetUpVehicleToPoliceVehicle();
+    void SetUpVehicleToHavePassengers();
     void DisableSmokeEffects();
 
     // Listeners of the health.
@@ -71,6 +82,9 @@ public:
 
 private:
     VehicleScriptsContainer* Registry() const;
+    // What every set-up step shares: the path follower and the culling on or off, the culling
+    // reset and marked as a vehicle's, the camera forced to the driving view. Returns the seat.
+    VehicleSeat* SetUpCommon(bool pathFollower, bool culling);
     void VehicleCrashed();
     void VehicleExtremelyDamaged(bool byPlayer);
     engine::Routine PostExtremeDamage(bool byPlayer);
