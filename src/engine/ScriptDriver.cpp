@@ -13,12 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <queue>
 
 namespace engine::ScriptDriver {
 namespace {
 
-enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place };
+enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place, Steer, WaitFor };
 
 struct Step {
     double at = 0;
@@ -35,6 +36,39 @@ struct Step {
     Vector3 position{0, 0, 0};  // spawn, place
     float yaw = 0;
     bool hasYaw = false;
+    // steer: the object (in `object`) driven toward `position` through two axes
+    std::string turnAxis = "Horizontal", throttleAxis = "Vertical";
+    std::string headingFrom;  // the object whose forward is the heading (the steered one when empty)
+    float arrive = 3, speed = -1, turnGain = 2;
+    double timeout = 30;
+    bool wait = false;     // the script clock stops until it arrives
+    std::string contains;  // waitFor: a substring of the event's detail
+};
+
+// Below this a steered object counts as stopped.
+constexpr float kStoppedSpeed = 0.5f;
+// A speed target eases down toward the arrival circle like a driver lifting off (m/s^2).
+constexpr float kEaseDeceleration = 3.f;
+// A waited-for event is looked for this often (seconds): the report is copied to read it.
+constexpr double kEventPoll = 0.1;
+
+// A steer step while it runs.
+struct Steering {
+    Step step;
+    double startReal = 0;
+    bool braking = false;
+    Vector3 lastPos{0, 0, 0};  // speed of an object without a body, over at least kSampleTime
+    double lastSample = -1;
+    float sampledSpeed = 0, sampledTotal = 0;
+    static constexpr double kSampleTime = 0.1;
+};
+
+// A waitFor step (or a steer step with "wait") while it holds the clock.
+struct Waiting {
+    Step step;
+    double startReal = 0;
+    size_t nextEvent = 0;  // events counted from the run's first, dropped ones included
+    double lastPoll = -1;
 };
 
 Json Where(const Vector3& p) { return Json::array({p.x, p.y, p.z}); }
@@ -60,29 +94,50 @@ public:
             startReal = rt.time.realtime;
             startFrame = rt.time.frameCount;
         }
+        const double real = rt.time.realtime - startReal;
+        const long long realFrame = static_cast<long long>(rt.time.frameCount - startFrame);
+        for (size_t i = 0; i < steering.size();)
+            if (Steer(steering[i], real)) ++i;
+            else steering.erase(steering.begin() + static_cast<std::ptrdiff_t>(i));
+        if (waiting && !Waited(*waiting, real)) {
+            // The clock stands still: every later step moves by the wait.
+            pausedReal = real - clockNow;
+            pausedFrames = realFrame - clockFrame;
+            return;
+        }
         // The frame being started: its real time is one step ahead of now.
-        double now = rt.time.realtime - startReal;
-        long long frame = static_cast<long long>(rt.time.frameCount - startFrame);
+        double now = real - pausedReal;
+        long long frame = realFrame - pausedFrames;
+        clockNow = now;
+        clockFrame = frame;
         // Every due step in order; a frame step not yet due does not hold back timed ones.
         // Each step leaves its list once, so a long script costs its length, not its square.
-        while (nextFrameStep < frameSteps.size() && frame >= frameSteps[nextFrameStep].frame)
-            Run(frameSteps[nextFrameStep++], now);
+        // A step that holds the clock stops the pass: the steps after it wait with it.
+        while (!waiting && nextFrameStep < frameSteps.size() && frame >= frameSteps[nextFrameStep].frame)
+            Run(frameSteps[nextFrameStep++], now, real);
         // Releases added while running may be due at once; they run in this same pass.
-        while (!timed.empty() && now + 1e-9 >= timed.top().second.at) {
+        while (!waiting && !timed.empty() && now + 1e-9 >= timed.top().second.at) {
             Step step = timed.top().second;
             timed.pop();
-            Run(step, now);
+            Run(step, now, real);
         }
     }
     void OnReset() override {
         frameSteps.clear();
         nextFrameStep = 0;
         timed = {};
+        steering.clear();
+        waiting.reset();
         prefs = Json::object();
         failed = 0;
         started = false;
+        pausedReal = clockNow = 0;
+        pausedFrames = clockFrame = 0;
     }
-    size_t Pending() const { return frameSteps.size() - nextFrameStep + timed.size(); }
+    size_t Pending() const {
+        return frameSteps.size() - nextFrameStep + timed.size() + steering.size() + (waiting && !waitingOnSteer() ? 1 : 0);
+    }
+    bool waitingOnSteer() const { return waiting && waiting->step.kind == Kind::Steer; }
     void Insert(const Step& s) {
         if (s.frame >= 0)
             frameSteps.push_back(s);  // only at load, already in frame order
@@ -103,7 +158,132 @@ public:
         r.at = now + s.holdFor;
         Insert(r);
     }
-    void Run(const Step& s, double now) {
+    // Speed along the object's forward and in all, m/s of game time: its movement sampled over
+    // a tenth of a second, so frames without a physics step do not read as standing still.
+    static std::pair<float, float> SpeedOf(Steering& st, GameObject* go) {
+        const double t = Runtime::Get().time.time;
+        const Vector3 p = go->transform()->position();
+        if (st.lastSample < 0) {
+            st.lastSample = t;
+            st.lastPos = p;
+        } else if (t - st.lastSample >= Steering::kSampleTime) {
+            const Vector3 v = (p - st.lastPos) / static_cast<float>(t - st.lastSample);
+            Vector3 forward = go->transform()->forward();
+            forward.y = 0;
+            st.sampledSpeed = glm::dot(v, SafeNormalize(forward));
+            st.sampledTotal = Magnitude(v);
+            st.lastSample = t;
+            st.lastPos = p;
+        }
+        return {st.sampledSpeed, st.sampledTotal};
+    }
+    Json SteerDetail(const Step& s, GameObject* go, float speed) {
+        return {{"object", s.object}, {"position", Where(go->transform()->position())}, {"speed", speed},
+                {"target", Where(s.position)}};
+    }
+    void ReleaseAxes(const Step& s) {
+        Input::SetAxis(s.turnAxis, 0);
+        Input::SetAxis(s.throttleAxis, 0);
+    }
+    void EndSteer(const Steering& st) {
+        ReleaseAxes(st.step);
+        if (waiting && waiting->step.kind == Kind::Steer && waiting->step.object == st.step.object) waiting.reset();
+    }
+    // One frame of a steer step: the axes a player would hold. False when it is over.
+    bool Steer(Steering& st, double real) {
+        const Step& s = st.step;
+        GameObject* go = GameObject::Find(s.object);
+        if (!go) {
+            Fail("the steered object " + s.object + " is gone");
+            EndSteer(st);
+            return false;
+        }
+        GameObject* headingObject = s.headingFrom.empty() ? go : GameObject::Find(s.headingFrom);
+        if (!headingObject) {
+            Fail("no active object named " + s.headingFrom + " to take the heading of " + s.object + " from");
+            EndSteer(st);
+            return false;
+        }
+        Vector3 forward = headingObject->transform()->forward();
+        forward.y = 0;
+        forward = SafeNormalize(forward);
+        const Vector3 pos = go->transform()->position();
+        Vector3 toTarget = s.position - pos;
+        toTarget.y = 0;
+        const float distance = Magnitude(toTarget);
+        const auto [forwardSpeed, speed] = SpeedOf(st, go);
+        if (real - st.startReal > s.timeout) {
+            Fail("steering " + s.object + " timed out " + std::to_string(distance) + " m from its target");
+            Report::Note("object steer failed", SteerDetail(s, go, speed));
+            EndSteer(st);
+            return false;
+        }
+        if (!st.braking && distance <= s.arrive) st.braking = true;
+        if (st.braking) {
+            Input::SetAxis(s.turnAxis, 0);
+            if (forwardSpeed > kStoppedSpeed) {
+                Input::SetAxis(s.throttleAxis, -1);
+                return true;
+            }
+            Json detail = SteerDetail(s, go, speed);
+            detail["distance"] = distance;
+            Report::Note("object arrived", detail);
+            EndSteer(st);
+            return false;
+        }
+        const float error = distance > 1e-4f && Magnitude(forward) > 0.5f ? SignedAngle(forward, toTarget / distance, Vec3::up) : 0.f;
+        const float errorRad = error * static_cast<float>(M_PI) / 180.f;
+        Input::SetAxis(s.turnAxis, std::clamp(errorRad * s.turnGain, -1.f, 1.f));
+        float throttle;
+        if (s.speed >= 0) {
+            // Ease toward the target speed, lifting off before the arrival circle and braking
+            // when well above it; slower through a sharp turn.
+            const float ease = std::sqrt(2 * kEaseDeceleration * std::max(0.f, distance - s.arrive)) + 1.5f;
+            const float want = std::min(s.speed, ease) * std::max(0.35f, std::cos(std::min(std::fabs(errorRad), 1.4f)));
+            const float short_ = want - forwardSpeed;
+            if (short_ > 0) throttle = std::clamp(0.3f + short_ / 3.f, 0.f, 1.f);
+            else if (short_ < -1.5f) throttle = std::clamp(short_ / 3.f, -1.f, 0.f);
+            else throttle = 0;
+        } else {
+            // Full ahead, easing off while the target is well to a side or behind.
+            throttle = std::max(0.3f, std::cos(std::min(std::fabs(errorRad), 1.5f)));
+        }
+        Input::SetAxis(s.throttleAxis, throttle);
+        return true;
+    }
+    // True once the waited-for event (or the steered object's arrival) is there; a timeout is a
+    // failed step and lets the clock go on.
+    bool Waited(Waiting& w, double real) {
+        const Step& s = w.step;
+        if (s.kind == Kind::Steer) return false;  // the steer ends the wait itself
+        if (real - w.startReal > s.timeout) {
+            Fail("waited " + std::to_string(static_cast<int>(s.timeout)) + " s for \"" + s.name + "\" in vain");
+            waiting.reset();
+            return true;
+        }
+        if (w.lastPoll >= 0 && real - w.lastPoll < kEventPoll) return false;
+        w.lastPoll = real;
+        const Json report = Report::Build();
+        const Json& events = report["events"];
+        const size_t dropped = report["eventsDropped"].get<size_t>();
+        for (size_t k = 0; k < events.size(); ++k) {
+            const size_t index = dropped > 0 && k >= Report::kKeptFirst ? k + dropped : k;
+            if (index < w.nextEvent) continue;
+            const Json& e = events[k];
+            if (e["what"] != s.name) continue;
+            if (!s.contains.empty() && (!e.contains("detail") || e["detail"].dump().find(s.contains) == std::string::npos))
+                continue;
+            waiting.reset();
+            return true;
+        }
+        w.nextEvent = events.size() + dropped;
+        return false;
+    }
+    static size_t NotedSoFar() {
+        const Json report = Report::Build();
+        return report["events"].size() + report["eventsDropped"].get<size_t>();
+    }
+    void Run(const Step& s, double now, double real) {
         switch (s.kind) {
             case Kind::Press: Input::PressButton(s.name); break;
             case Kind::Hold:
@@ -178,10 +358,42 @@ public:
                 Report::Note("object placed", {{"object", s.object}, {"position", Where(s.position)}});
                 break;
             }
+            case Kind::Steer: {
+                GameObject* go = GameObject::Find(s.object);
+                if (!go) {
+                    Fail("no active object named " + s.object + " to steer");
+                    break;
+                }
+                // A new steer of the same object takes over from the old one (and its speed).
+                Steering st;
+                auto old = std::find_if(steering.begin(), steering.end(),
+                                        [&](const Steering& o) { return o.step.object == s.object; });
+                if (old != steering.end()) {
+                    st = *old;
+                    steering.erase(old);
+                }
+                const bool speedKnown = st.lastSample >= 0;
+                st.step = s;
+                st.startReal = real;
+                st.braking = false;
+                const float speed = SpeedOf(st, go).second;
+                Json detail = SteerDetail(s, go, speed);
+                if (!speedKnown) detail.erase("speed");  // not measured yet
+                Report::Note("object steered", detail);
+                steering.push_back(st);
+                if (s.wait) waiting = Waiting{s, real, 0, -1};
+                break;
+            }
+            case Kind::WaitFor: waiting = Waiting{s, real, NotedSoFar(), -1}; break;
         }
     }
     std::vector<Step> frameSteps;
     size_t nextFrameStep = 0;
+    std::vector<Steering> steering;
+    std::optional<Waiting> waiting;
+    // Script time stands still while a step holds the clock: what has been held so far.
+    double pausedReal = 0, clockNow = 0;
+    long long pausedFrames = 0, clockFrame = 0;
     std::priority_queue<std::pair<uint64_t, Step>, std::vector<std::pair<uint64_t, Step>>, TimedLater> timed;
     uint64_t sequence = 0;
     Json prefs = Json::object();
@@ -194,6 +406,36 @@ public:
 Driver& D() {
     static Driver d;
     return d;
+}
+
+// A finite point [x, y, z] under `key`.
+bool ReadPoint(const Json& j, const char* key, Vector3& out) {
+    if (!j.contains(key)) return false;
+    const Json& p = j[key];
+    if (!p.is_array() || p.size() != 3) return false;
+    for (const Json& c : p)
+        if (!c.is_number() || !std::isfinite(c.get<double>())) return false;
+    out = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    return true;
+}
+
+// An optional number above 0 under `key` (left as it was when absent).
+bool ReadPositive(const Json& j, const char* key, float& out, const std::string& where) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number() || !std::isfinite(j[key].get<double>()) || j[key].get<double>() <= 0 ||
+        j[key].get<double>() > 1e6) {
+        Log::Error(where + "\"" + key + "\" must be a number above 0");
+        return false;
+    }
+    out = j[key].get<float>();
+    return true;
+}
+
+bool ReadTimeout(const Json& j, double& out, const std::string& where) {
+    float t = static_cast<float>(out);
+    if (!ReadPositive(j, "timeout", t, where)) return false;
+    out = t;
+    return true;
 }
 
 }  // namespace
@@ -334,14 +576,10 @@ bool Load(const Json& script, const std::string& source) {
                 }
                 s.object = j[who].get<std::string>();
             }
-            const Json* p = j.contains("position") ? &j["position"] : nullptr;
-            if (!p || !p->is_array() || p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() ||
-                !(*p)[2].is_number() || !std::isfinite((*p)[0].get<double>()) ||
-                !std::isfinite((*p)[1].get<double>()) || !std::isfinite((*p)[2].get<double>())) {
+            if (!ReadPoint(j, "position", s.position)) {
                 Log::Error(where + "a spawn or place needs a \"position\" [x, y, z]");
                 return false;
             }
-            s.position = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
             if (j.contains("yaw")) {
                 if (!j["yaw"].is_number() || !std::isfinite(j["yaw"].get<double>())) {
                     Log::Error(where + "\"yaw\" is degrees");
@@ -350,9 +588,57 @@ bool Load(const Json& script, const std::string& source) {
                 s.yaw = j["yaw"].get<float>();
                 s.hasYaw = true;
             }
+        } else if (j.contains("steer")) {
+            s.kind = Kind::Steer;
+            if (!j["steer"].is_string() || j["steer"].get<std::string>().empty()) {
+                Log::Error(where + "\"steer\" must be an object name");
+                return false;
+            }
+            s.object = j["steer"].get<std::string>();
+            if (!ReadPoint(j, "to", s.position)) {
+                Log::Error(where + "a steer needs a target \"to\" [x, y, z]");
+                return false;
+            }
+            for (auto [key, out] : {std::pair{"turn", &s.turnAxis}, {"throttle", &s.throttleAxis}, {"heading", &s.headingFrom}}) {
+                if (!j.contains(key)) continue;
+                if (!j[key].is_string() || j[key].get<std::string>().empty()) {
+                    Log::Error(where + "\"" + key + "\" must be a name");
+                    return false;
+                }
+                *out = j[key].get<std::string>();
+            }
+            if (s.turnAxis == s.throttleAxis) {
+                Log::Error(where + "a steer turns and throttles on two different axes");
+                return false;
+            }
+            if (!ReadPositive(j, "arrive", s.arrive, where) || !ReadPositive(j, "speed", s.speed, where) ||
+                !ReadPositive(j, "turnGain", s.turnGain, where) || !ReadTimeout(j, s.timeout, where))
+                return false;
+            if (j.contains("wait")) {
+                if (!j["wait"].is_boolean()) {
+                    Log::Error(where + "\"wait\" is true or false");
+                    return false;
+                }
+                s.wait = j["wait"].get<bool>();
+            }
+        } else if (j.contains("waitFor")) {
+            s.kind = Kind::WaitFor;
+            if (!name("waitFor")) {
+                Log::Error(where + "\"waitFor\" must be a report event name");
+                return false;
+            }
+            if (j.contains("contains")) {
+                if (!j["contains"].is_string()) {
+                    Log::Error(where + "\"contains\" must be text");
+                    return false;
+                }
+                s.contains = j["contains"].get<std::string>();
+            }
+            s.timeout = 40;
+            if (!ReadTimeout(j, s.timeout, where)) return false;
         } else {
             Log::Error(where + "needs one of press, hold, release, axis, tap, key, keyHold, keyRelease, "
-                               "touch, touchMove, touchEnd, call, spawn, place");
+                               "touch, touchMove, touchEnd, call, spawn, place, steer, waitFor");
             return false;
         }
         steps.push_back(s);

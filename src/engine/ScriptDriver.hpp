@@ -24,6 +24,25 @@
 // events in the run report ("object spawned", "object placed").
 // "at" is seconds of real time since the script started ("frame" may be given instead).
 //
+// Steps that play like a player holding keys, so a run does not hang on exact timings:
+//     {"at": 10, "steer": "Car", "to": [5, 0, 115], "turn": "Horizontal", "throttle": "Vertical",
+//      "arrive": 3, "speed": 12, "timeout": 30, "wait": true}
+//   sets the two axes each frame from the heading error (times "turnGain", 2 by default, per
+//   radian) and the distance until the object is within "arrive" metres (3) of the target on the
+//   ground plane; then holds the throttle back (-1) while it still moves forward and lets go of
+//   both axes once it is stopped. With "speed" (m/s) the throttle eases toward that speed, lifts
+//   off before the arrival circle and brakes when well above it; without it the throttle is
+//   full ahead, less while the target is off to a side. "heading" names another object whose
+//   forward is the heading (the camera, for a walker that moves relative to it). The axis names
+//   default to "Horizontal" and "Vertical". A new steer of the same object takes over. Report
+//   events "object steered" and "object arrived" (position, speed); a steer that runs out of
+//   "timeout" seconds (30) is a failed step, lets go of the axes and notes "object steer failed".
+//     {"at": 20, "waitFor": "light changed", "contains": "Go", "timeout": 40}
+//   waits until a report event of that name (whose detail, as JSON text, holds "contains") is
+//   noted after the step began; "timeout" seconds (40) without one is a failed step.
+// A waitFor, and a steer with "wait": true until it arrives or fails, hold the script clock: every
+// later step (and the release of a running hold) moves later by the time waited.
+//
 // Saved keys may be set before the first frame, as an earlier run would have left them:
 //   {"prefs": {"CurrentLevel": 1, "LevelUnlocked": 2, "MasterVolume": -10.0, "Name": "x"},
 //    "steps": [...]}
