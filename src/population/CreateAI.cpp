@@ -76,6 +76,13 @@ bool IsGangster(engine::GameObject* g, bool& armed) {
 
 }  // namespace
 
+void CreateAI::FollowFromNode(AICharacterScriptsContainer* registry, engine::Collider* node) {
+    if (PedestrianNode* spot = node->GetComponent<PedestrianNode>()) registry->wayPointGroup = spot->wayPointGroup;
+    engine::Transform* at = node->transform();
+    if (registry->aICharacterMovementController)
+        registry->aICharacterMovementController->SetCurrentWayPointNode(at, at->GetSiblingIndex());
+}
+
 engine::Transform* CreateAI::Container(engine::Ref<engine::GameObject>& slot, const char* name) {
     if (!slot) slot = engine::GameObject::Create(name);
     return slot->transform();
@@ -355,8 +362,7 @@ bool CreateAI::RepoolAIHumanNodeBased(engine::Collider* node, engine::GameObject
     pooled->transform()->SetPositionAndRotation(ground + engine::Vector3(0, 0.1f, 0), engine::Quaternion(1, 0, 0, 0));
     MakeAIReadyToFollowPath(pooled);
     if (auto* registry = pooled->GetComponent<AICharacterScriptsContainer>()) {
-        if (PedestrianNode* spot = node->GetComponent<PedestrianNode>()) registry->wayPointGroup = spot->wayPointGroup;
-        // TODO(population): the movement's first way point (SetCurrentWayPointNode with the node and its index among its siblings).
+        FollowFromNode(registry, node);
     }
     if (auto* culling = pooled->GetComponent<DistanceFromPlayerController>()) culling->isAIGeneratedByCreateAI = true;
     pooled->SetActive(true);
@@ -371,7 +377,12 @@ void CreateAI::MakeAIReadyToFollowPath(engine::GameObject* pooled) {
     if (registry->aICharacterMovementController) registry->aICharacterMovementController->SetEnabled(true);
     if (auto* fighter = pooled->GetComponent<EnemyActions>()) fighter->SetEnabled(false);
     if (auto* culling = pooled->GetComponent<DistanceFromPlayerController>()) culling->isAIGeneratedByCreateAI = true;
-    // TODO(population): the brain's re-start (Init) and its body constraints.
+    // Every placement starts the character afresh: a pooled one may come back from a chase.
+    if (AIAdvanceController* brain = registry->aIAdvanceController.get()) {
+        brain->isInitialized = false;
+        brain->Init();
+        brain->SetRigidbodyConstraints();
+    }
     if (engine::Animator* animator = pooled->GetComponentInChildren<engine::Animator>(true)) animator->applyRootMotion = false;
 }
 
@@ -548,12 +559,15 @@ bool CreateAI::CreatePoliceAIHumanNodeBased(engine::Collider* node) {
             registry->distanceFromPlayerController->isPolice = true;
             registry->distanceFromPlayerController->distanceFromPlayerValue = 0;
         }
-        // TODO(population): the brain's current identity Police and its senses awake on start.
+        if (AIAdvanceController* brain = registry->aIAdvanceController.get()) {
+            brain->currentAIIdentity = AIIdentity::Police;
+            brain->awakeAISensesOnStart = true;
+        }
         if (auto* fighter = officer->GetComponent<EnemyActions>()) {
             fighter->defaultSightDistance = m->areaRadiusToDisablePoliceMenTraffic;
             fighter->SetSightDistance(m->policeMenSightDistance, true);
         }
-        if (PedestrianNode* spot = node->GetComponent<PedestrianNode>()) registry->wayPointGroup = spot->wayPointGroup;
+        FollowFromNode(registry, node);
     }
     officer->SetActive(true);
     ++chase->policeMenChasing;

@@ -16,6 +16,7 @@
 namespace engine {
 class Collider;
 }
+class AICharacterScriptsContainer;
 class Node;
 
 class CreateAI : public Singleton<CreateAI> {
@@ -78,6 +79,8 @@ private:
     bool AnyUsable(const std::vector<std::string>& names) const;
     bool InCameraView(engine::Collider* c) const;
     bool GroundUnder(const engine::Vector3& at, engine::Vector3& hit) const;
+    // The node's path and the node itself as the first way point.
+    void FollowFromNode(AICharacterScriptsContainer* registry, engine::Collider* node);
     void SetUpDriverOnNode(engine::GameObject* vehicle, Node* node);
     engine::Transform* Container(engine::Ref<engine::GameObject>& slot, const char* name);
     std::array<engine::Collider*, 30> nodes_{};
