@@ -29,6 +29,7 @@
 #include "player/PlayerReport.hpp"
 #include "player/UnitAnimator.hpp"
 #include "population/AICharacterMovementController.hpp"
+#include "population/ExtraRidingGadgetsController.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIDriveVehicle.hpp"
 #include "population/AIShootingController.hpp"
@@ -215,11 +216,15 @@ void AIAdvanceController::ApplyCurrentAIBehavior() {
     };
     auto tactics = [&] { EnemyManager::SetEnemyTactics(gameObject()); };
     DistanceFromPlayerController* culling = r->distanceFromPlayerController.get();
+    ExtraRidingGadgetsController* gadgets = r->extraRidingGadgetsController.get();
+    if (gadgets && currentAIBehavior != AIBehavior::Wandering) gadgets->DisableAllGadgets();
     switch (currentAIBehavior) {
         case AIBehavior::Wandering: {
             physical();
-            if (RollsGadget(chancesToSpawnWithGadget, engine::Random::Range(0, 100)) && r->extraRidingGadgetsController)
+            if (RollsGadget(chancesToSpawnWithGadget, engine::Random::Range(0, 100)) && gadgets) {
+                gadgets->EnableGadget(static_cast<GadgetType>(engine::Random::Range(0, 4)));
                 if (AICharacterMovementController* m = r->aICharacterMovementController.get()) m->DisableRootMotion();
+            }
             SetOn(r->aICharacterMovementController, true);
             SetOn(r->distanceFromPlayerController, true);
             SetOn(r->aiDriveVehicle, false);

@@ -1,9 +1,23 @@
 #pragma once
-// Riding gadgets of a non-player character.
-// Declared so that registries and scene data can name it; its behaviour comes
-// with its subsystem.
+// The riding gadgets of a non-player character: the brain switches one kind on for a
+// wandering character and all of them off for any other behaviour.
+#include "core/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
+
+#include <vector>
+
+class Gadget;
+namespace engine {
+class Animator;
+}
 
 class ExtraRidingGadgetsController : public engine::Component {
     SKY_COMPONENT(ExtraRidingGadgetsController, engine::Component)
+public:
+    std::vector<engine::Ref<Gadget>> gadgets;
+    engine::Ref<engine::Animator> animator;
+
+    // Every gadget of that kind on (with the riding pose), every other off.
+    void EnableGadget(GadgetType type);
+    void DisableAllGadgets();
 };

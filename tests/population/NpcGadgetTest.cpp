@@ -1,0 +1,87 @@
+// The gadget roll of a wandering character on the game's pedestrian, given four gadgets (one
+// of each kind): a roll that wins switches one kind on and root motion off, any other
+// behaviour switches them all off; a chance above 100 (a divisor of 0) never gives one.
+#include "NpcTestSupport.hpp"
+
+#include "engine/animation/Animator.hpp"
+#include "population/ExtraRidingGadgetsController.hpp"
+#include "population/Gadget.hpp"
+
+#include <set>
+
+namespace {
+
+class NpcGadgetTest : public npc::NpcTest {
+protected:
+    // The pedestrian with a gadgets controller and four switched-off gadgets under it.
+    engine::GameObject* Rider(int chance) {
+        engine::GameObject* go = Spawn("Pedestrian", {0, 0, 0});
+        AICharacterScriptsContainer* parts = Parts(go);
+        auto* controller = go->AddComponent<ExtraRidingGadgetsController>();
+        controller->animator = parts->animator;
+        parts->extraRidingGadgetsController = controller;
+        for (GadgetType type : {GadgetType::Skateboard, GadgetType::SkateboardFlying, GadgetType::Hoverboard,
+                                GadgetType::Scooter}) {
+            engine::GameObject* board = engine::Runtime::Get().CreateObject("Gadget" + std::to_string(static_cast<int>(type)));
+            board->transform()->SetParent(go->transform());
+            auto* gadget = board->AddComponent<Gadget>();
+            gadget->gadgetType = type;
+            gadget->aICharacterScriptsContainer = parts;
+            board->SetActive(false);
+            controller->gadgets.emplace_back(gadget);
+        }
+        Brain(go)->chancesToSpawnWithGadget = chance;
+        Frames(2);
+        return go;
+    }
+    static std::vector<GadgetType> On(engine::GameObject* go) {
+        std::vector<GadgetType> on;
+        for (auto& g : go->GetComponent<ExtraRidingGadgetsController>()->gadgets)
+            if (g->gameObject()->activeSelf()) on.push_back(g->gadgetType);
+        return on;
+    }
+    static bool Riding(engine::GameObject* go) { return Parts(go)->animator->GetBool("IsRidingOnGadget"); }
+};
+
+TEST_F(NpcGadgetTest, TheRollNeverDividesByZero) {
+    struct Roll {
+        int chance, roll;
+        bool gadget;
+    } rolls[] = {{101, 0, false}, {150, 0, false}, {200, 50, false}, {1000, 0, false}, {100, 0, true}, {99, 0, true},
+                 {99, 1, true}, {51, 1, true}};
+    for (const Roll& r : rolls)
+        EXPECT_EQ(AIAdvanceController::RollsGadget(r.chance, r.roll), r.gadget) << r.chance << " " << r.roll;
+}
+
+TEST_F(NpcGadgetTest, AWinningRollRidesOneKindAndAnyOtherBehaviourPutsThemAllAway) {
+    std::set<GadgetType> kinds;
+    for (int i = 0; i < 24; ++i) {
+        engine::GameObject* go = Rider(100);
+        AIAdvanceController* brain = Brain(go);
+        brain->SetCurrentAIBehavior(AIBehavior::Fighting);
+        brain->SetCurrentAIBehavior(AIBehavior::Wandering);
+        const std::vector<GadgetType> on = On(go);
+        ASSERT_EQ(on.size(), 1u) << "every roll wins at 100";
+        kinds.insert(on[0]);
+        EXPECT_TRUE(Riding(go));
+        EXPECT_FALSE(Parts(go)->aICharacterMovementController->doRunWalkOnRootMotion);
+
+        brain->SetCurrentAIBehavior(AIBehavior::Idle);
+        EXPECT_TRUE(On(go).empty());
+        EXPECT_FALSE(Riding(go));
+        engine::Destroy(go);
+    }
+    EXPECT_EQ(kinds.size(), 4u) << "the kind is drawn among all four";
+
+    for (int chance : {0, 101, 250}) {
+        SCOPED_TRACE(chance);
+        engine::GameObject* go = Rider(chance);
+        Brain(go)->SetCurrentAIBehavior(AIBehavior::Fighting);
+        Brain(go)->SetCurrentAIBehavior(AIBehavior::Wandering);
+        EXPECT_TRUE(On(go).empty());
+        EXPECT_FALSE(Riding(go));
+        engine::Destroy(go);
+    }
+}
+
+}  // namespace
