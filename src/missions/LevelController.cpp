@@ -1,21 +1,128 @@
 #include "missions/LevelController.hpp"
 
+#include "core/GameController.hpp"
 #include "core/GameStateController.hpp"
+#include "core/GlobalAudioPlayer.hpp"
+#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/PlayerPrefsHandler.hpp"
+#include "core/UIObjectsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Report.hpp"
+#include "engine/ui/Text.hpp"
+#include "missions/AddCoinsOnObjectDisable.hpp"
 #include "missions/TasksToComplete.hpp"
+#include "player/HealthSystem.hpp"
+
+#include <cmath>
 
 SKY_DEFINE_COMPONENT(LevelController) {
     Singleton<LevelController>::ReflectSingleton(r);
     r.Field("gameModeType", &LevelController::gameModeType);
     r.Field("isGenericLevel", &LevelController::isGenericLevel);
+    r.Field("levelCompleteReward", &LevelController::levelCompleteReward);
     r.Field("currentTaskIndex", &LevelController::currentTaskIndex);
     r.Field("tasksToComplete", &LevelController::tasksToComplete);
+    r.Method("StartCurrentTask", &LevelController::StartCurrentTask);
+    r.Method("EnemyKilled", &LevelController::EnemyKilled);
+    r.Method("SubTaskCompleted", &LevelController::SubTaskCompleted);
+    r.Method("CheckOnTaskCompletion", &LevelController::CheckOnTaskCompletion);
+}
+
+namespace {
+bool PlayerAlive() {
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    if (!player) return false;
+    HealthSystem* health = player->healthSystem.get();
+    return !health || !health->isDead();
+}
+}  // namespace
+
+void LevelController::Awake() {
+    Singleton<LevelController>::Awake();
+    // Each task's object shows only while it runs.
+    for (auto& task : tasksToComplete)
+        if (task) task->gameObject()->SetActive(false);
 }
 
 void LevelController::Start() {
     if (GameStateController* state = GameStateController::Instance()) state->CurrentSelectedMode = gameModeType;
+    StartCurrentTask();
 }
 
 TasksToComplete* LevelController::GetCurrentTask() const {
     if (currentTaskIndex < 0 || currentTaskIndex >= static_cast<int>(tasksToComplete.size())) return nullptr;
     return tasksToComplete[static_cast<size_t>(currentTaskIndex)].get();
+}
+
+void LevelController::StartCurrentTask() {
+    TasksToComplete* task = GetCurrentTask();
+    if (!task) return;
+    task->gameObject()->SetActive(true);
+    task->StartTask();
+}
+
+void LevelController::EnemyKilled() {
+    if (TasksToComplete* task = GetCurrentTask()) task->EnemyKilledCallBack();
+}
+
+void LevelController::SubTaskCompleted() {
+    if (TasksToComplete* task = GetCurrentTask()) task->SubTaskCompletedCallBack();
+}
+
+void LevelController::CheckOnTaskCompletion() {
+    if (!PlayerAlive()) return;
+    TasksToComplete* task = GetCurrentTask();
+    if (!task || !task->isTaskCompleted) return;
+    if (task->donotDisableObject)
+        task->SetEnabled(false);
+    else
+        task->gameObject()->SetActive(false);
+    engine::Report::Note("level task done", {{"level", gameObject()->name},
+                                             {"currentLevel", PlayerPrefsHandler::CurrentLevel()},
+                                             {"task", currentTaskIndex}});
+    ++currentTaskIndex;
+    if (currentTaskIndex != static_cast<int>(tasksToComplete.size())) {
+        StartCurrentTask();
+        return;
+    }
+    LevelEnd();
+}
+
+void LevelController::LevelEnd() {
+    switch (gameModeType) {
+        case GameModeType::OpenWorld: {
+            const int level = PlayerPrefsHandler::CurrentLevel();
+            if (PlayerPrefsHandler::LevelUnlocked() == level + 1) PlayerPrefsHandler::SetLevelUnlocked(level + 2);
+            PlayerPrefsHandler::SetCurrentLevel(level + 1);
+            break;
+        }
+        case GameModeType::Stunt:
+            PlayerPrefsHandler::SetCurrentStuntLevel(PlayerPrefsHandler::CurrentStuntLevel() + 1);
+            break;
+        case GameModeType::Racing:
+            PlayerPrefsHandler::SetCurrentRacingLevel(PlayerPrefsHandler::CurrentRacingLevel() + 1);
+            break;
+    }
+    engine::Report::Note("level passed", {{"level", gameObject()->name},
+                                          {"currentLevel", PlayerPrefsHandler::CurrentLevel()},
+                                          {"levelUnlocked", PlayerPrefsHandler::LevelUnlocked()},
+                                          {"reward", levelCompleteReward}});
+    MissionPassed();
+    // TODO(stunts): the return to the stored position 0.5 s after a stunt or racing level.
+}
+
+void LevelController::MissionPassed() {
+    if (GameController* flow = GameController::Instance()) flow->CurrentLevelCompleted();
+    UIObjectsContainer* ui = UIObjectsContainer::Instance();
+    engine::Text* text = ui ? ui->missionPassedTextWithReward.get() : nullptr;
+    if (!text) {
+        engine::Log::WarningOnce("mission-passed-text", "no mission-passed text in the scene; the reward is not paid");
+        return;
+    }
+    const long long reward = static_cast<long long>(std::trunc(levelCompleteReward));
+    text->SetText("MISSION PASSED!\n+$ " + std::to_string(reward));
+    if (auto* pay = text->GetComponent<AddCoinsOnObjectDisable>()) pay->coinsToAdd = levelCompleteReward;
+    text->gameObject()->SetActive(true);
+    GlobalAudioPlayer::PlaySFX("CashStackPickUp");
 }

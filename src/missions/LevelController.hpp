@@ -1,6 +1,7 @@
 #pragma once
-// The running level on every level template. Its tasks come with the missions; for now
-// it holds what the core reads and sets the game mode when it starts.
+// The running level on every level template: sets the game mode, runs the level's tasks one
+// after another and, after the last, advances the saved level counters, shows the mission-
+// passed text with its reward and hands the next level to the game flow.
 #include "core/EnumsClass.hpp"
 #include "core/Singleton.hpp"
 
@@ -14,12 +15,24 @@ public:
     GameModeType gameModeType = GameModeType::OpenWorld;
     // Marks the generic open-world level.
     bool isGenericLevel = false;
+    float levelCompleteReward = 25000.f;
     int currentTaskIndex = 0;
     // The level's tasks in the order they are done.
     std::vector<engine::Ref<TasksToComplete>> tasksToComplete;
 
     // The running task; null when the index is outside the list or the slot is empty.
     TasksToComplete* GetCurrentTask() const;
+    void StartCurrentTask();
+    // A kill hook's report: counts for the current task only.
+    void EnemyKilled();
+    void SubTaskCompleted();
+    // Moves on after the current task completed: the next task, or the level's end.
+    void CheckOnTaskCompletion();
 
+    void Awake() override;
     void Start() override;
+
+private:
+    void LevelEnd();
+    void MissionPassed();
 };

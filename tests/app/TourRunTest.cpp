@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <set>
 #include <future>
 #include <string>
 #include <vector>
@@ -16,8 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
-// Game seconds the tour lasts, and the device it plays on (the top tier: the full population).
-const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --seconds 92";
+// Frames the tour lasts (a frame limit: the loading panels stop the game clock), and the device
+// it plays on (the top tier: the full population).
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --frames 20400";
 
 struct TourStage {
     const char* what;
@@ -54,13 +57,39 @@ std::function<void(const engine::Json&)> Player(const char* state, int health) {
     };
 }
 
-// A change of the player's mode: the player state it ends in.
-std::function<void(const engine::Json&)> Mode(const char* state) {
-    return [state](const engine::Json& e) {
+// A change of the player's mode: the player state it ends in, and its health then.
+std::function<void(const engine::Json&)> Mode(const char* state, int health = 100) {
+    return [state, health](const engine::Json& e) {
         EXPECT_EQ(e["detail"]["state"], state);
-        EXPECT_EQ(e["detail"]["health"], 100);
+        EXPECT_EQ(e["detail"]["health"], health);
         ASSERT_EQ(e["detail"]["position"].size(), 3u);
     };
+}
+
+// A step of the wanted level: the stars it leaves and the player's kills so far.
+std::function<void(const engine::Json&)> Wanted(int stars, int totalKills) {
+    return [stars, totalKills](const engine::Json& e) {
+        EXPECT_EQ(e["detail"]["stars"], stars);
+        EXPECT_EQ(e["detail"]["totalKills"], totalKills);
+    };
+}
+
+// An event of the opening level's task: the kills counted against its target of three.
+std::function<void(const engine::Json&)> Task(int kills) {
+    return [kills](const engine::Json& e) {
+        EXPECT_EQ(e["detail"]["task"], "FightTask");
+        EXPECT_EQ(e["detail"]["enemiesToKill"], 3);
+        EXPECT_EQ(e["detail"]["enemiesKilled"], kills);
+    };
+}
+
+// The events named `what` between two found stages (by frame, both ends included).
+std::vector<engine::Json> Between(const engine::Json& events, const char* what, const engine::Json& from,
+                                  const engine::Json& to) {
+    std::vector<engine::Json> out;
+    for (const engine::Json& e : events)
+        if (e["what"] == what && e["frame"] >= from["frame"] && e["frame"] <= to["frame"]) out.push_back(e);
+    return out;
 }
 
 // A gun's step: which gun, and the player holding it (state, health, place).
@@ -153,6 +182,48 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
         {"gun reloaded", Gun("MachineGun")},                                          // 29
         {"shot fired", Gun("MachineGun")},
         {"player mode DisableShootingMode", Mode("TPCombatMode")},                     // 31
+        // The weapon wheel's two-handed gun on the same roof: three gangsters (the script's
+        // fixtures) come up it and go down to the machine gun, the third kill a wanted star.
+        {"weapon wheel chose", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["slot"], 2); }},  // 32
+        {"player mode EnableShootingMode", Mode("TPShootingMode")},
+        {"kills reported", Wanted(0, 1)},                                             // 34
+        {"kills reported", Wanted(0, 2)},
+        {"kills reported", Wanted(0, 3)},                                             // 36
+        {"wanted level raised", Wanted(1, 3)},
+        // Away on the jet pack over the deep water south-west of the crossing, where the star
+        // goes after a quiet minute; down into the water, drowned; the scene starts again.
+        {"player mode DisableShootingMode", {}},                                      // 38
+        {"player mode EnableFlyingMode", {}},
+        {"player hovered", {}},                                                       // 40
+        {"player hovered", {}},
+        {"wanted level lowered", Wanted(0, 3)},                                       // 42
+        {"player died", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["health"], 0); }},
+        {"player drowned", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["water"], "DeepWater"); }},  // 44
+        {"scene restart", {}},
+        // The restart is a launch of a store still at the opening level: its street fight.
+        {"level loaded", Level("Level0")},                                            // 46
+        {"task started", Task(0)},
+        {"blow blocked", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["state"], "DEFEND"); }},  // 48
+        {"task counted", Task(1)},
+        {"task counted", Task(2)},                                                    // 50
+        {"task counted", Task(3)},
+        {"task completed", Task(3)},                                                  // 52
+        {"level passed", [](const engine::Json& e) {
+             EXPECT_EQ(e["detail"]["currentLevel"], 1);
+             EXPECT_EQ(e["detail"]["levelUnlocked"], 2);
+             EXPECT_EQ(e["detail"]["reward"], 25000);
+         }},
+        // Level 1: the city again, the reward paid once the mission-passed text goes, and the
+        // mission call rings: accepted, hung up, the mission level loads.
+        {"level loaded", Level("GenericLevel")},                                      // 54
+        {"player placed", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["level"], "GenericLevel"); }},
+        {"coins added", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["coins"], 50000); }},  // 56
+        {"call ringing", {}},
+        {"call accepted", {}},                                                        // 58
+        {"call ended", {}},
+        {"mission start", [](const engine::Json& e) { EXPECT_EQ(e["detail"], 1); }},  // 60
+        {"level loaded", Level("Level1")},
+        {"player placed", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["level"], "Level1"); }},  // 62
     };
     const std::vector<engine::Json> found = Walk(r["events"], stages);
     ASSERT_EQ(found.size(), stages.size());
@@ -195,11 +266,43 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     EXPECT_EQ(found[30]["detail"]["clip"], 19);
     EXPECT_NEAR(found[30]["detail"]["player"]["position"][1].get<double>(), 38.56, 0.1);
 
+    // The star goes a quiet minute after the third kill, while the player hovers over the water.
+    EXPECT_LT(position(41)[0].get<double>(), -45.0);  // over the deep water (x -75.6 to -40.1,
+    EXPECT_GT(position(41)[0].get<double>(), -70.0);  // z -77.7 to -40), high above it
+    EXPECT_GT(position(41)[2].get<double>(), -72.0);
+    EXPECT_LT(position(41)[2].get<double>(), -46.0);
+    EXPECT_GT(position(41)[1].get<double>(), 40.0);
+    EXPECT_LT(position(43)[1].get<double>(), -8.0);   // on the bed under 9 m of water
+    EXPECT_GE(found[42]["time"].get<double>() - found[36]["time"].get<double>(), 60.0);
+
+    // The street fight: the thugs' first blows blocked, then punches and kicks that land until
+    // all three are down; the player leaves it standing.
+    const engine::Json& events = r["events"];
+    std::map<std::string, int> landed;
+    for (const engine::Json& e : Between(events, "blow landed", found[47], found[52])) {
+        EXPECT_NE(e["detail"]["name"], "PlayerCharacter");
+        ++landed[e["detail"]["attack"].get<std::string>()];
+    }
+    EXPECT_GE(landed["Punch"], 10);
+    EXPECT_GE(landed["Kick"], 2);
+    std::set<std::string> died;
+    for (const engine::Json& e : Between(events, "enemy died", found[47], found[52])) died.insert(e["detail"]["name"]);
+    EXPECT_EQ(died, (std::set<std::string>{"Thug1", "Thug2", "Thug3"}));
+    // The level's end moves the store on to the city and sets the player down on its spawn point.
+    EXPECT_NEAR(position(55)[0].get<double>(), 11.0, 0.01);
+    EXPECT_NEAR(position(55)[2].get<double>(), 11.0, 0.01);
+    // The call comes 60 to 120 s of game time after the city is back.
+    const double ring = found[57]["time"].get<double>() - found[54]["time"].get<double>();
+    EXPECT_GE(ring, 60.0);
+    EXPECT_LE(ring, 120.0);
+
     // The end of the tour, as the report's game section has it.
     const engine::Json& game = r["game"];
-    EXPECT_EQ(game["loadedLevel"], "GenericLevel");
-    EXPECT_EQ(game["coins"], 25000);
-    EXPECT_EQ(game["player"]["health"], 100);
+    EXPECT_EQ(game["loadedLevel"], "Level1");
+    EXPECT_EQ(game["coins"], 50000);
+    EXPECT_EQ(game["population"]["stars"], 0);
+    EXPECT_EQ(game["call"], "ended");
+    EXPECT_GT(game["player"]["health"].get<int>(), 0);
 
     // One seed, one tour: the second report is the first.
     const engine::Json r2 = ReadJson("b/r.json");

@@ -1,0 +1,22 @@
+#include "missions/AddCoinsOnObjectDisable.hpp"
+
+#include "core/Data_Container.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+SKY_DEFINE_COMPONENT(AddCoinsOnObjectDisable) { r.Field("coinsToAdd", &AddCoinsOnObjectDisable::coinsToAdd); }
+
+void AddCoinsOnObjectDisable::OnDisable() {
+    Data_Container* wallet = Data_Container::Instance();
+    if (!wallet || !std::isfinite(coinsToAdd)) return;
+    // Wide, so a huge amount saturates instead of wrapping.
+    const double sum = static_cast<double>(wallet->Coins()) + std::trunc(static_cast<double>(coinsToAdd));
+    const int coins = static_cast<int>(std::clamp(sum, static_cast<double>(std::numeric_limits<int>::min()),
+                                                  static_cast<double>(std::numeric_limits<int>::max())));
+    wallet->SetCoins(coins);
+    engine::Report::Note("coins added", {{"from", gameObject()->name}, {"coins", coins}});
+}
