@@ -8,6 +8,7 @@
 #include "engine/ui/Image.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "population/AIVehicle.hpp"
+#include "vehicles/SongsController.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -73,6 +74,8 @@ void PoliceChaseController::AddToStar() {
     currentStars = std::min(currentStars, maximumStars);
     UpdateMaxChaseValues();
     NoteLevel("wanted level raised");
+    if (currentStars > 0)
+        if (SongsController* radio = SongsController::Instance()) radio->ResumeRadio();
 }
 
 void PoliceChaseController::RemoveStar() {
@@ -87,6 +90,8 @@ void PoliceChaseController::RemoveStar() {
     }
     UpdateMaxChaseValues();
     NoteLevel("wanted level lowered");
+    if (currentStars <= 0)
+        if (SongsController* radio = SongsController::Instance()) radio->PauseRadio();
 }
 
 void PoliceChaseController::OnKillCallBack(int killsCount) {

@@ -1,0 +1,94 @@
+#include "vehicles/SongsController.hpp"
+
+#include "core/AudioPlayer.hpp"
+#include "core/GameObjectsContainer.hpp"
+#include "core/GameStateController.hpp"
+#include "core/GlobalAudioPlayer.hpp"
+#include "core/UIObjectsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Report.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "population/PoliceChaseController.hpp"
+
+#include <exception>
+
+SKY_DEFINE_COMPONENT(SongsController) {
+    using S = SongsController;
+    Singleton<S>::ReflectSingleton(r);
+    r.Field("songsAudioClips", &S::songsAudioClips);
+    r.Field("songNameText", &S::songNameText);
+    r.Field("radioCrossImage", &S::radioCrossImage);
+    r.Field("currentSongIndex", &S::currentSongIndex);
+    r.Field("isRadioActive", &S::isRadioActive);
+    r.Method("PlaySong", &S::PlaySong);
+    r.Method("ResumeRadio", &S::ResumeRadio);
+    r.Method("PauseRadio", &S::PauseRadio);
+}
+
+namespace {
+int Stars() {
+    PoliceChaseController* chase = PoliceChaseController::Instance();
+    return chase ? chase->currentStars : 0;
+}
+}  // namespace
+
+bool SongsController::haveSongPlayedOnece() const {
+    Skarnel::AudioPlayer* audio = GlobalAudioPlayer::audioPlayer();
+    return audio && audio->haveSongPlayedOnce;
+}
+
+void SongsController::SetHaveSongPlayedOnece(bool value) {
+    if (Skarnel::AudioPlayer* audio = GlobalAudioPlayer::audioPlayer()) audio->haveSongPlayedOnce = value;
+}
+
+void SongsController::Start() { PauseRadio(); }
+
+void SongsController::ShowRadio(bool on) {
+    if (engine::Image* cross = radioCrossImage.get()) cross->gameObject()->SetActive(!on);
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* panel = ui->radioUIControlPanel.get()) panel->SetActive(on);
+    isRadioActive = on;
+}
+
+void SongsController::PlaySong() {
+    // A stored index that no longer fits the playlist starts it from the top.
+    if (currentSongIndex < 0 || currentSongIndex >= static_cast<int>(songsAudioClips.size())) currentSongIndex = 0;
+    const engine::AudioClipPtr clip = songsAudioClips.empty() ? nullptr : songsAudioClips[static_cast<size_t>(currentSongIndex)];
+    if (Skarnel::AudioPlayer* audio = GlobalAudioPlayer::audioPlayer()) audio->PlaySong(clip, true);
+    if (engine::Text* name = songNameText.get()) name->text = clip ? clip->name : std::string();
+    ShowRadio(true);
+    SetHaveSongPlayedOnece(true);
+    engine::Report::Note("radio played", {{"song", clip ? clip->name : std::string()}, {"stars", Stars()}});
+}
+
+void SongsController::ResumeRadio() {
+    if (!haveSongPlayedOnece()) {
+        PlaySong();
+        return;
+    }
+    if (Skarnel::AudioPlayer* audio = GlobalAudioPlayer::audioPlayer()) audio->ResumeSong();
+    ShowRadio(true);
+    engine::Report::Note("radio resumed", {{"stars", Stars()}});
+}
+
+bool SongsController::CheckAllConditionsToPauseRadio() const {
+    GameObjectsContainer* scene = GameObjectsContainer::Instance();
+    const bool driving = scene && scene->CurrentPlayer().State() == CurrentPlayerStateEnum::Driving;
+    GameStateController* state = GameStateController::Instance();
+    const bool inPub = state && state->isCurrentlyInPub;
+    return !driving && Stars() <= 0 && !inPub;
+}
+
+void SongsController::PauseRadio() {
+    if (!CheckAllConditionsToPauseRadio()) return;
+    try {
+        if (Skarnel::AudioPlayer* audio = GlobalAudioPlayer::audioPlayer()) audio->PauseSong();
+        ShowRadio(false);
+        engine::Report::Note("radio paused", {{"stars", Stars()}});
+    } catch (const std::exception&) {
+        engine::Log::Warning(this, "Error While Audio Pause");
+    }
+}
