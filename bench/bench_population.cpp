@@ -3,8 +3,9 @@
 // 5 officers), placed by the spawner's own placements on the generated city's walkway and lane
 // nodes around the player, against raw Bullet stepping the same bodies (capsules walked by
 // velocity, raycast cars driven by force) in the same static city, in one run.
-// Counters per tier: ours_ms and raw_ms per frame, ratio, objects. After the runs: the frame
-// cost's slope against the population between neighbouring tiers and over the two halves.
+// Printed per tier: ours and raw per frame in frames of a reference world timed beside them, then
+// in milliseconds, the ratio, and the frame cost's slope against the population (neighbouring
+// tiers, the two halves, a least-squares line). Run: bench_population [rounds, 3].
 #include "RawBullet.hpp"
 
 #include "core/GameController.hpp"
@@ -176,19 +177,89 @@ struct Ours {
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion Bt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 
-// Bullet's own shape for one of our colliders, in the body's frame.
-std::unique_ptr<btCollisionShape> ShapeOf(Collider* c) {
+// The bodies of a scene as plain data, so that the same raw world can be built again and again.
+struct ShapeSpec {
+    enum Kind { Box, CapsuleY, CapsuleX, CapsuleZ, Sphere } kind = Box;
+    btVector3 dims{0, 0, 0};  // half extents; radius and height; radius
+};
+struct BodySpec {
+    std::vector<std::pair<ShapeSpec, btTransform>> children;
+    float mass = 0;
+    bool kinematic = false, walker = false;
+    btTransform pose;
+    std::vector<std::pair<btVector3, btVector3>> wheels;  // place; suspension distance, radius
+};
+struct StaticSpec {
+    btVector3 half;
+    btTransform pose;
+    bool trigger = false;
+};
+struct Spec {
+    std::vector<StaticSpec> statics;
+    std::vector<BodySpec> bodies;
+};
+
+bool ShapeOf(Collider* c, ShapeSpec& out) {
     const Vector3 scale = glm::abs(c->transform()->lossyScale());
-    if (auto* box = dynamic_cast<BoxCollider*>(c)) return std::make_unique<btBoxShape>(Bt(box->size * 0.5f * scale));
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+        out = {ShapeSpec::Box, Bt(box->size * 0.5f * scale)};
+        return true;
+    }
     if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
         const float r = cap->radius * std::max(scale.x, scale.z);
         const float h = std::max(0.f, cap->height * scale.y - 2 * r);
-        if (cap->direction == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-        if (cap->direction == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
-        return std::make_unique<btCapsuleShape>(r, h);
+        out = {cap->direction == 0 ? ShapeSpec::CapsuleX : cap->direction == 2 ? ShapeSpec::CapsuleZ : ShapeSpec::CapsuleY,
+               btVector3(r, h, 0)};
+        return true;
     }
-    if (auto* ball = dynamic_cast<SphereCollider*>(c)) return std::make_unique<btSphereShape>(ball->radius * scale.x);
+    if (auto* ball = dynamic_cast<SphereCollider*>(c)) {
+        out = {ShapeSpec::Sphere, btVector3(ball->radius * scale.x, 0, 0)};
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeSpec& s) {
+    switch (s.kind) {
+        case ShapeSpec::Box: return std::make_unique<btBoxShape>(s.dims);
+        case ShapeSpec::CapsuleY: return std::make_unique<btCapsuleShape>(s.dims.x(), s.dims.y());
+        case ShapeSpec::CapsuleX: return std::make_unique<btCapsuleShapeX>(s.dims.x(), s.dims.y());
+        case ShapeSpec::CapsuleZ: return std::make_unique<btCapsuleShapeZ>(s.dims.x(), s.dims.y());
+        case ShapeSpec::Sphere: return std::make_unique<btSphereShape>(s.dims.x());
+    }
     return nullptr;
+}
+
+// The level's boxes and each of our active bodies (its colliders, mass, pose, wheels).
+Spec Capture(GameObject* level) {
+    Spec spec;
+    for (BoxCollider* box : level->GetComponentsInChildren<BoxCollider>()) {
+        Transform* t = box->transform();
+        spec.statics.push_back({Bt(box->size * 0.5f * glm::abs(t->lossyScale())),
+                                btTransform(Bt(t->rotation()), Bt(t->TransformPoint(box->center))), box->isTrigger});
+    }
+    for (Rigidbody* ours : FindObjectsOfType<Rigidbody>()) {
+        if (!ours->isActiveAndEnabled()) continue;
+        Transform* bt = ours->transform();
+        BodySpec body;
+        for (Collider* c : ours->gameObject()->GetComponentsInChildren<Collider>()) {
+            ShapeSpec shape;
+            if (!c->enabled() || c->isTrigger || c->attachedRigidbody() != ours || !ShapeOf(c, shape)) continue;
+            const Vector3 local = bt->InverseTransformPoint(c->transform()->TransformPoint(c->center)) * bt->lossyScale();
+            const Quaternion rot = glm::inverse(bt->rotation()) * c->transform()->rotation();
+            body.children.push_back({shape, btTransform(Bt(rot), Bt(local))});
+        }
+        if (body.children.empty()) continue;
+        body.kinematic = ours->isKinematic;
+        body.mass = body.kinematic ? 0.f : ours->mass;
+        body.pose = btTransform(Bt(bt->rotation()), Bt(bt->position()));
+        for (WheelCollider* w : ours->gameObject()->GetComponentsInChildren<WheelCollider>())
+            body.wheels.push_back({Bt(bt->InverseTransformPoint(w->transform()->position())),
+                                   btVector3(w->suspensionDistance, w->radius, 0)});
+        body.walker = !body.kinematic && body.wheels.empty() && ours->GetComponent<CapsuleCollider>();
+        spec.bodies.push_back(std::move(body));
+    }
+    return spec;
 }
 
 // The same city and bodies in a plain Bullet world: the level's boxes as static objects
@@ -205,16 +276,15 @@ struct Raw : RawBulletWorld {
     btRaycastVehicle::btVehicleTuning tuning;
     int frame = 0;
 
-    explicit Raw(GameObject* level) {
+    explicit Raw(const Spec& spec) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        for (BoxCollider* box : level->GetComponentsInChildren<BoxCollider>()) {
-            Transform* t = box->transform();
-            shapes.push_back(std::make_unique<btBoxShape>(Bt(box->size * 0.5f * glm::abs(t->lossyScale()))));
+        for (const StaticSpec& s : spec.statics) {
+            shapes.push_back(std::make_unique<btBoxShape>(s.half));
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(shapes.back().get());
-            o->setWorldTransform(btTransform(Bt(t->rotation()), Bt(t->TransformPoint(box->center))));
+            o->setWorldTransform(s.pose);
             int flags = btCollisionObject::CF_STATIC_OBJECT;
-            if (box->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             o->setCollisionFlags(flags);
             world.addCollisionObject(o.get());
             statics.push_back(std::move(o));
@@ -223,44 +293,33 @@ struct Raw : RawBulletWorld {
         tuning.m_suspensionDamping = 5;
         tuning.m_suspensionCompression = 5;
         tuning.m_frictionSlip = 2;
-        for (Rigidbody* ours : FindObjectsOfType<Rigidbody>()) {
-            if (!ours->isActiveAndEnabled()) continue;
-            Transform* bt = ours->transform();
+        for (const BodySpec& b : spec.bodies) {
             auto compound = std::make_unique<btCompoundShape>();
-            for (Collider* c : ours->gameObject()->GetComponentsInChildren<Collider>()) {
-                if (!c->enabled() || c->isTrigger || c->attachedRigidbody() != ours) continue;
-                auto child = ShapeOf(c);
-                if (!child) continue;
-                const Vector3 local = bt->InverseTransformPoint(c->transform()->TransformPoint(c->center)) * bt->lossyScale();
-                const Quaternion rot = glm::inverse(bt->rotation()) * c->transform()->rotation();
-                compound->addChildShape(btTransform(Bt(rot), Bt(local)), child.get());
-                shapes.push_back(std::move(child));
+            for (const auto& [shape, local] : b.children) {
+                shapes.push_back(MakeShape(shape));
+                compound->addChildShape(local, shapes.back().get());
             }
-            if (compound->getNumChildShapes() == 0) continue;
-            const bool kinematic = ours->isKinematic;
-            const float mass = kinematic ? 0.f : ours->mass;
             btVector3 inertia(0, 0, 0);
-            if (!kinematic) compound->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, compound.get(), inertia);
-            ci.m_startWorldTransform = btTransform(Bt(bt->rotation()), Bt(bt->position()));
+            if (!b.kinematic) compound->calculateLocalInertia(b.mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo ci(b.mass, nullptr, compound.get(), inertia);
+            ci.m_startWorldTransform = b.pose;
             ci.m_friction = 0.6f;
             auto body = std::make_unique<btRigidBody>(ci);
-            if (kinematic) {
+            if (b.kinematic) {
                 body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
                 body->setActivationState(DISABLE_DEACTIVATION);
             }
             world.addRigidBody(body.get());
-            std::vector<WheelCollider*> wheels = ours->gameObject()->GetComponentsInChildren<WheelCollider>();
-            if (!kinematic && !wheels.empty()) {
+            if (!b.kinematic && !b.wheels.empty()) {
                 body->setActivationState(DISABLE_DEACTIVATION);
                 cars.push_back(std::make_unique<btRaycastVehicle>(tuning, body.get(), &raycaster));
                 btRaycastVehicle* car = cars.back().get();
                 car->setCoordinateSystem(0, 1, 2);
-                for (size_t w = 0; w < wheels.size(); ++w)
-                    car->addWheel(Bt(bt->InverseTransformPoint(wheels[w]->transform()->position())), btVector3(0, -1, 0),
-                                  btVector3(-1, 0, 0), wheels[w]->suspensionDistance, wheels[w]->radius, tuning, w < 2);
+                for (size_t w = 0; w < b.wheels.size(); ++w)
+                    car->addWheel(b.wheels[w].first, btVector3(0, -1, 0), btVector3(-1, 0, 0), b.wheels[w].second.x(),
+                                  b.wheels[w].second.y(), tuning, w < 2);
                 world.addAction(car);
-            } else if (!kinematic && ours->GetComponent<CapsuleCollider>()) {
+            } else if (b.walker) {
                 body->setAngularFactor(btVector3(0, 0, 0));
                 walkers.push_back(body.get());
             }
@@ -300,37 +359,50 @@ double Median(std::vector<double> v) {
 struct TierResult {
     bool done = false;
     int objects = 0, bodies = 0;
-    double ours = 0, raw = 0;
+    double ours = 0, raw = 0;  // per frame, in frames of the reference world
+    double ref = 0;            // the reference world's frame, seconds
 };
 
-// One tier: the population placed, both worlds warmed up, then kFrames frames of each side
-// timed one after the other. Medians: the machine is shared, and a frame that lost its core to
-// another process says nothing about either side.
-TierResult Measure(int tier) {
+// One tier: the population placed, both worlds warmed up, then kFrames frames of ours, of raw
+// Bullet on the same bodies, and of a reference world timed one after the other. The reference
+// is the top tier's raw world, rebuilt and warmed the same way every time, so its frames are the
+// same work in every measurement: the shared machine's speed changes from second to second, a
+// frame's cost in reference frames does not. Medians: a frame that lost its core says nothing.
+TierResult Measure(int tier, const Spec& reference) {
     const Population want = AtCaps(tier);
     Ours ours(want);
     for (int i = 0; i < kWarmup; ++i) ours.Frame();
-    Raw raw(ours.level);
-    for (int i = 0; i < kWarmup; ++i) raw.Frame();
-    std::vector<double> oursTimes, rawTimes;
-    // For profiling our side alone: POPULATION_BENCH_OURS_ONLY=1 leaves the raw world standing.
+    Raw raw(Capture(ours.level));
+    Raw ref(reference);
+    for (int i = 0; i < kWarmup; ++i) {
+        raw.Frame();
+        ref.Frame();
+    }
+    std::vector<double> oursTimes, rawTimes, refTimes;
+    // For profiling our side alone: POPULATION_BENCH_OURS_ONLY=1 leaves the raw worlds standing.
     const bool oursOnly = std::getenv("POPULATION_BENCH_OURS_ONLY") != nullptr;
     for (int i = 0; i < kFrames; ++i) {
         const double t0 = ThreadSeconds();
         ours.Frame();
         const double t1 = ThreadSeconds();
-        if (!oursOnly) raw.Frame();
+        if (oursOnly) continue;
+        raw.Frame();
         const double t2 = ThreadSeconds();
-        oursTimes.push_back(t1 - t0);
-        rawTimes.push_back(t2 - t1);
+        ref.Frame();
+        const double t3 = ThreadSeconds();
+        oursTimes.push_back((t1 - t0) / (t3 - t2));
+        rawTimes.push_back((t2 - t1) / (t3 - t2));
+        refTimes.push_back(t3 - t2);
     }
     TierResult r;
     r.done = ours.placed.Objects() == want.Objects();
     if (!r.done) std::fprintf(stderr, "%s: the city did not take the whole population\n", kTierNames[tier]);
     r.objects = ours.placed.Objects();
     r.bodies = static_cast<int>(raw.bodies.size());
-    r.ours = Median(oursTimes) * 1e3;
-    r.raw = Median(rawTimes) * 1e3;
+    if (oursOnly) return r;
+    r.ours = Median(oursTimes);
+    r.raw = Median(rawTimes);
+    r.ref = Median(refTimes);
     return r;
 }
 
@@ -353,6 +425,16 @@ void PrintSummary(const TierResult* results) {
     const double spread = std::abs(high - low) / std::max(low, high);
     std::printf("\nslope 2GB..4GB %.1f us/object, 4GB..12GB %.1f us/object: %s (differ by %.0f %%)\n", low, high,
                 spread <= 0.2 ? "linear within 20 %" : "NOT within 20 %", spread * 100);
+    // A straight line through all six: its slope and how much of the spread it explains.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+    for (int t = 0; t < 6; ++t) {
+        const double x = results[t].objects, y = results[t].ours * 1e3;
+        sx += x, sy += y, sxx += x * x, sxy += x * y, syy += y * y;
+    }
+    const double n = 6, fit = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double r = (n * sxy - sx * sy) / std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
+    std::printf("least-squares line over the six tiers: %.1f us/object plus %.3f ms, r^2 %.3f\n", fit,
+                (sy - fit * sx) / n * 1e-3, r * r);
     const double topRatio = results[5].ours / results[5].raw;
     std::printf("top tier: %.3f ms against raw Bullet %.3f ms, %.2fx: %s\n", results[5].ours, results[5].raw, topRatio,
                 topRatio <= 2.0 ? "within 2x" : "NOT within 2x");
@@ -360,25 +442,43 @@ void PrintSummary(const TierResult* results) {
 
 }  // namespace
 
-// Rounds over all tiers, each tier's best round kept: a busy spell of the machine then falls on
-// one round of every tier rather than on all rounds of one tier.
+// Rounds over all tiers, each tier's median round kept; milliseconds are the reference units
+// times the reference frame's median over the whole run.
 int main(int argc, char** argv) {
     int rounds = 3;
     if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
-    TierResult best[6];
+    Spec reference;
+    {
+        Ours top(AtCaps(5));
+        for (int i = 0; i < kWarmup; ++i) top.Frame();
+        reference = Capture(top.level);
+    }
+    std::vector<TierResult> all[6];
+    std::vector<double> refs;
     for (int round = 0; round < rounds; ++round)
         for (int tier = 0; tier < 6; ++tier) {
-            const TierResult r = Measure(tier);
-            std::printf("round %d %-5s objects %d bodies %d ours_ms %.3f raw_ms %.3f ratio %.2f\n", round + 1,
-                        kTierNames[tier], r.objects, r.bodies, r.ours, r.raw, r.raw > 0 ? r.ours / r.raw : 0);
-            std::fflush(stdout);
+            const TierResult r = Measure(tier, reference);
             if (!r.done) return 1;
-            if (!best[tier].done || r.ours < best[tier].ours) best[tier].ours = r.ours;
-            if (!best[tier].done || r.raw < best[tier].raw) best[tier].raw = r.raw;
-            best[tier].done = true;
-            best[tier].objects = r.objects;
-            best[tier].bodies = r.bodies;
+            std::printf("round %d %-5s objects %d bodies %d ours %.3f raw %.3f (reference frames of %.3f ms) ratio %.2f\n",
+                        round + 1, kTierNames[tier], r.objects, r.bodies, r.ours, r.raw, r.ref * 1e3,
+                        r.raw > 0 ? r.ours / r.raw : 0);
+            std::fflush(stdout);
+            all[tier].push_back(r);
+            refs.push_back(r.ref);
         }
-    PrintSummary(best);
+    const double unitMs = Median(refs) * 1e3;
+    TierResult result[6];
+    for (int tier = 0; tier < 6; ++tier) {
+        std::vector<double> o, w;
+        for (const TierResult& r : all[tier]) {
+            o.push_back(r.ours);
+            w.push_back(r.raw);
+        }
+        result[tier] = all[tier].front();
+        result[tier].ours = Median(o) * unitMs;
+        result[tier].raw = Median(w) * unitMs;
+    }
+    std::printf("\nreference frame (the top tier's raw world): %.3f ms, the median of the run\n", unitMs);
+    PrintSummary(result);
     return 0;
 }
