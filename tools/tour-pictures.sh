@@ -23,16 +23,17 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "tour-pictures: Xvfb did not start" >&2; exit 1; }
 
 DISPLAY=":$(cat "$work/display")" XDG_STATE_HOME="$work/state" "$exe" --data-dir "$work/data" \
-  --scene Start --device-memory 12288 --seed 3 --frames 20400 --window 1280x720 \
+  --scene Start --device-memory 12288 --seed 3 --frames 27000 --window 1280x720 \
   --script "$top/tools/scripts/tour.json" --report "$work/r.json" --screenshot-every 0.5 "$work/shots" \
   --log-level warning
 
 mkdir -p "$out"
-# name, the stage's event, seconds after it
+# name, the stage's event, seconds after it[, the object it is about]
 pick() {
-  local name=$1 what=$2 after=$3 frame file
-  frame=$(jq -r --arg w "$what" --argjson a "$after" \
-    '[.events[] | select(.what == $w)][0].frame // empty | . + ($a * 60 | floor)' "$work/r.json")
+  local name=$1 what=$2 after=$3 who=${4:-} frame file
+  frame=$(jq -r --arg w "$what" --argjson a "$after" --arg who "$who" \
+    '[.events[] | select(.what == $w and ($who == "" or .detail.name == $who))][0].frame // empty
+     | . + ($a * 60 | floor)' "$work/r.json")
   if [ -z "$frame" ]; then echo "tour-pictures: $name: the tour has no \"$what\" yet"; return; fi
   file=$(jq -r --argjson f "$frame" \
     '[.events[] | select(.what == "screenshot saved" and .frame >= $f)][0].detail.file // empty' "$work/r.json")
@@ -43,4 +44,4 @@ pick() {
 pick on-foot "player sprinted" 1.5
 pick fight "blow landed" 0
 pick wall "wall top reached" 0.5
-pick wheel "car entered" 3
+pick wheel "car stopped at light" 2 ParkedCar

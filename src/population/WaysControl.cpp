@@ -1,6 +1,7 @@
 #include "population/WaysControl.hpp"
 
 #include "engine/GameObject.hpp"
+#include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "population/AIContoller.hpp"
@@ -95,10 +96,20 @@ void WaysControl::TrafficController() {
         for (size_t j = 0; j < wayCount && j < 31; ++j) {
             Node* node = waysConnected[j].get();
             if (!(bits >> j & 1) || !node) continue;
+            const TrafficMode before = node->trafficMode;
             if (!green)
                 node->trafficMode = TrafficMode::Wait;
             else
                 node->trafficMode = static_cast<int>(phase) == TrafficNumber - 1 ? TrafficMode::Go : TrafficMode::Stop;
+            if (node->trafficMode != before) {
+                // Light and position sort next to each other in the detail, so one text finds
+                // one way's light.
+                const engine::Vector3 at = node->transform()->position();
+                engine::Report::Note("light changed", {{"junction", gameObject()->name},
+                                                       {"light", engine::EnumToString(node->trafficMode)},
+                                                       {"position", {at.x, at.y, at.z}},
+                                                       {"way", static_cast<int>(j) + 1}});
+            }
         }
     }
 }

@@ -20,11 +20,12 @@ namespace {
 const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
 // Frames the tour lasts (a frame limit: the loading panels stop the game clock), and the device
 // it plays on (the top tier: the full population).
-const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --frames 20400";
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 3 --frames 27000";
 
 struct TourStage {
     const char* what;
     std::function<void(const engine::Json& event)> check;  // may be empty
+    std::function<bool(const engine::Json& event)> match;  // which events of that name count; may be empty
 };
 
 double Planar(const engine::Json& v) { return std::hypot(v[0].get<double>(), v[2].get<double>()); }
@@ -34,7 +35,7 @@ std::vector<engine::Json> Walk(const engine::Json& events, const std::vector<Tou
     std::vector<engine::Json> found;
     size_t at = 0;
     for (const TourStage& s : stages) {
-        while (at < events.size() && events[at]["what"] != s.what) ++at;
+        while (at < events.size() && (events[at]["what"] != s.what || (s.match && !s.match(events[at])))) ++at;
         if (at >= events.size()) {
             ADD_FAILURE() << "the tour stopped before stage " << found.size() << " \"" << s.what << "\"";
             return found;
@@ -100,6 +101,14 @@ std::function<void(const engine::Json&)> Gun(const char* gun) {
         EXPECT_EQ(p["name"], "PlayerCharacter");
         EXPECT_EQ(p["health"], 100);
         ASSERT_EQ(p["position"].size(), 3u);
+    };
+}
+
+// Events about one named object (its "name", or the "object" a script step moved).
+std::function<bool(const engine::Json&)> Of(const char* name) {
+    return [name](const engine::Json& e) {
+        const engine::Json& d = e["detail"];
+        return (d.contains("name") && d["name"] == name) || (d.contains("object") && d["object"] == name);
     };
 }
 
@@ -190,24 +199,41 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
         {"kills reported", Wanted(0, 2)},
         {"kills reported", Wanted(0, 3)},                                             // 36
         {"wanted level raised", Wanted(1, 3)},
-        // Away on the jet pack over the deep water south-west of the crossing, where the star
-        // goes after a quiet minute; down into the water, drowned; the scene starts again.
+        // Off the roof's west edge onto the sidewalk, across the road to the parked car (a
+        // fixture: the city parks none yet), in, and south to the light of the next crossing.
         {"player mode DisableShootingMode", {}},                                      // 38
-        {"player mode EnableFlyingMode", {}},
-        {"player hovered", {}},                                                       // 40
-        {"player hovered", {}},
-        {"wanted level lowered", Wanted(0, 3)},                                       // 42
+        {"player walked", {}},
+        {"player stopped", {}},                                                       // 40
+        {"object arrived", {}, Of("PlayerCharacter")},
+        {"car boarding", {}, Of("ParkedCar")},                                        // 42
+        {"car entered", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["player"]["mode"], "Driving"); },
+         Of("ParkedCar")},
+        {"object arrived", {}, Of("ParkedCar")},                                      // 44
+        {"car stopped at light", [](const engine::Json& e) {
+             EXPECT_EQ(e["detail"]["junction"], "Junction4_5");
+             EXPECT_NE(e["detail"]["light"], "Go");
+         }, Of("ParkedCar")},
+        // Waiting at the red light the star goes, a quiet minute after the third kill.
+        {"wanted level lowered", Wanted(0, 3)},                                       // 46
+        {"light changed", {}, [](const engine::Json& e) {
+             return e["detail"]["junction"] == "Junction4_5" && e["detail"]["way"] == 1 && e["detail"]["light"] == "Go";
+         }},
+        // On green through that crossing and the next, two blocks, to the park; out, and on foot
+        // into the deep water there: drowned, and the scene starts again.
+        {"object arrived", {}, Of("ParkedCar")},                                      // 48
+        {"car left", {}, Of("ParkedCar")},
+        {"object arrived", {}, Of("PlayerCharacter")},                                // 50
         {"player died", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["health"], 0); }},
-        {"player drowned", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["water"], "DeepWater"); }},  // 44
+        {"player drowned", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["water"], "DeepWater"); }},  // 52
         {"scene restart", {}},
         // The restart is a launch of a store still at the opening level: its street fight.
-        {"level loaded", Level("Level0")},                                            // 46
+        {"level loaded", Level("Level0")},                                            // 54
         {"task started", Task(0)},
-        {"blow blocked", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["state"], "DEFEND"); }},  // 48
+        {"blow blocked", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["state"], "DEFEND"); }},  // 56
         {"task counted", Task(1)},
-        {"task counted", Task(2)},                                                    // 50
+        {"task counted", Task(2)},                                                    // 58
         {"task counted", Task(3)},
-        {"task completed", Task(3)},                                                  // 52
+        {"task completed", Task(3)},                                                  // 60
         {"level passed", [](const engine::Json& e) {
              EXPECT_EQ(e["detail"]["currentLevel"], 1);
              EXPECT_EQ(e["detail"]["levelUnlocked"], 2);
@@ -215,15 +241,15 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
          }},
         // Level 1: the city again, the reward paid once the mission-passed text goes, and the
         // mission call rings: accepted, hung up, the mission level loads.
-        {"level loaded", Level("GenericLevel")},                                      // 54
+        {"level loaded", Level("GenericLevel")},                                      // 62
         {"player placed", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["level"], "GenericLevel"); }},
-        {"coins added", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["coins"], 50000); }},  // 56
+        {"coins added", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["coins"], 50000); }},  // 64
         {"call ringing", {}},
-        {"call accepted", {}},                                                        // 58
+        {"call accepted", {}},                                                        // 66
         {"call ended", {}},
-        {"mission start", [](const engine::Json& e) { EXPECT_EQ(e["detail"], 1); }},  // 60
+        {"mission start", [](const engine::Json& e) { EXPECT_EQ(e["detail"], 1); }},  // 68
         {"level loaded", Level("Level1")},
-        {"player placed", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["level"], "Level1"); }},  // 62
+        {"player placed", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["level"], "Level1"); }},  // 70
     };
     const std::vector<engine::Json> found = Walk(r["events"], stages);
     ASSERT_EQ(found.size(), stages.size());
@@ -266,33 +292,66 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     EXPECT_EQ(found[30]["detail"]["clip"], 19);
     EXPECT_NEAR(found[30]["detail"]["player"]["position"][1].get<double>(), 38.56, 0.1);
 
-    // The star goes a quiet minute after the third kill, while the player hovers over the water.
-    EXPECT_LT(position(41)[0].get<double>(), -45.0);  // over the deep water (x -75.6 to -40.1,
-    EXPECT_GT(position(41)[0].get<double>(), -70.0);  // z -77.7 to -40), high above it
-    EXPECT_GT(position(41)[2].get<double>(), -72.0);
-    EXPECT_LT(position(41)[2].get<double>(), -46.0);
-    EXPECT_GT(position(41)[1].get<double>(), 40.0);
-    EXPECT_LT(position(43)[1].get<double>(), -8.0);   // on the bed under 9 m of water
-    EXPECT_GE(found[42]["time"].get<double>() - found[36]["time"].get<double>(), 60.0);
+    const engine::Json& events = r["events"];
+    // Off the roof onto the sidewalk between the road (x up to 7) and the building (x 16.4).
+    EXPECT_LT(position(40)[1].get<double>(), 0.5);
+    EXPECT_GT(position(40)[0].get<double>(), 7.0);
+    EXPECT_LT(position(40)[0].get<double>(), 16.4);
+    // The door on the road side of the car parked facing south at x -7.6, z 152.
+    EXPECT_NEAR(position(41)[0].get<double>(), -6.0, 0.5);
+    EXPECT_NEAR(position(41)[2].get<double>(), 151.8, 0.5);
+    // Stopped before the crossing at z 120 (its light's node is at z 140), not in it.
+    EXPECT_GT(position(44)[2].get<double>(), 138.0);
+    EXPECT_GE(found[46]["time"].get<double>() - found[36]["time"].get<double>(), 60.0);
+    // Standing still at the red light: every report of the car until it turns green is there.
+    for (const engine::Json& e : Between(events, "car driven", found[44], found[47]))
+        EXPECT_GT(e["detail"]["position"][2].get<double>(), 138.0) << e.dump();
+    // Two blocks south on the southbound lane, through the crossings at z 120 and 0 on green:
+    // the light of each crossing's north way was Go when the car passed its node.
+    EXPECT_LT(position(48)[2].get<double>(), -50.0);
+    EXPECT_NEAR(position(48)[0].get<double>(), -6.5, 1.0);
+    EXPECT_GT(position(44)[2].get<double>() - position(48)[2].get<double>(), 190.0);
+    struct Crossing {
+        const char* junction;
+        double nodeZ;
+    };
+    for (const Crossing& c : {Crossing{"Junction4_5", 140.0}, Crossing{"Junction4_4", 20.0}}) {
+        SCOPED_TRACE(c.junction);
+        engine::Json passed;
+        for (const engine::Json& e : Between(events, "car driven", found[47], found[48]))
+            if (passed.is_null() && e["detail"]["position"][2].get<double>() < c.nodeZ) passed = e;
+        ASSERT_FALSE(passed.is_null());
+        std::string light = "none";
+        for (const engine::Json& e : events) {
+            if (e["frame"] > passed["frame"]) break;
+            const engine::Json& d = e["detail"];
+            if (e["what"] == "light changed" && d["junction"] == c.junction && d["way"] == 1) light = d["light"];
+        }
+        EXPECT_EQ(light, "Go");
+    }
+    // Out at the park, into the deep water (x -75.6 to -40.1, z -77.7 to -40) and down on its bed.
+    EXPECT_LT(position(50)[0].get<double>(), -40.0);
+    EXPECT_GT(position(50)[2].get<double>(), -77.0);
+    EXPECT_LT(position(50)[2].get<double>(), -41.0);
+    EXPECT_LT(position(51)[1].get<double>(), -8.0);
 
     // The street fight: the thugs' first blows blocked, then punches and kicks that land until
     // all three are down; the player leaves it standing.
-    const engine::Json& events = r["events"];
     std::map<std::string, int> landed;
-    for (const engine::Json& e : Between(events, "blow landed", found[47], found[52])) {
+    for (const engine::Json& e : Between(events, "blow landed", found[55], found[60])) {
         EXPECT_NE(e["detail"]["name"], "PlayerCharacter");
         ++landed[e["detail"]["attack"].get<std::string>()];
     }
     EXPECT_GE(landed["Punch"], 10);
     EXPECT_GE(landed["Kick"], 2);
     std::set<std::string> died;
-    for (const engine::Json& e : Between(events, "enemy died", found[47], found[52])) died.insert(e["detail"]["name"]);
+    for (const engine::Json& e : Between(events, "enemy died", found[55], found[60])) died.insert(e["detail"]["name"]);
     EXPECT_EQ(died, (std::set<std::string>{"Thug1", "Thug2", "Thug3"}));
     // The level's end moves the store on to the city and sets the player down on its spawn point.
-    EXPECT_NEAR(position(55)[0].get<double>(), 11.0, 0.01);
-    EXPECT_NEAR(position(55)[2].get<double>(), 11.0, 0.01);
+    EXPECT_NEAR(position(63)[0].get<double>(), 11.0, 0.01);
+    EXPECT_NEAR(position(63)[2].get<double>(), 11.0, 0.01);
     // The call comes 60 to 120 s of game time after the city is back.
-    const double ring = found[57]["time"].get<double>() - found[54]["time"].get<double>();
+    const double ring = found[65]["time"].get<double>() - found[62]["time"].get<double>();
     EXPECT_GE(ring, 60.0);
     EXPECT_LE(ring, 120.0);
 
