@@ -642,7 +642,12 @@ class AssetLoader final : public System {
 public:
     AssetLoader() { Runtime::Get().AddSystem(this); }
     int Order() const override { return -100; }
+    // Asleep while no load waits.
     void OnFrameStart() override {
+        if (pending_.empty()) {
+            Sleep(SystemPhase::FrameStart);
+            return;
+        }
         auto pending = std::move(pending_);
         pending_.clear();
         for (auto& p : pending) {
@@ -656,6 +661,7 @@ public:
         p->request = r;
         if (!path.empty()) p->worker = std::thread([path] { Parsed(path); });
         pending_.push_back(std::move(p));
+        Wake(SystemPhase::FrameStart);
     }
 
 private:

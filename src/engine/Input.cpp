@@ -28,11 +28,11 @@ void Track(Button& b);
 
 // Input frames count the starts of frames. A write inside a frame belongs to that frame; a write
 // between frames (tests, a front end polling before Frame) belongs to the next one.
-uint64_t gEpoch = 0;
-uint64_t WriteStamp() { return Runtime::Get().InFrame() ? gEpoch : gEpoch + 1; }
+uint64_t Epoch() { return Runtime::Get().framesBegun(); }
+uint64_t WriteStamp() { return Runtime::Get().InFrame() ? Epoch() : Epoch() + 1; }
 
-void EndFrame(Button& b) {
-    if (b.stamp >= gEpoch) return;  // written for this frame: keep its flags
+void EndFrame(Button& b, uint64_t epoch) {
+    if (b.stamp >= epoch) return;  // written for this frame: keep its flags
     b.down = false;
     b.up = false;
     if (b.releaseNext) {
@@ -134,12 +134,13 @@ public:
         tracked.reserve(16);
     }
     int Order() const override { return -200; }
+    // Flags of the previous frame end here; drivers write after this. With no flag, touch or
+    // motion left, the frame start sleeps until the next write.
     void OnFrameStart() override {
-        // Flags of the previous frame end here; drivers write after this.
-        ++gEpoch;
+        const uint64_t epoch = Epoch();
         size_t kept = 0;
         for (Button* b : tracked) {
-            EndFrame(*b);
+            EndFrame(*b, epoch);
             if (b->Flagged()) tracked[kept++] = b;
             else b->tracked = false;
         }
@@ -148,7 +149,7 @@ public:
         for (size_t i = 0; i < touches.size(); ++i) {
             TouchSlot& t = touches[i];
             TouchPhase p = t.touch.phase;
-            if (t.stamp >= gEpoch) {
+            if (t.stamp >= epoch) {
                 touches[w++] = t;
                 continue;
             }
@@ -167,6 +168,8 @@ public:
         scroll = pendingScroll;
         pendingMouseDelta = {0, 0};
         pendingScroll = {0, 0};
+        if (tracked.empty() && touches.empty() && mouseDelta == Vector2(0, 0) && scroll == Vector2(0, 0))
+            Sleep(SystemPhase::FrameStart);
     }
     void OnReset() override {
         tracked.clear();
@@ -200,6 +203,10 @@ public:
     Vector2 pendingScroll{0, 0};
     bool mouseSeen = false;
     std::function<bool(const std::string&)> tap;
+    std::vector<std::pair<System*, SystemPhase>> pointerWakes;
+    void PointerSeen() {
+        for (auto& [s, p] : pointerWakes) s->Wake(p);
+    }
 };
 
 InputState& S() {
@@ -211,6 +218,7 @@ void Track(Button& b) {
     if (b.tracked) return;
     b.tracked = true;
     S().tracked.push_back(&b);
+    S().Wake(SystemPhase::FrameStart);
 }
 
 // Key and phase names are readable from data before any input arrives.
@@ -349,6 +357,8 @@ void BeginTouch(int fingerId, const Vector2& position) {
     s.touch.position = position;
     s.touch.phase = TouchPhase::Began;
     S().touches.push_back(s);
+    S().Wake(SystemPhase::FrameStart);
+    S().PointerSeen();
 }
 
 // A write for a later frame first moves the touch on to that frame, as the frame start would.
@@ -414,18 +424,27 @@ bool mousePresent() { return S().mouseSeen; }
 
 void SetMousePosition(const Vector2& position) {
     if (!ValidPoint(position)) return;
-    if (S().mouseSeen) (Runtime::Get().InFrame() ? S().mouseDelta : S().pendingMouseDelta) += position - S().mousePos;
+    if (S().mouseSeen) {
+        (Runtime::Get().InFrame() ? S().mouseDelta : S().pendingMouseDelta) += position - S().mousePos;
+        S().Wake(SystemPhase::FrameStart);
+    }
     S().mousePos = position;
+    if (!S().mouseSeen) S().PointerSeen();
     S().mouseSeen = true;
 }
 void WarpMousePosition(const Vector2& position) {
     if (!ValidPoint(position)) return;
     S().mousePos = position;
+    if (!S().mouseSeen) S().PointerSeen();
     S().mouseSeen = true;
 }
 void SetMouseButton(int button, bool held) { SetKey(MouseKey(button), held); }
+void WakeOnPointer(System* system, SystemPhase phase) { S().pointerWakes.emplace_back(system, phase); }
+
 void AddMouseScroll(const Vector2& delta) {
-    if (ValidPoint(delta)) (Runtime::Get().InFrame() ? S().scroll : S().pendingScroll) += delta;
+    if (!ValidPoint(delta)) return;
+    (Runtime::Get().InFrame() ? S().scroll : S().pendingScroll) += delta;
+    S().Wake(SystemPhase::FrameStart);
 }
 
 }  // namespace engine::Input

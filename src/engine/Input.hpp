@@ -6,6 +6,7 @@
 // and the scripted driver write these in OnFrameStart after the input system (order -200) has
 // ended the previous frame's flags. Screen points have their origin at the bottom left, y up.
 #include "engine/Math.hpp"
+#include "engine/System.hpp"
 
 #include <functional>
 #include <string>
@@ -98,5 +99,9 @@ void SetMousePosition(const Vector2& position);
 void WarpMousePosition(const Vector2& position);
 void SetMouseButton(int button, bool held);
 void AddMouseScroll(const Vector2& delta);
+
+// A system whose hook reads pointers may sleep while there are none: it is woken in `phase`
+// when a touch begins or the mouse is first seen.
+void WakeOnPointer(System* system, SystemPhase phase);
 
 }  // namespace engine::Input

@@ -87,13 +87,14 @@ uint32_t GetMask(std::initializer_list<std::string> names) {
     for (auto& n : names) m |= Bit(NameToLayer(n));
     return m;
 }
+// The matrix is not in the project asset, so these skip the check that it was read.
 bool Collides(int a, int b) {
     if (!Valid(a) || !Valid(b)) return false;
-    return (S().matrix[a] >> b) & 1u;
+    return (Raw().matrix[a] >> b) & 1u;
 }
 void SetCollides(int a, int b, bool collide) {
     if (!Valid(a) || !Valid(b)) return;
-    auto& m = S().matrix;
+    auto& m = Raw().matrix;
     if (collide) {
         m[a] |= 1u << b;
         m[b] |= 1u << a;
@@ -102,7 +103,7 @@ void SetCollides(int a, int b, bool collide) {
         m[b] &= ~(1u << a);
     }
 }
-uint32_t CollisionMask(int layer) { return Valid(layer) ? S().matrix[layer] : 0u; }
+uint32_t CollisionMask(int layer) { return Valid(layer) ? Raw().matrix[layer] : 0u; }
 void Reset() { Raw().Reset(); }
 
 }  // namespace Layers

@@ -14,48 +14,99 @@ namespace engine {
 // Sums of frame steps drift; a wait due within this margin is due.
 static constexpr double kTimeEpsilon = 1e-7;
 
-// A phase walks its list as it was when the phase began. The lists are copied only when a
-// system is added or removed while a phase walks them.
-template <class F>
-void Runtime::ForSystems(SystemPhase phase, F&& f) {
-    const auto p = static_cast<size_t>(phase);
-    const uint64_t generation = systemsGeneration_;
-    const std::vector<System*>* list = &phaseSystems_[p];
-    ++walkingSystems_;
-    for (size_t i = 0; i < list->size(); ++i) {
-        f((*list)[i]);
-        if (systemsGeneration_ != generation && list == &phaseSystems_[p])
-            for (auto& [g, old] : retiredSystems_)
-                if (g == generation) list = &old[p];
-    }
-    if (--walkingSystems_ == 0 && !retiredSystems_.empty()) retiredSystems_.clear();
+Runtime& Runtime::Make() {
+    static Runtime runtime;
+    instance_.store(&runtime, std::memory_order_release);
+    return runtime;
 }
 
-void Runtime::ChangeSystems() {
-    if (walkingSystems_ > 0) retiredSystems_.emplace_back(systemsGeneration_, phaseSystems_);
-    ++systemsGeneration_;
+// A phase walks the systems it had when it began: one added or removed meanwhile changes the
+// next walk (the list is copied for this one only then). One that sleeps or wakes meanwhile
+// is skipped or called in this walk as its place in the order says, as if it had done nothing
+// while asleep.
+template <class F>
+void Runtime::ForSystems(SystemPhase phase, F&& f) {
+    PhaseList& pl = phases_[static_cast<size_t>(phase)];
+    if (pl.systems.empty()) return;
+    const uint64_t generation = pl.generation;
+    uint64_t wakes = pl.wakes;
+    const std::vector<System*>* list = &pl.systems;
+    ++pl.walking;
+    for (size_t i = 0; i < list->size(); ++i) {
+        System* s = (*list)[i];
+        f(s);
+        if (list != &pl.systems || (pl.generation == generation && pl.wakes == wakes)) continue;
+        if (pl.generation != generation)
+            for (auto& [g, old] : pl.retired)
+                if (g == generation) list = &old;
+        wakes = pl.wakes;
+        // Go on after the one just called.
+        size_t next = 0;
+        while (next < list->size() && !s->Before(*(*list)[next])) ++next;
+        i = next - 1;
+    }
+    if (--pl.walking == 0 && !pl.retired.empty()) pl.retired.clear();
+}
+
+void Runtime::ChangeSystems(uint32_t phases, bool wakes) {
+    for (size_t p = 0; p < phases_.size(); ++p) {
+        if (!(phases & (1u << p))) continue;
+        PhaseList& pl = phases_[p];
+        if (wakes) {
+            ++pl.wakes;
+        } else {
+            if (pl.walking > 0) pl.retired.emplace_back(pl.generation, pl.systems);
+            ++pl.generation;
+        }
+        BuildPhaseList(p);
+    }
+}
+
+void Runtime::BuildPhaseList(size_t phase) {
+    auto& list = phases_[phase].systems;
+    list.clear();
+    const uint32_t bit = 1u << phase;
+    for (auto& [s, ph] : systems_)
+        if ((ph & bit) && !(s->asleep_ & bit)) list.push_back(s);
 }
 
 void Runtime::AddSystem(System* system, uint32_t phases) {
     for (auto& [s, ph] : systems_)
         if (s == system) return;
-    ChangeSystems();
+    system->order_ = system->Order();
+    system->seq_ = ++systemsAdded_;
     systems_.emplace_back(system, phases);
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a.first->Order() < b.first->Order(); });
-    for (size_t p = 0; p < phaseSystems_.size(); ++p) {
-        phaseSystems_[p].clear();
-        for (auto& [s, ph] : systems_)
-            if (ph & (1u << p)) phaseSystems_[p].push_back(s);
-    }
+    ChangeSystems(phases, false);
 }
 
 void Runtime::RemoveSystem(System* system) {
     auto it = std::find_if(systems_.begin(), systems_.end(), [&](const auto& e) { return e.first == system; });
     if (it == systems_.end()) return;
-    ChangeSystems();
+    const uint32_t phases = it->second;
     systems_.erase(it);
-    for (auto& list : phaseSystems_) std::erase(list, system);
+    ChangeSystems(phases, false);
+}
+
+void Runtime::SetSystemAsleep(System* system, uint32_t bits, bool asleep) {
+    system->asleep_ = asleep ? system->asleep_ | bits : system->asleep_ & ~bits;
+    for (auto& [s, ph] : systems_)
+        if (s == system) {
+            if (ph & bits) ChangeSystems(ph & bits, true);
+            return;
+        }
+}
+
+void System::SetAsleep(uint32_t bits, bool asleep) { Runtime::Get().SetSystemAsleep(this, bits, asleep); }
+
+void System::WakeOnAdd(TypeInfo& type, SystemPhase phase) {
+    for (auto& [s, bits] : type.wakeOnAdd)
+        if (s == this) {
+            bits |= PhaseBit(phase);
+            return;
+        }
+    type.wakeOnAdd.emplace_back(this, PhaseBit(phase));
 }
 
 // ---------------------------------------------------------------- objects
@@ -88,6 +139,8 @@ void Runtime::OnComponentAdded(Component* c) {
         auto* mt = const_cast<TypeInfo*>(t);
         mt->instances.push_back(c);
         mt->liveInstances++;
+        for (auto& [s, bits] : mt->wakeOnAdd)
+            if (s->asleep_ & bits) SetSystemAsleep(s, bits, false);
     }
     if (type.hooks & kHookUpdate) updaters_.push_back(c);
     if (type.hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
@@ -589,6 +642,7 @@ void Runtime::Frame(double realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     inFrame_ = true;
     MainThreadQueue::Drain();
+    ++framesBegun_;
     ForSystems(SystemPhase::FrameStart, [](System* s) { s->OnFrameStart(); });
 
     time.frameCount++;

@@ -5,6 +5,7 @@
 #include "engine/System.hpp"
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -33,9 +34,11 @@ struct RuntimeConfig {
 
 class Runtime {
 public:
+    // Called everywhere (time, input, every module): a load and a test once it exists.
     static Runtime& Get() {
-        static Runtime runtime;
-        return runtime;
+        if (Runtime* r = instance_.load(std::memory_order_acquire)) [[likely]]
+            return *r;
+        return Make();
     }
 
     void Configure(const RuntimeConfig& config) { config_ = config; }
@@ -69,6 +72,9 @@ public:
     std::vector<GameObject*> RootObjects() const;
     size_t ObjectCount() const { return objects_.size(); }
     bool InFrame() const { return inFrame_; }
+    // Frames begun since the process started (a reset does not go back), counted right
+    // before the frame's first phase.
+    uint64_t framesBegun() const { return framesBegun_; }
     // Grows whenever a component with collision or trigger hooks is added or freed (physics caches who listens).
     uint64_t listenerChanges() const { return listenerChanges_; }
 
@@ -123,6 +129,11 @@ public:
 
 private:
     Runtime() = default;
+    static Runtime& Make();
+    static inline std::atomic<Runtime*> instance_{nullptr};
+    friend class System;
+    void SetSystemAsleep(System* system, uint32_t bits, bool asleep);
+    void BuildPhaseList(size_t phase);
     void RunPendingStarts();
     void RunFixedSteps();
     void ResumeRoutines(WaitKind phase);
@@ -139,19 +150,25 @@ private:
     void DestroyComponentNow(Component* c);
     template <class F>
     void ForSystems(SystemPhase phase, F&& f);
-    void ChangeSystems();
+    void ChangeSystems(uint32_t phases, bool wakes);
 
     RuntimeConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, pendingStarts_;
     bool listsDirty_ = false;
-    using PhaseLists = std::array<std::vector<System*>, static_cast<size_t>(SystemPhase::Count)>;
     std::vector<std::pair<System*, uint32_t>> systems_;  // by order, with their phases
-    PhaseLists phaseSystems_;
-    // Lists as they were when a phase still walking them began (see ForSystems).
-    uint64_t systemsGeneration_ = 0;
-    int walkingSystems_ = 0;
-    std::deque<std::pair<uint64_t, PhaseLists>> retiredSystems_;
+    // A phase's awake systems, in order. A list changed while the phase walks it is first
+    // kept as it was, for that walk (see ForSystems).
+    struct PhaseList {
+        std::vector<System*> systems;
+        uint64_t generation = 0;  // grows when a system is added or removed
+        uint64_t wakes = 0;       // grows when one sleeps or wakes
+        int walking = 0;
+        std::deque<std::pair<uint64_t, std::vector<System*>>> retired;
+    };
+    std::array<PhaseList, static_cast<size_t>(SystemPhase::Count)> phases_;
+    uint64_t framesBegun_ = 0;
+    uint64_t systemsAdded_ = 0;
 
     struct DelayedDestroy {
         Ref<Object> target;

@@ -67,6 +67,10 @@ public:
     SceneLoader() { Runtime::Get().AddSystem(this); }
     int Order() const override { return -90; }
     void OnFrameStart() override {
+        if (loads_.empty()) {
+            Sleep(SystemPhase::FrameStart);  // woken by the next load
+            return;
+        }
         // One activation per frame, in the order asked for.
         for (size_t i = 0; i < loads_.size(); ++i) {
             auto& l = loads_[i];
@@ -127,6 +131,7 @@ AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     AsyncSceneLoad* raw = op.get();
     op->worker = std::thread([raw, name] { raw->json = Assets::SceneJson(name); });
     Loader().loads_.push_back(op);
+    Loader().Wake(SystemPhase::FrameStart);
     return op;
 }
 

@@ -7,6 +7,9 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Runtime;
+struct TypeInfo;
+enum class SystemPhase : int;
 
 class System {
 public:
@@ -22,6 +25,25 @@ public:
     virtual void OnComponentDisabled(Component*) {}  // disabled or about to be destroyed
     virtual void OnComponentDestroyed(Component*) {}  // just before it is freed
     virtual void OnReset() {}             // the runtime is torn down (tests)
+
+    // A system with nothing to do in a phase sleeps there: the phase skips it (at no cost)
+    // until something gives it work and wakes it. Added systems are awake. Reset never sleeps.
+    void Sleep(SystemPhase phase);
+    void Wake(SystemPhase phase);
+    bool Asleep(SystemPhase phase) const { return (asleep_ & PhaseBit(phase)) != 0; }
+    // Woken in `phase` whenever a component of `type` (or one derived from it) is added, so a
+    // hook that walks those components may sleep while none exists.
+    void WakeOnAdd(TypeInfo& type, SystemPhase phase);
+
+private:
+    friend class Runtime;
+    static constexpr uint32_t PhaseBit(SystemPhase phase) { return 1u << static_cast<int>(phase); }
+    void SetAsleep(uint32_t bits, bool asleep);
+    uint32_t asleep_ = 0;
+    // Place in the frame: by Order(), then by when it was added.
+    int order_ = 0;
+    uint64_t seq_ = 0;
+    bool Before(const System& o) const { return order_ != o.order_ ? order_ < o.order_ : seq_ < o.seq_; }
 };
 
 // The hooks of a system, each a phase of the frame; a phase calls only the systems that
@@ -31,6 +53,13 @@ enum class SystemPhase : int {
     ComponentDisabled, ComponentDestroyed, Reset, Count
 };
 inline constexpr uint32_t kAllSystemPhases = (1u << static_cast<int>(SystemPhase::Count)) - 1;
+
+inline void System::Sleep(SystemPhase phase) {
+    if (phase != SystemPhase::Reset && !(asleep_ & PhaseBit(phase))) SetAsleep(PhaseBit(phase), true);
+}
+inline void System::Wake(SystemPhase phase) {
+    if (asleep_ & PhaseBit(phase)) SetAsleep(PhaseBit(phase), false);
+}
 
 template <class S>
 constexpr uint32_t SystemPhases() {

@@ -109,8 +109,24 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (parent_) {
+        SetPosition(p);
+        SetRotation(q);
+        return;
+    }
+    // A root: both at once, one move.
+    localPosition_ = p;
+    float len = glm::length(q);
+    if (len > 1e-6f && std::isfinite(len)) localRotation_ = q / len;  // a degenerate one keeps the old
+    Touch();
+}
+
+void Transform::SetPositionAndRotationHeld(const Vector3& p, const Quaternion& q) {
+    bool quiet = watch_ == kWatched;
+    for (size_t i = 0; quiet && i < children_.size(); ++i) quiet = !children_[i]->watched();
+    if (quiet) watch_ = 0;
+    SetPositionAndRotation(p, q);
+    if (quiet) watch_ = kWatched;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {

@@ -78,6 +78,10 @@ public:
     static void TakeMoved(std::vector<Transform*>& out);
     static bool AnyMoved();
     bool watched() const { return watch_ & kWatched; }
+    // The watcher writing back a pose it already holds (a body after the step): a move like
+    // SetPositionAndRotation that leaves this transform out of the queue when nothing below
+    // it is watched (a watched child still has to be walked to).
+    void SetPositionAndRotationHeld(const Vector3& position, const Quaternion& rotation);
     ~Transform() override;
 
 private:

@@ -61,6 +61,8 @@ struct FieldInfo {
     std::function<void(const void* self, nlohmann::json& out, const WriteContext& ctx)> write;
 };
 
+class System;
+
 struct MethodInfo {
     std::string name;
     std::function<void(Component* self, const Value& arg)> call;
@@ -79,6 +81,8 @@ struct TypeInfo {
     // Live components of this type and of every type derived from it, in creation order.
     std::vector<Component*> instances;
     size_t liveInstances = 0;
+    // Systems (with phase bits) that sleep while no instance exists: woken when one is added.
+    std::vector<std::pair<System*, uint32_t>> wakeOnAdd;
 
     bool IsA(const TypeInfo& other) const {
         for (const TypeInfo* t = this; t; t = t->base)

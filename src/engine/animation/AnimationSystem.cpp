@@ -12,6 +12,8 @@ AnimationSystem& AnimationSystem::Ensure() {
     static AnimationSystem* system = [] {
         static AnimationSystem s;
         Runtime::Get().AddSystem(&s);
+        s.WakeOnAdd(Animator::StaticType(), SystemPhase::Animate);
+        s.WakeOnAdd(Animation::StaticType(), SystemPhase::Animate);
         return &s;
     }();
     return *system;
@@ -32,7 +34,12 @@ void ForLive(F&& f) {
 }
 }  // namespace
 
+// Asleep while no animator or clip player exists.
 void AnimationSystem::OnAnimate() {
+    if (Animator::StaticType().instances.empty() && Animation::StaticType().instances.empty()) {
+        Sleep(SystemPhase::Animate);
+        return;
+    }
     float dt = Time::deltaTime();
     float unscaled = Time::unscaledDeltaTime();
     ForLive<Animator>([&](Animator* a) { a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : dt); });

@@ -21,7 +21,9 @@ struct AudioSourceList {
         if (s->listed_) return;
         s->listed_ = true;
         Sounding().push_back(s);
+        Wake();
     }
+    static void Wake();
     static void Remove(AudioSource* s) {
         if (!s->listed_) return;
         s->listed_ = false;
@@ -49,7 +51,11 @@ class AudioSystem final : public System {
 public:
     AudioSystem() { Runtime::Get().AddSystem(this); }
 
-    void OnAfterUpdate() override { AudioSourceList::Advance(Time::deltaTime()); }
+    // Asleep while nothing sounds; a source that starts wakes it.
+    void OnAfterUpdate() override {
+        AudioSourceList::Advance(Time::deltaTime());
+        if (AudioSourceList::Sounding().empty()) Sleep(SystemPhase::AfterUpdate);
+    }
 
     void OnReset() override {
         AudioListener::pause = false;
@@ -68,6 +74,11 @@ AudioSystem& TheSystem() {
 }  // namespace
 
 void Ensure() { TheSystem(); }
+}  // namespace engine::AudioModule
+
+void engine::AudioSourceList::Wake() { AudioModule::TheSystem().Wake(SystemPhase::AfterUpdate); }
+
+namespace engine::AudioModule {
 void AddSounding(AudioSource* source) { AudioSourceList::Add(source); }
 void RemoveSounding(AudioSource* source) { AudioSourceList::Remove(source); }
 

@@ -14,7 +14,10 @@ class CameraSystem final : public System {
 public:
     // After other late work of the phase (game rigs that set priorities in LateUpdate run before).
     int Order() const override { return 100; }
-    void OnAfterLateUpdate() override { CameraBrain::UpdateAllBrains(); }
+    void OnAfterLateUpdate() override {
+        if (CameraBrain::StaticType().instances.empty()) Sleep(SystemPhase::AfterLateUpdate);
+        else CameraBrain::UpdateAllBrains();
+    }
     void OnReset() override {
         CameraAxisProvider::Clear();
         CameraImpulseManager::Clear();
@@ -28,6 +31,7 @@ void EnsureCameraSystem() {
     static CameraSystem* system = [] {
         static CameraSystem s;
         Runtime::Get().AddSystem(&s);
+        s.WakeOnAdd(CameraBrain::StaticType(), SystemPhase::AfterLateUpdate);
         return &s;
     }();
     (void)system;

@@ -19,7 +19,7 @@ State& S() {
 }
 
 GuiItem& Next() {
-    RenderModule::Ensure();
+    RenderModule::GuiTouched();
     State& s = S();
     if (s.count == static_cast<int>(s.items.size())) s.items.emplace_back();
     GuiItem& item = s.items[static_cast<size_t>(s.count++)];
@@ -33,8 +33,14 @@ GuiItem& Next() {
 
 }  // namespace
 
-Color& color() { return S().color; }
-int& depth() { return S().depth; }
+Color& color() {
+    RenderModule::GuiTouched();
+    return S().color;
+}
+int& depth() {
+    RenderModule::GuiTouched();
+    return S().depth;
+}
 
 void Label(const Rect& rect, std::string_view text) {
     GuiItem& item = Next();

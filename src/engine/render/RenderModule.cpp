@@ -20,13 +20,27 @@ namespace {
 
 class RenderSystem final : public System {
 public:
-    RenderSystem() { Runtime::Get().AddSystem(this); }
+    RenderSystem() {
+        Runtime::Get().AddSystem(this);
+        WakeOnAdd(ParticleSystem::StaticType(), SystemPhase::AfterUpdate);
+        WakeOnAdd(TrailRenderer::StaticType(), SystemPhase::AfterLateUpdate);
+        WakeOnAdd(LODGroup::StaticType(), SystemPhase::AfterLateUpdate);
+    }
     // After the camera brain, so level of detail sees this frame's camera.
     int Order() const override { return 50; }
 
-    void OnFrameStart() override { GUI::Clear(); }
+    // Drawing touched since the last clear wakes this (see GuiTouched).
+    void OnFrameStart() override {
+        GUI::Clear();
+        Sleep(SystemPhase::FrameStart);
+    }
 
+    // Each hook sleeps while no component it walks exists; adding one wakes it.
     void OnAfterUpdate() override {
+        if (ParticleSystem::StaticType().instances.empty()) {
+            Sleep(SystemPhase::AfterUpdate);
+            return;
+        }
         float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
         auto& list = ParticleSystem::StaticType().instances;
         // Indexed: collision hooks may add systems while we walk.
@@ -38,6 +52,12 @@ public:
     }
 
     void OnAfterLateUpdate() override {
+        if (!guiTypesKnown_) FindGuiTypes();
+        if (TrailRenderer::StaticType().instances.empty() && LODGroup::StaticType().instances.empty() &&
+            std::all_of(guiTypes_.begin(), guiTypes_.end(), [](TypeInfo* t) { return t->instances.empty(); })) {
+            Sleep(SystemPhase::AfterLateUpdate);
+            return;
+        }
         auto& trails = TrailRenderer::StaticType().instances;
         for (size_t i = 0; i < trails.size(); ++i) {
             auto* t = static_cast<TrailRenderer*>(trails[i]);
@@ -68,13 +88,16 @@ public:
 
 private:
     // Component types that register "OnGUI" draw once a frame, in creation order.
+    // Types register at start-up, so the list is made once.
+    void FindGuiTypes() {
+        guiTypesKnown_ = true;
+        for (TypeInfo* t : TypeRegistry::All())
+            if (t->isComponent && t->FindMethod("OnGUI")) {
+                guiTypes_.push_back(t);
+                WakeOnAdd(*t, SystemPhase::AfterLateUpdate);
+            }
+    }
     void CallOnGUI() {
-        // Types register at start-up, so the list is made once.
-        if (!guiTypesKnown_) {
-            guiTypesKnown_ = true;
-            for (TypeInfo* t : TypeRegistry::All())
-                if (t->isComponent && t->FindMethod("OnGUI")) guiTypes_.push_back(t);
-        }
         for (TypeInfo* t : guiTypes_) {
             auto& list = t->instances;
             for (size_t i = 0; i < list.size(); ++i) {
@@ -101,5 +124,6 @@ RenderSystem& TheSystem() {
 }  // namespace
 
 void Ensure() { TheSystem(); }
+void GuiTouched() { TheSystem().Wake(SystemPhase::FrameStart); }
 
 }  // namespace engine::RenderModule

@@ -5,5 +5,7 @@ namespace engine::RenderModule {
 
 // Makes sure the module's frame hook is registered (called by its components).
 void Ensure();
+// Immediate-mode drawing was touched: the next frame start clears it.
+void GuiTouched();
 
 }  // namespace engine::RenderModule

@@ -21,7 +21,10 @@ class TimelineSystem final : public System {
 public:
     // After the animators, before LateUpdate, so rigs following a moved object see it this frame.
     int Order() const override { return 100; }
-    void OnAnimate() override { PlayableDirector::UpdateAllDirectors(); }
+    void OnAnimate() override {
+        if (PlayableDirector::StaticType().instances.empty()) Sleep(SystemPhase::Animate);
+        else PlayableDirector::UpdateAllDirectors();
+    }
     void OnReset() override { TimelineAsset::ClearCache(); }
 };
 
@@ -29,6 +32,7 @@ void EnsureTimelineSystem() {
     static TimelineSystem* system = [] {
         static TimelineSystem s;
         Runtime::Get().AddSystem(&s);
+        s.WakeOnAdd(PlayableDirector::StaticType(), SystemPhase::Animate);
         return &s;
     }();
     (void)system;

@@ -60,7 +60,11 @@ public:
         RegisterEnum<LoopType>({{"Restart", LoopType::Restart}, {"PingPong", LoopType::PingPong}});
         slots.reserve(64);
     }
-    void OnAfterUpdate() override { Tick(); }
+    // Asleep while no tween lives; a new one wakes it.
+    void OnAfterUpdate() override {
+        Tick();
+        if (freeSlots.size() == slots.size()) Sleep(SystemPhase::AfterUpdate);
+    }
     void OnReset() override {
         slots.clear();
         freeSlots.clear();
@@ -84,6 +88,7 @@ public:
         s = TweenState{};
         s.id = ++lastId;
         s.alive = true;
+        Wake(SystemPhase::AfterUpdate);
         s.kind = kind;
         s.createdTick = tick;
         if (target) {

@@ -59,6 +59,8 @@ class UiModule final : public System {
 public:
     UiModule() {
         Runtime::Get().AddSystem(this);
+        Input::WakeOnPointer(this, SystemPhase::FrameStart);
+        WakeOnAdd(Selectable::StaticType(), SystemPhase::AfterLateUpdate);
         Input::SetTapHandler([](const std::string& name) { return EventSystem::ClickObject(name); });
         pointers.reserve(16);
         canvases.reserve(16);
@@ -66,7 +68,12 @@ public:
     }
     int Order() const override { return 0; }
 
+    // Asleep without touches or a mouse; the first of either wakes it.
     void OnFrameStart() override {
+        if (Input::touchCount() == 0 && !Input::mousePresent()) {
+            Sleep(SystemPhase::FrameStart);
+            return;
+        }
         if (!processInput) return;
         for (int i = 0; i < Input::touchCount(); ++i) {
             Touch t = Input::GetTouch(i);
@@ -88,6 +95,10 @@ public:
 
     // Canvas groups and scripts change interactivity without telling: refresh the tints once a frame.
     void OnAfterLateUpdate() override {
+        if (Selectable::StaticType().instances.empty()) {
+            Sleep(SystemPhase::AfterLateUpdate);  // till one is added
+            return;
+        }
         for (Selectable* s : Selectable::Enabled())
             if (!s->IsDestroying()) s->ApplyTint();
     }

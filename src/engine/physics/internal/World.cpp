@@ -106,8 +106,22 @@ static void SnapFields(ColliderState* cs) {
     std::memcpy(cs->fieldCopy, begin, len);
 }
 
+// A few dozen bytes: compared word by word in line (a library call costs more than the compare).
 static bool FieldsUnchanged(const ColliderState* cs) {
-    return cs->fieldLen && cs->shape && std::memcmp(cs->fieldBytes, cs->fieldCopy, cs->fieldLen) == 0;
+    const size_t n = cs->fieldLen;
+    if (!n || !cs->shape) return false;
+    const unsigned char* a = cs->fieldBytes;
+    const unsigned char* b = cs->fieldCopy;
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        diff |= x ^ y;
+    }
+    for (; i < n; ++i) diff |= static_cast<uint64_t>(a[i] ^ b[i]);
+    return diff == 0;
 }
 
 struct WheelStepper {
@@ -239,6 +253,7 @@ World::World() = default;
 btDiscreteDynamicsWorld* World::dynamics() {
     if (impl_) return impl_->world.get();
     impl_ = std::make_unique<Impl>();
+    Wake(SystemPhase::FixedStep);
     auto& I = *impl_;
     I.config = std::make_unique<btDefaultCollisionConfiguration>();
     I.dispatcher = std::make_unique<btCollisionDispatcher>(I.config.get());
@@ -1427,7 +1442,10 @@ void WheelStepper::Grip(std::vector<Contact>& contacts, float dt) {
 // ---------------------------------------------------------------- the step
 
 void World::OnFixedStep() {
-    if (!impl_) return;
+    if (!impl_) {
+        Sleep(SystemPhase::FixedStep);  // till the world is made
+        return;
+    }
     auto& I = *impl_;
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
@@ -1514,7 +1532,8 @@ void World::WriteBackPoses() {
         }
         const Quaternion R = b->writtenRotation;
         Transform* t = b->transform;
-        t->SetPositionAndRotation(FromBt(tr.getOrigin()) - R * b->com, R);
+        // Bullet holds this pose already: the next sync need not look at this transform.
+        t->SetPositionAndRotationHeld(FromBt(tr.getOrigin()) - R * b->com, R);
         b->poseVersion = t->WorldPoseVersion();
         for (ColliderState* cs : b->shapes)
             cs->poseVersion = cs->transform == t ? b->poseVersion : cs->transform->WorldPoseVersion();
