@@ -1,9 +1,10 @@
 // Cost per frame of the enemies' close-combat logic alone (decisions, probes, movement requests
 // and the physics-step hand-over) with 10, 20 and 40 enemies fighting around the player. The
-// frame itself (physics, animation) runs outside the timing. The cost should grow linearly:
-// compare "perEnemy" across the three cases. "walking" is the share of enemies walking after
-// their update (they run the wall and cliff probes besides the ground one): it grows with the
-// count, as more of them hold their distance or wait outside the attack slots.
+// frame itself (physics, animation) runs outside the timing. Each case times the same span of
+// game time (the crowd's first 50 seconds), repeated in a shuffled order so that the machine's
+// load falls on all three alike; the medians give the growth from 10 to 40, which should stay
+// linear (at most 4.4 times). "walking" is the share of enemies walking after their update
+// (walkers probe for walls and drops besides the ground).
 #include "core/GameObjectsContainer.hpp"
 #include "core/GameStateController.hpp"
 #include "core/InputsHandler.hpp"
@@ -20,11 +21,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace engine;
 
-static void BM_EnemyLogicPerFrame(benchmark::State& state) {
+namespace {
+
+constexpr int kFrames = 3000;
+
+void BM_EnemyLogicPerFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     Runtime::Get().Reset();
     EnemyManager::Clear();
@@ -72,6 +80,49 @@ static void BM_EnemyLogicPerFrame(benchmark::State& state) {
     EnemyManager::Clear();
     Runtime::Get().Reset();
 }
-BENCHMARK(BM_EnemyLogicPerFrame)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyLogicPerFrame)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Iterations(kFrames)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// The console report, and the medians' growth from the first case to the last.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median") medians_[static_cast<int>(run.counters.at("enemies").value)] =
+                                                     run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (medians_.size() < 2) return;
+        const auto first = *medians_.begin(), last = *medians_.rbegin();
+        std::printf("growth %d -> %d enemies: %.2fx the cost per frame (linear: %.1fx, at most %.1fx)\n", first.first,
+                    last.first, last.second / first.second, static_cast<double>(last.first) / first.first,
+                    1.1 * last.first / first.first);
+    }
+
+private:
+    std::map<int, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Shuffled repetitions unless asked otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -126,6 +126,12 @@ RANGE EnemyAI::GetDistanceToTarget(engine::GameObject* t) {
 
 void EnemyAI::Update() {
     IsGrounded();
+    groundProbeLive_ = true;
+    DecisionStep();
+    groundProbeLive_ = false;
+}
+
+void EnemyAI::DecisionStep() {
     doWalkOnWayPoint = false;
     const float now = engine::Time::time();
     if (isWanderingBeforeNextAttack && now - lastWanderActionTimeInAttack > 0.3f) isWanderingBeforeNextAttack = false;

@@ -49,6 +49,8 @@ public:
     void FixedUpdate() override { OnFixedUpdate(); }
 
 private:
+    // All of the frame's decision after the ground probe.
+    void DecisionStep();
     // The tail shared by both decisions: hold the tactic's distance.
     void HoldDistance();
     // Steps 2 and 3 shared by both decisions; true when they handled the frame.

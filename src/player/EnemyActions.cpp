@@ -275,7 +275,13 @@ void EnemyActions::TurnToTargetDirection(const engine::Vector3& direction, bool 
     if (!doForcefully)
         next = glm::slerp(current, look,
                           engine::Mathf::Clamp01(rotationSpeed * 3.f * engine::Time::fixedDeltaTime()));
+    // The kept ground hits survive this enemy's own turn (GroundHitsHold checks its colliders).
+    const bool onlyOwnMoves = groundProbeLive_ && engine::Transform::GlobalPoseEpoch() == groundEpoch_;
     t->SetRotation(PlayerAdvanceController::YawOnly(next, current));
+    if (onlyOwnMoves && engine::Transform::GlobalPoseEpoch() != groundEpoch_) {
+        groundEpoch_ = engine::Transform::GlobalPoseEpoch();
+        turnedSinceGroundProbe_ = true;
+    }
 }
 
 void EnemyActions::TurnToTargetDirection(const engine::Transform* t, bool doForcefully) {
@@ -315,6 +321,11 @@ bool EnemyActions::WallSpotted() {
     engine::CapsuleCollider* c = capsule();
     Offset = engine::SafeNormalize(moveDirection) * lookaheadDistance;
     boxPosition = transform()->position() + (c ? c->center : engine::Vec3::zero) + Offset;
+    if (c && GroundHitsHold() && WallClearByGroundHits()) {
+        collidersHitting = 0;
+        wallspotted = false;
+        return false;
+    }
     collidersHitting = engine::Physics::OverlapSphereNonAlloc(boxPosition, c ? c->radius : 0.35f, hitCollidersWalls,
                                                               CollisionLayer, engine::QueryTriggerInteraction::Ignore);
     wallspotted = collidersHitting > 0;
@@ -327,6 +338,7 @@ bool EnemyActions::PitfallSpotted() {
     const float reach = (c ? c->radius : 0.35f) + lookaheadDistance;
     const engine::Vector3 from = transform()->position() + engine::Vec3::up * 0.3f +
                                  engine::Vec3::right * (reach * engine::SafeNormalize(moveDirection).x);
+    if (GroundHitsHold() && FloorUnderRayByGroundHits(from)) return cliffSpotted = false;
     cliffSpotted = !engine::Physics::Raycast(from, -engine::Vec3::up, 1.f, CollisionLayer,
                                              engine::QueryTriggerInteraction::Ignore);
     return cliffSpotted;
@@ -337,9 +349,97 @@ bool EnemyActions::IsGrounded() {
     if (!c) return isGrounded = false;
     const engine::Bounds b = c->bounds();
     const engine::Vector3 bottom = b.center - engine::Vec3::up * (b.extents.y - 0.1f);
-    isGrounded = engine::Physics::CheckCapsule(b.center, bottom, c->radius, CollisionLayer,
-                                               engine::QueryTriggerInteraction::Ignore);
+    // The colliders themselves are kept for the wall and drop probes that follow.
+    groundHitCount_ = engine::Physics::OverlapCapsuleNonAlloc(b.center, bottom, c->radius, groundHits_, CollisionLayer,
+                                                             engine::QueryTriggerInteraction::Ignore);
+    groundTop_ = b.center;
+    groundBottom_ = bottom;
+    groundRadius_ = c->radius;
+    groundEpoch_ = engine::Transform::GlobalPoseEpoch();
+    turnedSinceGroundProbe_ = false;
+    ownCollidersOnGround_ = -1;
+    groundHitBoundsKnown_ = false;
+    isGrounded = groundHitCount_ > 0;
     return isGrounded;
+}
+
+namespace {
+
+// Some enabled collider of this hierarchy is on a layer of the mask.
+bool CollidersOnLayers(const engine::Transform* t, uint32_t mask, const engine::TypeInfo* colliderType) {
+    const engine::GameObject* o = t->gameObject();
+    if (mask & (1u << o->layer))
+        for (const auto& comp : o->components()) {
+            const engine::TypeInfo* type = &comp->GetType();
+            while (type && type != colliderType) type = type->base;
+            if (type && comp->isActiveAndEnabled()) return true;
+        }
+    for (int i = 0, n = t->childCount(); i < n; ++i)
+        if (CollidersOnLayers(t->GetChild(i), mask, colliderType)) return true;
+    return false;
+}
+
+float DistanceToSegment(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
+    const engine::Vector3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.f ? engine::Mathf::Clamp01(glm::dot(p - a, ab) / len2) : 0.f;
+    return glm::length(p - (a + ab * t));
+}
+
+// Shapes the physics world may round out (collision margins) stay this far apart to count.
+constexpr float kProbeSlack = 0.05f;
+
+}  // namespace
+
+bool EnemyActions::GroundHitsHold() {
+    if (!groundProbeLive_ || groundHitCount_ >= static_cast<int>(groundHits_.size())) return false;
+    if (engine::Transform::GlobalPoseEpoch() != groundEpoch_) return false;
+    // Own turns are the only moves since the probe: they matter only if this enemy's own
+    // colliders count as ground.
+    if (!turnedSinceGroundProbe_) return true;
+    if (ownCollidersOnGround_ < 0)
+        ownCollidersOnGround_ = CollidersOnLayers(transform(), CollisionLayer, &engine::Collider::StaticType());
+    return ownCollidersOnGround_ == 0;
+}
+
+const std::array<engine::Bounds, 8>& EnemyActions::GroundHitBounds() {
+    if (!groundHitBoundsKnown_)
+        for (int i = 0; i < groundHitCount_; ++i) groundHitBounds_[i] = groundHits_[i]->bounds();
+    groundHitBoundsKnown_ = true;
+    return groundHitBounds_;
+}
+
+bool EnemyActions::WallClearByGroundHits() {
+    const engine::CapsuleCollider* c = capsule_.get();
+    if (!c || c->radius > groundRadius_) return false;
+    // The sphere inside the ground capsule: whatever touches it is among the kept colliders.
+    if (DistanceToSegment(boxPosition, groundTop_, groundBottom_) > 1e-4f) return false;
+    const engine::Vector3 reach(c->radius + kProbeSlack);
+    const engine::Bounds around(boxPosition, reach * 2.f);
+    const auto& boxes = GroundHitBounds();
+    for (int i = 0; i < groundHitCount_; ++i)
+        if (boxes[i].Intersects(around)) return false;
+    return true;
+}
+
+bool EnemyActions::FloorUnderRayByGroundHits(const engine::Vector3& from) {
+    // A world-aligned box whose top the one-metre ray certainly crosses: the ray hits.
+    for (int i = 0; i < groundHitCount_; ++i) {
+        const engine::Collider* hit = groundHits_[i];
+        if (hit->Shape().kind != engine::ColliderShape::Kind::Box) continue;
+        const engine::Matrix4 m = hit->transform()->localToWorldMatrix();
+        bool aligned = true;
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                if (row != col && std::abs(m[col][row]) > 1e-6f) aligned = false;
+        if (!aligned) continue;
+        const engine::Bounds& b = GroundHitBounds()[i];
+        const engine::Vector3 lo = b.min(), hi = b.max();
+        if (from.x > lo.x + kProbeSlack && from.x < hi.x - kProbeSlack && from.z > lo.z + kProbeSlack &&
+            from.z < hi.z - kProbeSlack && from.y > hi.y + kProbeSlack && from.y - 1.f < hi.y - kProbeSlack)
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- attacks

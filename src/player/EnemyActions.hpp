@@ -6,6 +6,7 @@
 //
 // Every movement operation only records a velocity; the physics step applies it. The unit
 // state lives here until the character brain keeps it.
+#include "engine/Bounds.hpp"
 #include "engine/Event.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
@@ -215,7 +216,31 @@ protected:
     BaseValues base_{};
     void KeepBaseValues();
 
+    // The ground probe's colliders, kept for the wall and drop probes of the same decision
+    // step: on open ground these need no search of their own. Live only while the decision
+    // step runs (nothing else moves then) and nothing but this enemy's own turn has moved.
+    bool groundProbeLive_ = false;
+
 private:
+    std::array<engine::Collider*, 8> groundHits_{};
+    int groundHitCount_ = 0;
+    // Their world boxes, worked out once a step when first needed.
+    std::array<engine::Bounds, 8> groundHitBounds_{};
+    bool groundHitBoundsKnown_ = false;
+    const std::array<engine::Bounds, 8>& GroundHitBounds();
+    engine::Vector3 groundTop_{0, 0, 0}, groundBottom_{0, 0, 0};
+    float groundRadius_ = 0.f;
+    uint64_t groundEpoch_ = 0;
+    // This enemy turned since the probe; whether its own colliders count as ground (-1: not asked).
+    bool turnedSinceGroundProbe_ = false;
+    int ownCollidersOnGround_ = -1;
+    // The kept colliders answer for the world now: same moves, full buffer, own colliders apart.
+    bool GroundHitsHold();
+    // Answers the wall probe from the kept colliders when its sphere lies inside the ground
+    // capsule and none of them comes near it; false when the search must run.
+    bool WallClearByGroundHits();
+    // Answers the drop probe when a kept collider certainly lies under the ray.
+    bool FloorUnderRayByGroundHits(const engine::Vector3& from);
     bool partsLooked_ = false;
     engine::Ref<AICharacterScriptsContainer> registry_;
     engine::Ref<UnitAnimator> animator_;

@@ -4,9 +4,13 @@
 #include "OnFootTestSupport.hpp"
 #include "player/EnemyAI.hpp"
 #include "player/EnemyManager.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "population/AIAdvanceController.hpp"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace onfoot;
 
@@ -203,4 +207,101 @@ TEST_F(EnemyAITest, JitterIsDrawnFromTheDesignersValuesOnEveryReuse) {
         // The bands move together.
         EXPECT_NEAR(enemy->farRangeDistance - enemy->closeRangeDistance, 2.5f, 1e-4f);
     }
+}
+
+// The wall and drop probes of a walking step answer from the ground probe's colliders where
+// they can; whatever the scene, their answers are those of their own searches at the same place.
+TEST_F(EnemyAITest, WalkingProbesAnswerAsTheirOwnSearches) {
+    struct Block {
+        engine::Vector3 at, scale;
+        float yaw;
+        bool late;  // added after the enemy settled, as a wall that has just come up
+    };
+    struct Case {
+        const char* name;
+        float floor;  // height the enemy stands at
+        std::vector<Block> blocks;
+        bool ownCollider;  // a collider of the enemy's own on a ground layer, inside its probes
+        bool stops;        // a wall or a drop ahead: it stands and backs off
+    };
+    std::vector<Block> tiles;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            tiles.push_back({{4.55f + 0.3f * i, 0.1f, -0.45f + 0.3f * j}, {0.3f, 0.2f, 0.3f}, 0, false});
+    const Case cases[] = {
+        {"open ground", 0, {}, false, false},
+        {"wall touching the sphere", 0, {{{4.6f, 1, 0}, {0.3f, 2, 2}, 0, true}}, false, true},
+        {"wall just clear of it", 0, {{{4.525f, 1, 0}, {0.15f, 2, 2}, 0, true}}, false, false},
+        {"drop at the platform's edge", 2, {{{9.9f, 1.5f, 0}, {10.2f, 1, 4}, 0, false}}, false, true},
+        {"turned platform", 2, {{{5, 1.5f, 0}, {4, 1, 4}, 30, false}}, false, false},
+        {"floor of many tiles", 0.2f, tiles, false, false},
+        {"own collider on a ground layer", 0, {}, true, true},
+    };
+    struct Placed {
+        EnemyAI* ai;
+        const Case* c;
+        float z;
+    };
+    std::vector<Placed> placed;
+    for (const Case& c : cases) {
+        const float z = 12.f * static_cast<float>(placed.size());
+        for (const Block& b : c.blocks)
+            if (!b.late) Box("Block", b.at + engine::Vector3(0, 0, z), b.scale)
+                             ->transform()
+                             ->SetRotation(engine::Quaternion(glm::radians(engine::Vector3(0, b.yaw, 0))));
+        engine::GameObject* e = SpawnAt("CombatEnemy", {5, c.floor, z}, 270);
+        e->GetComponent<AIAdvanceController>()->SetEnabled(false);
+        auto* ai = e->GetComponent<EnemyAI>();
+        ai->randomizeValues = false;
+        ai->Init();
+        engine::GameObject* mark = engine::Runtime::Get().CreateObject("Mark");
+        mark->transform()->SetPosition({0, c.floor, z});
+        ai->target = mark;
+        ai->enableAI = true;
+        ai->targetSpotted = true;
+        ai->enemyTactic = ENEMYTACTIC::ENGAGE;
+        // Its steps are taken below, one at a time.
+        ai->SetEnabled(false);
+        placed.push_back({ai, &c, z});
+    }
+    Frames(3);
+    for (const Placed& p : placed) {
+        for (const Block& b : p.c->blocks)
+            if (b.late) Box("Wall", b.at + engine::Vector3(0, 0, p.z), b.scale);
+        if (p.c->ownCollider) {
+            engine::GameObject* part = engine::Runtime::Get().CreateObject("Pad");
+            part->transform()->SetParent(p.ai->transform(), false);
+            part->transform()->SetLocalPosition({0, 0.9f, 0});
+            part->transform()->SetLocalScale(engine::Vector3(0.2f));
+            part->AddComponent<engine::BoxCollider>();
+        }
+    }
+    // A wall beside the first enemy, switched on only after its step.
+    engine::GameObject* late = Box("Wall", placed[0].ai->transform()->position() + engine::Vector3(0, 0.9f, 0),
+                                   {0.2f, 0.2f, 0.2f});
+    late->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    std::array<engine::Collider*, 10> found{};
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.c->name);
+        EnemyAI* ai = p.ai;
+        ai->Update();
+        EXPECT_TRUE(ai->isGrounded);
+        EXPECT_EQ(ai->enemyState, UNITSTATE::WALK);
+        EXPECT_EQ(ai->isWanderingBeforeNextAttack, p.c->stops);
+        // The last probe's place, searched afresh.
+        const bool wall = engine::Physics::OverlapSphereNonAlloc(ai->boxPosition, 0.35f, found, ai->CollisionLayer,
+                                                                 engine::QueryTriggerInteraction::Ignore) > 0;
+        EXPECT_EQ(ai->wallspotted, wall);
+        if (!wall) {
+            const engine::Vector3 from = ai->transform()->position() + engine::Vec3::up * 0.3f +
+                                         engine::Vec3::right * (0.35f * engine::SafeNormalize(ai->moveDirection).x);
+            EXPECT_EQ(ai->cliffSpotted, !engine::Physics::Raycast(from, -engine::Vec3::up, 1.f, ai->CollisionLayer,
+                                                                  engine::QueryTriggerInteraction::Ignore));
+        }
+    }
+    // Outside its step the enemy searches: a wall that comes up since is seen at once.
+    placed[0].ai->Update();
+    late->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+    placed[0].ai->MoveLeft();
+    EXPECT_TRUE(placed[0].ai->wallspotted);
 }
