@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -92,6 +93,7 @@ BENCHMARK(BM_EnemyLogicPerFrame)
 // The console report, and the medians' growth from the first case to the last.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
+    explicit GrowthReporter(OutputOptions options) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.aggregate_name == "median") medians_[static_cast<int>(run.counters.at("enemies").value)] =
@@ -121,7 +123,8 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    GrowthReporter reporter;
+    GrowthReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                   : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
