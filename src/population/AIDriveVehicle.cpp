@@ -2,6 +2,7 @@
 
 #include "core/AICharacterScriptsContainer.hpp"
 #include "core/AmbrelDebugExtensions.hpp"
+#include "core/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Routine.hpp"
@@ -108,13 +109,16 @@ void AIDriveVehicle::Update() {
     }
     if (LayerTime() >= 1.f && !outReported_) {
         outReported_ = true;
-        // TODO(population): the brain wakes its senses (a pedestrian runs away, gangsters and police turn
-        // on the player), and changing the behaviour switches this seat off; until then the seat lets
-        // go of the driver itself.
         PlayerReport::NoteAbout("driver got out", gameObject());
         isGettingKickOutOfVehicle = false;
         watchingWalk_ = true;
         outAt_ = self->position();
+        // Out: a pedestrian runs off on foot, gangsters and police turn on the player. A new
+        // behaviour switches this seat off; a driver whose brain is off walks away on the seat.
+        AICharacterScriptsContainer* registry = Registry();
+        PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+        if (AIAdvanceController* brain = registry ? registry->aIAdvanceController.get() : nullptr)
+            if (brain->isActiveAndEnabled()) brain->AwakeSenses(false, player ? player->gameObject() : nullptr);
     }
 }
 

@@ -256,6 +256,18 @@ void CreateAI::NotePopulation() {
         counts["totalKills"] = chase->totalKills;
         counts["policeVehicles"] = chase->policeVehiclesChasing;
         counts["policeMen"] = chase->policeMenChasing;
+        // How close the chase has come: the nearest live police car and police man.
+        const auto nearest = [&at](const std::vector<engine::Ref<engine::GameObject>>& list) {
+            float best = -1.f;
+            for (const auto& g : list)
+                if (!Gone(g) && g->activeInHierarchy()) {
+                    const float d = engine::Distance(at, g->transform()->position());
+                    if (best < 0.f || d < best) best = d;
+                }
+            return best;
+        };
+        if (const float d = nearest(chase->policeVehiclesInstancedList); d >= 0.f) counts["policeVehicleDistance"] = d;
+        if (const float d = nearest(chase->policeMenInstancedList); d >= 0.f) counts["policeManDistance"] = d;
     }
     engine::Report::Note("population counted", counts);
     engine::Json& section = engine::Report::Game()["population"];

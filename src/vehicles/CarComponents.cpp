@@ -4,6 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Json.hpp"
 #include "engine/Transform.hpp"
+#include "population/AIAdvanceController.hpp"
 #include "population/AIDriveVehicle.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/VehicleReport.hpp"
@@ -64,6 +65,10 @@ void CarComponents::CloseLeftDoor() {
     if (leftDoorInstanced) leftDoorInstanced->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
 }
 
+void CarComponents::Seated(engine::GameObject* seatedDriver) {
+    if (auto* brain = seatedDriver->GetComponent<AIAdvanceController>()) brain->SetCurrentAIBehavior(AIBehavior::Driving);
+}
+
 void CarComponents::EmptySeat() {
     engine::GameObject* seated = driverInstance.get();
     AIDriveVehicle* seat = seated->GetComponent<AIDriveVehicle>();
@@ -74,7 +79,8 @@ void CarComponents::EmptySeat() {
         driverInstance = nullptr;
         return;
     }
-    // TODO(population): the brain hears that its car is being destroyed.
+    if (seat)
+        if (auto* brain = seated->GetComponent<AIAdvanceController>()) brain->PreDeathRagdollOnCarDestruction();
     DriverDeath(handleTrigger ? handleTrigger->transform() : nullptr);
     driverInstance = nullptr;
 }

@@ -24,4 +24,6 @@ public:
 
 protected:
     void EmptySeat() override;
+    // A car's driver sits in the brain's Driving behaviour.
+    void Seated(engine::GameObject* seatedDriver) override;
 };

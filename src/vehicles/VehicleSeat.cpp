@@ -110,6 +110,7 @@ void VehicleSeat::PlayerOutOfVehicle() {
     engine::Transform* t = driverInstance->transform();
     t->SetLocalPosition(driverPositionOffset);
     t->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    Seated(driverInstance.get());
     if (!driverInstance->activeSelf()) driverInstance->SetActive(true);
 }
 

@@ -67,6 +67,8 @@ protected:
     virtual const std::vector<std::string>* DriverNames() const;
     // A seat emptied with a driver still in it: the car may let the driver walk out.
     virtual void EmptySeat();
+    // A driver has just been put in the seat.
+    virtual void Seated(engine::GameObject* seatedDriver) {}
     // The seated driver dies: into a ragdoll (or limp bodies), a death sound, gone after 10 s.
     void DriverDeath(engine::Transform* placeAt);
 

@@ -31,7 +31,10 @@ TEST_F(CityEnemiesRunTest, EnemiesTakeSlotsFightFallAndAreFinishedOnACityStreet)
     // Four test fighters, each set up on the plaza (its paving 102 m square around x -180,
     // z -180, 0.15 m up); every enemy event says who, in which state, with what health and where.
     EXPECT_EQ(all("object spawned").size(), 4u);
-    const auto initialised = all("enemy initialised");
+    // (The city's own people, such as the drivers seated in parked cars, start up too.)
+    std::vector<engine::Json> initialised;
+    for (const auto& e : all("enemy initialised"))
+        if (e["detail"]["name"].get<std::string>().rfind("Enemy", 0) == 0) initialised.push_back(e);
     ASSERT_EQ(initialised.size(), 4u);
     for (const auto& e : initialised) {
         const engine::Json& p = e["detail"]["position"];

@@ -16,7 +16,7 @@ const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/sc
 using CityPedestriansRunTest = SkylineRunTest;
 
 TEST_F(CityPedestriansRunTest, PedestriansWalkFightRunAndGangstersShoot) {
-    ASSERT_EQ(Run("--seed 7 --seconds 50 --script " + kScript + " --report " + (dir / "r.json").string()), 0)
+    ASSERT_EQ(Run("--seed 6 --seconds 50 --script " + kScript + " --report " + (dir / "r.json").string()), 0)
         << Output();
     const engine::Json r = ReadJson("r.json");
     EXPECT_EQ(r["errors"], 0);

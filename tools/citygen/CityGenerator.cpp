@@ -132,7 +132,10 @@ public:
 
         json root{{"format", 1}, {"name", s_.levelName}};
         root["components"] = json::array(
-            {json{{"type", "LevelController"}, {"isGenericLevel", true}, {"gameModeType", "OpenWorld"}}});
+            {json{{"type", "LevelController"},
+                  {"isGenericLevel", true},
+                  {"gameModeType", "OpenWorld"},
+                  {"tasksToComplete", json::array({"@freeRoam"})}}});
         json children = json::array();
         children.push_back(Roads());
         children.push_back(BlocksAndBuildings());
@@ -141,6 +144,11 @@ public:
         children.push_back(Parking());
         children.push_back(SpawnPoints());
         children.push_back(Bounds());
+        // Roaming the city is the open world's one task; it populates the streets when it starts.
+        json roam = Obj("FreeRoam");
+        roam["id"] = "freeRoam";
+        roam["components"] = json::array({json{{"type", "TasksToComplete"}, {"doInstantiatePublic", true}}});
+        children.push_back(roam);
         if (!s_.navMeshPath.empty()) {
             json nav = Obj("Navigation");
             nav["components"] = json::array({json{{"type", "NavMeshSurface"}, {"navMeshData", s_.navMeshPath}}});
