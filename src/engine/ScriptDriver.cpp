@@ -39,6 +39,9 @@ struct Step {
     // steer: the object (in `object`) driven toward `position` through two axes
     std::string turnAxis = "Horizontal", throttleAxis = "Vertical";
     std::string headingFrom;  // the object whose forward is the heading (the steered one when empty)
+    std::string toObject;     // steer toward this object (plus `offset`) rather than the fixed point
+    Vector3 offset{0, 0, 0};
+    bool stop = true;         // brake to a stop on arrival (else roll on for the next step)
     float arrive = 3, speed = -1, turnGain = 2;
     double timeout = 30;
     bool wait = false;     // the script clock stops until it arrives
@@ -177,16 +180,36 @@ public:
         }
         return {st.sampledSpeed, st.sampledTotal};
     }
-    Json SteerDetail(const Step& s, GameObject* go, float speed) {
-        return {{"object", s.object}, {"position", Where(go->transform()->position())}, {"speed", speed},
-                {"target", Where(s.position)}};
+    Json SteerDetail(const Step& s, GameObject* go, float speed, const Vector3& target) {
+        Json d = {{"object", s.object}, {"position", Where(go->transform()->position())}, {"speed", speed},
+                  {"target", Where(target)}};
+        if (!s.toObject.empty()) d["to"] = s.toObject;
+        return d;
+    }
+    // Where a steer goes: its point, or where the object it goes to is now.
+    bool TargetOf(const Step& s, Vector3& out) {
+        if (s.toObject.empty()) {
+            out = s.position;
+            return true;
+        }
+        Transform* to = Named(s.toObject);
+        if (!to) return false;
+        out = to->position() + s.offset;
+        return true;
+    }
+    // The first active object of a name, or a child of it by path ("Motorbike/HandleLeft").
+    static Transform* Named(const std::string& name) {
+        const size_t slash = name.find('/');
+        GameObject* go = GameObject::Find(name.substr(0, slash));
+        if (!go) return nullptr;
+        return slash == std::string::npos ? go->transform() : go->transform()->Find(name.substr(slash + 1));
     }
     void ReleaseAxes(const Step& s) {
         Input::SetAxis(s.turnAxis, 0);
         Input::SetAxis(s.throttleAxis, 0);
     }
-    void EndSteer(const Steering& st) {
-        ReleaseAxes(st.step);
+    void EndSteer(const Steering& st, bool letGo = true) {
+        if (letGo) ReleaseAxes(st.step);
         if (waiting && waiting->step.kind == Kind::Steer && waiting->step.object == st.step.object) waiting.reset();
     }
     // One frame of a steer step: the axes a player would hold. False when it is over.
@@ -198,34 +221,50 @@ public:
             EndSteer(st);
             return false;
         }
-        GameObject* headingObject = s.headingFrom.empty() ? go : GameObject::Find(s.headingFrom);
+        Transform* headingObject = s.headingFrom.empty() ? go->transform() : Named(s.headingFrom);
         if (!headingObject) {
             Fail("no active object named " + s.headingFrom + " to take the heading of " + s.object + " from");
             EndSteer(st);
             return false;
         }
-        Vector3 forward = headingObject->transform()->forward();
+        Vector3 target;
+        if (!TargetOf(s, target)) {
+            Fail("no active object named " + s.toObject + " to steer " + s.object + " to");
+            EndSteer(st);
+            return false;
+        }
+        Vector3 forward = headingObject->forward();
         forward.y = 0;
         forward = SafeNormalize(forward);
         const Vector3 pos = go->transform()->position();
-        Vector3 toTarget = s.position - pos;
+        Vector3 toTarget = target - pos;
         toTarget.y = 0;
         const float distance = Magnitude(toTarget);
         const auto [forwardSpeed, speed] = SpeedOf(st, go);
         if (real - st.startReal > s.timeout) {
             Fail("steering " + s.object + " timed out " + std::to_string(distance) + " m from its target");
-            Report::Note("object steer failed", SteerDetail(s, go, speed));
+            Report::Note("object steer failed", SteerDetail(s, go, speed, target));
             EndSteer(st);
             return false;
         }
-        if (!st.braking && distance <= s.arrive) st.braking = true;
+        if (!st.braking && distance <= s.arrive) {
+            if (!s.stop) {
+                // Rolling on: the axes stay as they are for the step that takes over.
+                Json detail = SteerDetail(s, go, speed, target);
+                detail["distance"] = distance;
+                Report::Note("object arrived", detail);
+                EndSteer(st, false);
+                return false;
+            }
+            st.braking = true;
+        }
         if (st.braking) {
             Input::SetAxis(s.turnAxis, 0);
             if (forwardSpeed > kStoppedSpeed) {
                 Input::SetAxis(s.throttleAxis, -1);
                 return true;
             }
-            Json detail = SteerDetail(s, go, speed);
+            Json detail = SteerDetail(s, go, speed, target);
             detail["distance"] = distance;
             Report::Note("object arrived", detail);
             EndSteer(st);
@@ -236,9 +275,9 @@ public:
         Input::SetAxis(s.turnAxis, std::clamp(errorRad * s.turnGain, -1.f, 1.f));
         float throttle;
         if (s.speed >= 0) {
-            // Ease toward the target speed, lifting off before the arrival circle and braking
-            // when well above it; slower through a sharp turn.
-            const float ease = std::sqrt(2 * kEaseDeceleration * std::max(0.f, distance - s.arrive)) + 1.5f;
+            // Ease toward the target speed, lifting off before the arrival circle when it stops
+            // there and braking when well above it; slower through a sharp turn.
+            const float ease = s.stop ? std::sqrt(2 * kEaseDeceleration * std::max(0.f, distance - s.arrive)) + 1.5f : s.speed;
             const float want = std::min(s.speed, ease) * std::max(0.35f, std::cos(std::min(std::fabs(errorRad), 1.4f)));
             const float short_ = want - forwardSpeed;
             if (short_ > 0) throttle = std::clamp(0.3f + short_ / 3.f, 0.f, 1.f);
@@ -353,9 +392,19 @@ public:
                     Fail("no active object named " + s.object + " to place");
                     break;
                 }
+                // "near": the position is an offset from where that object is now.
+                Vector3 at = s.position;
+                if (!s.toObject.empty()) {
+                    Transform* near = Named(s.toObject);
+                    if (!near) {
+                        Fail("no active object named " + s.toObject + " to place " + s.object + " near");
+                        break;
+                    }
+                    at += near->position();
+                }
                 Transform* t = go->transform();
-                t->SetPositionAndRotation(s.position, s.hasYaw ? Euler(0, s.yaw, 0) : t->rotation());
-                Report::Note("object placed", {{"object", s.object}, {"position", Where(s.position)}});
+                t->SetPositionAndRotation(at, s.hasYaw ? Euler(0, s.yaw, 0) : t->rotation());
+                Report::Note("object placed", {{"object", s.object}, {"position", Where(at)}});
                 break;
             }
             case Kind::Steer: {
@@ -377,7 +426,12 @@ public:
                 st.startReal = real;
                 st.braking = false;
                 const float speed = SpeedOf(st, go).second;
-                Json detail = SteerDetail(s, go, speed);
+                Vector3 target;
+                if (!TargetOf(s, target)) {
+                    Fail("no active object named " + s.toObject + " to steer " + s.object + " to");
+                    break;
+                }
+                Json detail = SteerDetail(s, go, speed, target);
                 if (!speedKnown) detail.erase("speed");  // not measured yet
                 Report::Note("object steered", detail);
                 steering.push_back(st);
@@ -580,6 +634,13 @@ bool Load(const Json& script, const std::string& source) {
                 Log::Error(where + "a spawn or place needs a \"position\" [x, y, z]");
                 return false;
             }
+            if (s.kind == Kind::Place && j.contains("near")) {
+                if (!j["near"].is_string() || j["near"].get<std::string>().empty()) {
+                    Log::Error(where + "\"near\" must be an object name");
+                    return false;
+                }
+                s.toObject = j["near"].get<std::string>();
+            }
             if (j.contains("yaw")) {
                 if (!j["yaw"].is_number() || !std::isfinite(j["yaw"].get<double>())) {
                     Log::Error(where + "\"yaw\" is degrees");
@@ -595,8 +656,14 @@ bool Load(const Json& script, const std::string& source) {
                 return false;
             }
             s.object = j["steer"].get<std::string>();
-            if (!ReadPoint(j, "to", s.position)) {
-                Log::Error(where + "a steer needs a target \"to\" [x, y, z]");
+            if (j.contains("to") && j["to"].is_string() && !j["to"].get<std::string>().empty()) {
+                s.toObject = j["to"].get<std::string>();
+                if (j.contains("offset") && !ReadPoint(j, "offset", s.offset)) {
+                    Log::Error(where + "a steer's \"offset\" is [x, y, z] from the object it goes to");
+                    return false;
+                }
+            } else if (!ReadPoint(j, "to", s.position)) {
+                Log::Error(where + "a steer needs a target \"to\": a point [x, y, z] or an object name");
                 return false;
             }
             for (auto [key, out] : {std::pair{"turn", &s.turnAxis}, {"throttle", &s.throttleAxis}, {"heading", &s.headingFrom}}) {
@@ -614,12 +681,13 @@ bool Load(const Json& script, const std::string& source) {
             if (!ReadPositive(j, "arrive", s.arrive, where) || !ReadPositive(j, "speed", s.speed, where) ||
                 !ReadPositive(j, "turnGain", s.turnGain, where) || !ReadTimeout(j, s.timeout, where))
                 return false;
-            if (j.contains("wait")) {
-                if (!j["wait"].is_boolean()) {
-                    Log::Error(where + "\"wait\" is true or false");
+            for (auto [key, out] : {std::pair{"wait", &s.wait}, {"stop", &s.stop}}) {
+                if (!j.contains(key)) continue;
+                if (!j[key].is_boolean()) {
+                    Log::Error(where + "\"" + key + "\" is true or false");
                     return false;
                 }
-                s.wait = j["wait"].get<bool>();
+                *out = j[key].get<bool>();
             }
         } else if (j.contains("waitFor")) {
             s.kind = Kind::WaitFor;

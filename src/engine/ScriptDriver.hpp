@@ -20,7 +20,8 @@
 //   ]}
 // A call sends a named message (methods by name) to the first active object of that name.
 // A spawn builds a template into the active scene (renamed when "name" is given); a place
-// moves the first active object of that name (keeping its rotation without "yaw"). Both are
+// moves the first active object of that name (keeping its rotation without "yaw"; with "near":
+// "<object>" the position is an offset from that object's). Both are
 // events in the run report ("object spawned", "object placed").
 // "at" is seconds of real time since the script started ("frame" may be given instead).
 //
@@ -34,7 +35,9 @@
 //   off before the arrival circle and brakes when well above it; without it the throttle is
 //   full ahead, less while the target is off to a side. "heading" names another object whose
 //   forward is the heading (the camera, for a walker that moves relative to it). The axis names
-//   default to "Horizontal" and "Vertical". A new steer of the same object takes over. Report
+//   default to "Horizontal" and "Vertical". "to" may name an object instead (or a child by path,
+//   "Bike/Handle"), followed each frame, plus "offset" [x, y, z]. With "stop": false an arrival
+//   does not brake and leaves the axes to the next steer. A new steer of the same object takes over. Report
 //   events "object steered" and "object arrived" (position, speed); a steer that runs out of
 //   "timeout" seconds (30) is a failed step, lets go of the axes and notes "object steer failed".
 //     {"at": 20, "waitFor": "light changed", "contains": "Go", "timeout": 40}

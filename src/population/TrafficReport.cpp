@@ -107,7 +107,17 @@ void CheckCars() {
         if (!record.offRoad && !OnRoad(car)) {
             record.offRoad = true;
             ++s.carsOffLanes;
-            engine::Report::Note("car off road", Detail(car));
+            // What the driver was doing: backing off, biased by its rays, behind whom.
+            engine::Json d = Detail(car);
+            d["rearGear"] = car->RearGear;
+            d["stopTimer"] = car->stopTimer;
+            d["raycastSteer"] = car->raycastSteer;
+            d["targetAngle"] = car->targetAngle;
+            d["steer"] = car->AISteer;
+            d["laneOffset"] = car->widthDistance;
+            d["lastHit"] = NameOf(car->previousRayCastHitTransform.get());
+            d["nextNode"] = NameOf(car->nextNode.get());
+            engine::Report::Note("car off road", d);
         }
         const Node* light = HoldingLight(car);
         if (light) {
@@ -238,6 +248,14 @@ void CarLeftRoad(const AIVehicle* car) {
     ++S().carsLeftLanes;
     Publish();
     engine::Report::Note("car left lanes", Detail(car));
+}
+
+void LightChanged(const WaysControl* junction, const Node* wayNode, int way) {
+    engine::Report::Note("light changed", {{"junction", junction->gameObject()->name},
+                                           {"light", engine::EnumToString(wayNode->trafficMode)},
+                                           {"position", Vec(wayNode->transform()->position())},
+                                           {"way", way},
+                                           {"wayNode", NameOf(wayNode->transform())}});
 }
 
 const Node* HoldingLight(const AIVehicle* car) {

@@ -6,6 +6,9 @@
 #include "engine/Transform.hpp"
 #include "population/AIContoller.hpp"
 #include "population/Node.hpp"
+#include "population/TrafficReport.hpp"
+
+#include <array>
 
 SKY_DEFINE_COMPONENT(WaysControl) {
     r.Field("ways", &WaysControl::ways);
@@ -91,27 +94,26 @@ void WaysControl::Start() {
 void WaysControl::TrafficController() {
     const bool green = TrafficWaitTimer == kAmberTime;
     const size_t wayCount = std::min(trafficMode.size(), waysConnected.size());
+    // What each way showed, to tell a change (a way listed in two phases is written twice).
+    std::array<TrafficMode, 4> before{};
+    for (size_t j = 0; j < 4 && j < waysConnected.size(); ++j)
+        if (const Node* node = waysConnected[j].get()) before[j] = node->trafficMode;
     for (size_t phase = 0; phase < trafficNumbers.size(); ++phase) {
         const int bits = trafficNumbers[phase];
         for (size_t j = 0; j < wayCount && j < 31; ++j) {
             Node* node = waysConnected[j].get();
             if (!(bits >> j & 1) || !node) continue;
-            const TrafficMode before = node->trafficMode;
             if (!green)
                 node->trafficMode = TrafficMode::Wait;
             else
                 node->trafficMode = static_cast<int>(phase) == TrafficNumber - 1 ? TrafficMode::Go : TrafficMode::Stop;
-            if (node->trafficMode != before) {
-                // Light and position sort next to each other in the detail, so one text finds
-                // one way's light.
-                const engine::Vector3 at = node->transform()->position();
-                engine::Report::Note("light changed", {{"junction", gameObject()->name},
-                                                       {"light", engine::EnumToString(node->trafficMode)},
-                                                       {"position", {at.x, at.y, at.z}},
-                                                       {"way", static_cast<int>(j) + 1}});
-            }
         }
     }
+    // Noted once the rule is done: a way listed in two phases is written twice in one pass, and
+    // the first of the two values never shows.
+    for (size_t j = 0; j < 4 && j < waysConnected.size(); ++j)
+        if (const Node* node = waysConnected[j].get(); node && node->trafficMode != before[j])
+            TrafficReport::LightChanged(this, node, static_cast<int>(j) + 1);
 }
 
 bool WaysControl::CycleRuns() const {

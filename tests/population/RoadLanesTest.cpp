@@ -1,6 +1,7 @@
 // Lane nodes, junction light phases and the lamps, on small hand-built networks.
 #include "TrafficTestSupport.hpp"
 
+#include "engine/Report.hpp"
 #include "population/AIContoller.hpp"
 #include "population/TrafficLight.hpp"
 #include "population/VehiclePath.hpp"
@@ -104,6 +105,36 @@ TEST_F(RoadLanesTest, TheCycleFreezesFarFromThePlayer) {
     GameObject::Create("Ai")->AddComponent<AIContoller>()->areaRadiusToDisableTrafficLightsWorking = 100.f;
     Frames(FramesFor(6.f));
     EXPECT_EQ(junction->TrafficNumber, 2);
+}
+
+TEST_F(RoadLanesTest, LightChangesAreNotedOncePerChangeOfAWay) {
+    WaysControl* junction = LitJunction(2, {1, 2, 0}, 1.f);
+    engine::Report::Clear();
+    Open();
+    Frames(FramesFor(4.5f));
+    ASSERT_EQ(junction->TrafficNumber, 2);
+    auto changes = [] {
+        std::vector<std::string> out;
+        const engine::Json report = engine::Report::Build();
+        for (const engine::Json& e : report["events"])
+            if (e["what"] == "light changed") {
+                EXPECT_EQ(e["detail"]["junction"], "Junction");
+                EXPECT_EQ(e["detail"]["position"].size(), 3u);
+                EXPECT_EQ(e["detail"]["wayNode"], "1");
+                out.push_back(e["detail"]["light"].get<std::string>());
+            }
+        return out;
+    };
+    // Start-up green and red, both amber, then the second phase: each way once per change.
+    EXPECT_EQ(changes(), (std::vector<std::string>{"Stop", "Wait", "Wait", "Stop", "Go"}));
+    // A way listed in both phases is written Go, then Stop in every pass: it shows Stop, noted
+    // once, and the green it never shows is not noted at every light tick.
+    junction->trafficNumbers = {3, 2, 0};
+    junction->TrafficNumber = 1;
+    junction->TrafficTimer = 10.f;
+    engine::Report::Clear();
+    Frames(FramesFor(1.f));
+    EXPECT_EQ(changes(), (std::vector<std::string>{"Go", "Stop"})) << "way 1 green again, way 2 red";
 }
 
 TEST_F(RoadLanesTest, JunctionGivesLaneKindsAndRouteConnections) {

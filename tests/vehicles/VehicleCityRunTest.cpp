@@ -1,9 +1,12 @@
 // The real executable, headless, in the open-world city (a level-1 save): the player walks to a
 // parked test car, gets in (its seated driver is pulled out and walks away), drives a lap of the
-// block north-east of the middle crossing on the keyboard axes, stops where it started and gets
-// out; then gets on a motorbike, does a wheelie on the nitro, crashes it into a building, is thrown
-// off, stands up, is put beside the fallen bike, lifts it and rides off again. Every stage is an event of the report with
-// the vehicle's status, health, position and speed and the player's mode, health and position.
+// block north-east of the middle crossing on the keyboard axes, stops before a red light and goes
+// on green, stops where it started and gets out; then gets on a motorbike, does a wheelie on the
+// nitro, crashes it into a parked car, is thrown off, stands up, is put beside the fallen bike,
+// lifts it and rides off again. The script steers by the axes toward points and waits for the
+// report's events, as a player holding keys would, so the stages do not hang on exact timings.
+// Every stage is an event of the report with the vehicle's status, health, position and speed and
+// the player's mode, health and position.
 #include "SkylineRun.hpp"
 #include "player/RunEvents.hpp"
 
@@ -26,13 +29,14 @@ double Time(const engine::Json& e) { return e["time"].get<double>(); }
 using VehicleCityRunTest = SkylineRunTest;
 
 TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
-    ASSERT_EQ(Run("--seconds 104 --script " + kScript + " --report " + (dir / "r.json").string()), 0) << Output();
+    ASSERT_EQ(Run("--seconds 170 --script " + kScript + " --report " + (dir / "r.json").string()), 0) << Output();
     const engine::Json r = ReadJson("r.json");
     ExpectCleanCityRun(r);
     const engine::Json& events = r["events"];
     for (const auto& e : events) {
         const std::string what = e["what"];
-        if (what.find("car ") != 0 && what.find("bike ") != 0) continue;
+        // The traffic report's own light stop has the driver's state instead of the player's.
+        if ((what.find("car ") != 0 && what.find("bike ") != 0) || what == "car stopped at light") continue;
         SCOPED_TRACE(what);
         EXPECT_TRUE(e["detail"].contains("status"));
         EXPECT_TRUE(e["detail"].contains("health"));
@@ -76,6 +80,32 @@ TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
         const bool onRoad = std::abs(x - 0) < 10 || std::abs(x - 120) < 10 || std::abs(z - 0) < 10 || std::abs(z - 120) < 10;
         EXPECT_TRUE(onRoad) << "off the road at " << x << ", " << z;
     }
+
+    // The red light before the north-east crossing: the car stands at it while it is not green
+    // and moves on only after its way turned green.
+    const auto stopped = FindInOrder(events, {{"car stopped at light", nullptr, 100, "TestCar", false}});
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0]["detail"]["node"], "Path89/5");
+    EXPECT_NE(stopped[0]["detail"]["light"], "Go");
+    double green = -1;
+    for (const auto& e : events)
+        if (e["what"] == "light changed" && Time(e) > Time(stopped[0]) && e["detail"]["wayNode"] == "Path89/5" &&
+            e["detail"]["light"] == "Go") {
+            green = Time(e);
+            EXPECT_EQ(e["detail"]["junction"], "Junction5_5");
+            break;
+        }
+    ASSERT_GT(green, 0) << "the light turned green while the car stood at it";
+    bool crossed = false;
+    for (const auto& e : driven) {
+        if (Time(e) > Time(stopped[0]) && Time(e) < green) {
+            EXPECT_LT(Speed(e), 1.0) << "moved on red at " << Time(e);
+            EXPECT_LT(X(e), 106.0) << "crossed the stop line on red";
+        }
+        if (Time(e) > green && X(e) > 112) crossed = true;
+    }
+    EXPECT_TRUE(crossed) << "drove on once green";
+
     const auto left = FindInOrder(events, {{"car exit started", nullptr, 100, "TestCar", false}, {"car left", nullptr, 100, "TestCar", false}});
     ASSERT_EQ(left.size(), 2u);
     EXPECT_LT(std::hypot(X(left[1]) - 5.5, Z(left[1]) - 30), 10.0) << "a lap ends where it began";
@@ -83,8 +113,8 @@ TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
     EXPECT_EQ(Mode(left[1]), "TPCombatMode");
     EXPECT_GT(Time(left[1]), Time(driven.back()));
 
-    // The motorbike: boarded; a wheelie on the nitro above speed 50; a crash into a building that
-    // costs a tenth of its health; the rider thrown (a ragdoll) who stands up three seconds later.
+    // The motorbike: boarded; a wheelie on the nitro above speed 50; a crash into a parked car
+    // that costs a tenth of its health; the rider thrown (a ragdoll) who stands up three seconds later.
     const std::vector<RunStage> bike = {
         {"bike boarding", nullptr, 100, "Motorbike", false},
         {"bike entered", nullptr, 100, "Motorbike", false},
@@ -105,7 +135,7 @@ TEST_F(VehicleCityRunTest, CarLapThenMotorbikeWheelieCrashAndRecovery) {
         if (Time(e) < Time(s[2]) && e["detail"]["wheelie"].get<double>() > 20 && Speed(e) > 50) wheelie = true;
     EXPECT_TRUE(wheelie) << "the front lifted on the nitro";
     EXPECT_GT(Speed(s[2]), 50.0);
-    EXPECT_EQ(s[2]["detail"]["hit"], "Building");
+    EXPECT_EQ(s[2]["detail"]["hit"], "ParkedCar");
     EXPECT_EQ(s[2]["detail"]["crashed"], true);
     EXPECT_GT(Time(s[6]) - Time(s[5]), 3.0) << "limp for three seconds, then the stand-up";
     EXPECT_EQ(s[9]["detail"]["crashed"], false);

@@ -151,6 +151,37 @@ TEST_F(ScriptSteerTest, ABodyIsSteeredToItsTargetAndBrakesToAStop) {
     }
 }
 
+TEST_F(ScriptSteerTest, WaypointsDrivenThroughThenToAnObjectAndPlacedNearIt) {
+    // A child of a moving object is the last target (plus an offset); the first two points are
+    // driven through at speed, the last one braked for.
+    AxisMover* car = Mover("Car", {0, 0.05f, 0}, 0);
+    GameObject* goal = GameObject::Create("Goal");
+    goal->transform()->SetPosition({30, 0, 80});
+    GameObject* flag = GameObject::Create("Flag");
+    flag->transform()->SetParent(goal->transform());
+    flag->transform()->SetLocalPosition({-10, 0, 0});
+    ASSERT_TRUE(ScriptDriver::Load(Json::parse(R"({"steps": [
+        {"at": 0.1, "steer": "Car", "to": [0, 0, 40], "speed": 8, "stop": false, "wait": true},
+        {"at": 0.1, "steer": "Car", "to": [10, 0, 60], "speed": 8, "stop": false, "wait": true},
+        {"at": 0.1, "steer": "Car", "to": "Goal/Flag", "offset": [0, 0, 5], "speed": 8, "wait": true, "timeout": 40},
+        {"at": 0.2, "place": "Goal", "near": "Car", "position": [0, 0, 3]}
+    ]})")));
+    Seconds(1);
+    goal->transform()->SetPosition({30, 0, 90});  // moved while the car drives to it
+    for (int i = 0; i < 60 * 60 && ScriptDriver::Pending() > 0; ++i) Runtime::Get().RunFrames(1);
+    EXPECT_EQ(ScriptDriver::FailedSteps(), 0);
+    const Json arrived = Events("object arrived");
+    ASSERT_EQ(arrived.size(), 3u);
+    EXPECT_GT(arrived[0]["detail"]["speed"].get<double>(), 6.0) << "driven through, not braked for";
+    EXPECT_GT(arrived[1]["detail"]["speed"].get<double>(), 5.0);
+    EXPECT_LT(arrived[2]["detail"]["speed"].get<double>(), 0.6);
+    EXPECT_LT(Dist(arrived[2]["detail"]["position"], {20, 0, 95}), 3 + 4.0) << "where the flag is now, plus the offset";
+    EXPECT_EQ(arrived[2]["detail"]["to"], "Goal/Flag");
+    const Vector3 carAt = car->transform()->position();
+    EXPECT_NEAR(goal->transform()->position().x, carAt.x, 0.1f) << "placed near the car";
+    EXPECT_NEAR(goal->transform()->position().z, carAt.z + 3, 0.1f);
+}
+
 TEST_F(ScriptSteerTest, AWalkerTakesItsHeadingFromTheObjectItMovesRelativeTo) {
     // The camera looks east; the walker moves along the camera's axes whatever its own rotation.
     GameObject* cam = GameObject::Create("Cam");
@@ -210,6 +241,7 @@ TEST_F(ScriptSteerTest, TimeoutsAreFailedStepsAndTheScriptGoesOn) {
         {"at": 0, "steer": "Stuck", "to": [0, 0, 50], "timeout": 1, "wait": true},
         {"at": 0, "waitFor": "never said", "timeout": 1.5},
         {"at": 0, "steer": "Nobody", "to": [0, 0, 50]},
+        {"at": 0, "steer": "Stuck", "to": "Nowhere"},
         {"at": 0.2, "call": "Note", "object": "Bell", "arg": 1}
     ]})")));
     Seconds(2);
@@ -221,7 +253,7 @@ TEST_F(ScriptSteerTest, TimeoutsAreFailedStepsAndTheScriptGoesOn) {
     EXPECT_LT(Dist(failed[0]["detail"]["position"], {0, 0, 0}), 0.5);
     Seconds(2);
     EXPECT_EQ(bell->notes, 1);
-    EXPECT_EQ(ScriptDriver::FailedSteps(), 3) << "the wait and the steer of nothing";
+    EXPECT_EQ(ScriptDriver::FailedSteps(), 4) << "the wait, the steer of nothing and the steer to nothing";
 }
 
 TEST_F(ScriptSteerTest, MalformedStepsAreRefused) {
@@ -236,6 +268,9 @@ TEST_F(ScriptSteerTest, MalformedStepsAreRefused) {
              R"([{"at": 0, "waitFor": ""}])",
              R"([{"at": 0, "waitFor": "x", "contains": 3}])",
              R"([{"at": 0, "waitFor": "x", "timeout": 0}])",
+             R"([{"at": 0, "steer": "Car", "to": "Goal", "offset": [1, 2]}])",
+             R"([{"at": 0, "steer": "Car", "to": [0, 0, 1], "stop": "no"}])",
+             R"([{"at": 0, "place": "Car", "near": 4, "position": [0, 0, 0]}])",
          }) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ScriptDriver::Load(Json::parse(bad)));
