@@ -120,7 +120,7 @@ TEST_F(RoadLanesTest, LightChangesAreNotedOncePerChangeOfAWay) {
             if (e["what"] == "light changed") {
                 EXPECT_EQ(e["detail"]["junction"], "Junction");
                 EXPECT_EQ(e["detail"]["position"].size(), 3u);
-                EXPECT_EQ(e["detail"]["wayNode"], "1");
+                EXPECT_EQ(e["detail"]["wayNode"], "Roads/1");
                 out.push_back(e["detail"]["light"].get<std::string>());
             }
         return out;
