@@ -73,7 +73,8 @@ const Transform& Transform::World() const {
     return *this;
 }
 
-uint64_t Transform::WorldPoseVersion() const { return World().worldVersion_; }
+// A root's version is its own: no need to build its world matrix for it.
+uint64_t Transform::WorldPoseVersion() const { return parent_ ? World().worldVersion_ : poseVersion_; }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;

@@ -87,7 +87,7 @@ void ColliderPose(const Collider* c, Vector3& position, Quaternion& rotation, Ve
 // The bytes of a collider's fields (from isTrigger to the end of its exact type), copied when
 // Bullet was last given them. Equal bytes: nothing a sync looks at changed. Other types, and
 // ones whose fields do not fit, are always checked in full.
-static void SnapFields(ColliderState* cs) {
+static void SnapFields(FieldWatch& w, const ColliderState* cs) {
     const Collider* c = cs->collider;
     const TypeInfo* t = &c->GetType();
     size_t size = 0;
@@ -96,22 +96,23 @@ static void SnapFields(ColliderState* cs) {
     else if (t == &CapsuleCollider::StaticType()) size = sizeof(CapsuleCollider);
     const auto* begin = reinterpret_cast<const unsigned char*>(&c->isTrigger);
     const size_t len = size ? static_cast<size_t>(reinterpret_cast<const unsigned char*>(c) + size - begin) : 0;
-    if (len == 0 || len > sizeof(cs->fieldCopy)) {
-        cs->fieldBytes = nullptr;
-        cs->fieldLen = 0;
+    // Without a shape (one that could not be built) it is checked in full until it has one.
+    if (len == 0 || len > sizeof(w.copy) || !cs->shape) {
+        w.bytes = nullptr;
+        w.len = 0;
         return;
     }
-    cs->fieldBytes = begin;
-    cs->fieldLen = static_cast<uint8_t>(len);
-    std::memcpy(cs->fieldCopy, begin, len);
+    w.bytes = begin;
+    w.len = static_cast<uint8_t>(len);
+    std::memcpy(w.copy, begin, len);
 }
 
 // A few dozen bytes: compared word by word in line (a library call costs more than the compare).
-static bool FieldsUnchanged(const ColliderState* cs) {
-    const size_t n = cs->fieldLen;
-    if (!n || !cs->shape) return false;
-    const unsigned char* a = cs->fieldBytes;
-    const unsigned char* b = cs->fieldCopy;
+static bool FieldsUnchanged(const FieldWatch& w) {
+    const size_t n = w.len;
+    if (!n) return false;
+    const unsigned char* a = w.bytes;
+    const unsigned char* b = w.copy;
     uint64_t diff = 0;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -179,6 +180,12 @@ struct World::Impl {
     Filter filter;
 
     std::vector<ColliderState*> colliders;
+    std::vector<FieldWatch> watch;  // one per collider, same order
+    FieldWatch& WatchOf(const ColliderState* cs) { return watch[cs->index]; }
+    void Unqueue(ColliderState* cs) {
+        cs->queued = false;
+        watch[cs->index].queued = false;
+    }
     std::vector<BodyState*> bodies;
     std::vector<Transform*> moved;           // taken from the transforms at each sync
     std::vector<ColliderState*> checks;      // on moved transforms, to check at this sync
@@ -308,6 +315,7 @@ btConvexShape* World::QueryCapsule(float radius, float halfHeight) {
 }
 
 BodyState* World::BodyOf(Rigidbody* rb) const { return rb ? rb->state_ : nullptr; }
+FieldWatch& World::WatchOf(const ColliderState* cs) { return impl_->WatchOf(cs); }
 
 // ---------------------------------------------------------------- filtering
 
@@ -318,8 +326,7 @@ bool World::ShouldPair(const ObjRec* a, const ObjRec* b) const {
     auto trigger = [](const ObjRec* r) { return r->kind == ObjKind::StaticTrigger || r->kind == ObjKind::BodyTrigger; };
     if (!moving(a) && !moving(b)) return false;
     if (!dynamic(a) && !dynamic(b) && !trigger(a) && !trigger(b)) return false;
-    auto layerOf = [](const ObjRec* r) { return r->collider ? r->collider->go->layer : r->body->go->layer; };
-    if (!Layers::Collides(layerOf(a), layerOf(b))) return false;
+    if (!Layers::Collides(a->go->layer, b->go->layer)) return false;
     if (!impl_->ignored.empty()) {
         // Object level: any ignored collider pair between the two keeps them apart.
         auto collidersOf = [](const ObjRec* r, ColliderState* const*& begin, size_t& n) {
@@ -496,6 +503,7 @@ void AddOwnObject(btDiscreteDynamicsWorld* world, ColliderState* cs, ObjKind kin
     cs->rec.kind = kind;
     cs->rec.collider = cs;
     cs->rec.body = kind == ObjKind::BodyTrigger ? cs->body : nullptr;
+    cs->rec.go = cs->go;
     obj->setUserPointer(&cs->rec);
     cs->object = std::move(obj);
     world->addCollisionObject(cs->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -514,11 +522,11 @@ static void Attach(World& w, ColliderState* cs, std::vector<std::unique_ptr<btCo
     cs->appliedTrigger = c->isTrigger;
     cs->poseVersion = c->transform()->WorldPoseVersion();
     cs->inWorld = true;
-    SnapFields(cs);
     cs->listenKey = ~uint64_t(0);  // its body, and so who listens, may have changed
     c->transform()->WatchMoves();
     BodyState* owner = cs->controller ? nullptr : FindOwner(c);
     cs->shape = BuildShape(cs, s, scale, owner && !c->isTrigger);
+    SnapFields(w.WatchOf(cs), cs);
     if (!cs->shape) return;  // nothing to collide with until the shape is valid
     if (cs->controller) {
         AddOwnObject(world, cs, ObjKind::Controller);
@@ -725,7 +733,9 @@ void World::AddCollider(Collider* c) {
     cs->id = c->GetInstanceID();
     cs->controller = GameObject::Matches<CharacterController>(c);
     c->state_ = cs;
+    cs->index = static_cast<uint32_t>(impl_->colliders.size());
     impl_->colliders.push_back(cs);
+    impl_->watch.emplace_back();
     cs->fresh = true;
     impl_->fresh.push_back(cs);
     Attach(*this, cs, impl_->retiredCompounds);
@@ -738,7 +748,9 @@ void World::RemoveCollider(Collider* c) {
     Detach(*this, I, cs, true);
     cs->live = false;
     c->state_ = nullptr;
-    std::erase(I.colliders, cs);
+    I.colliders.erase(I.colliders.begin() + cs->index);
+    I.watch.erase(I.watch.begin() + cs->index);
+    for (size_t i = cs->index; i < I.colliders.size(); ++i) I.colliders[i]->index = static_cast<uint32_t>(i);
     if (cs->woken) std::erase(I.wokenStatics, cs);
     if (cs->fresh) std::erase(I.fresh, cs);
     // The shape may still be referenced by a compound that is retired with it.
@@ -832,6 +844,7 @@ void RebuildBody(World& w, BodyState* b, std::vector<std::unique_ptr<btCompoundS
         newShape = compound.get();
     }
     b->rec.collider = direct ? b->shapes[0] : nullptr;
+    b->rec.go = direct ? b->shapes[0]->go : b->go;
     btDiscreteDynamicsWorld* world = w.dynamics();
     if (body->getBroadphaseHandle())
         world->getPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), world->getDispatcher());
@@ -886,6 +899,7 @@ void World::AddBody(Rigidbody* rb) {
     b->body = std::make_unique<btRigidBody>(ci);
     b->rec.kind = ObjKind::Body;
     b->rec.body = b;
+    b->rec.go = b->go;
     b->body->setUserPointer(&b->rec);
     b->body->setWorldTransform(ObjectPose(rb->transform()));
     rb->state_ = b;
@@ -965,6 +979,7 @@ void World::CollectMoved(Transform* t) {
             ColliderState* cs = static_cast<Collider*>(c)->state_;
             if (cs && !cs->queued) {
                 cs->queued = true;
+                I.WatchOf(cs).queued = true;
                 I.checks.push_back(cs);
             }
         } else if (type == bodyType) {
@@ -1107,18 +1122,28 @@ void World::Sync() {
     auto& I = *impl_;
     float dt = Time::fixedDeltaTime();
     TakeMoves();
-    // Colliders' fields are plain, so each is compared once a step (as bytes first; the
-    // records are fetched ahead, most of the cost being memory); poses only when moved.
-    for (size_t i = 0; i < I.colliders.size(); ++i) {
-        if (i + 8 < I.colliders.size()) __builtin_prefetch(I.colliders[i + 8]);
-        if (i + 4 < I.colliders.size()) __builtin_prefetch(I.colliders[i + 4]->fieldBytes);
+    // Colliders' fields are plain, so each is compared once a step (as bytes, from the dense
+    // copies; the colliders' bytes are fetched ahead, most of the cost being memory); poses
+    // only when moved.
+    size_t count = I.watch.size();
+    FieldWatch* watch = I.watch.data();
+    for (size_t i = 0; i < count; ++i) {
+        // Far enough ahead to cover a miss; a collider's bytes may span two lines.
+        if (i + 12 < count) {
+            __builtin_prefetch(watch[i + 12].bytes);
+            __builtin_prefetch(watch[i + 12].bytes + 47);
+        }
+        FieldWatch& w = watch[i];
+        if (!w.queued && FieldsUnchanged(w)) continue;
         ColliderState* cs = I.colliders[i];
         // Queued by a move that was already synced (a body's pose written back): not moved.
-        bool moved = cs->queued && cs->transform->WorldPoseVersion() != cs->poseVersion;
-        cs->queued = false;
-        if (!moved && FieldsUnchanged(cs)) continue;
+        bool moved = w.queued && cs->transform->WorldPoseVersion() != cs->poseVersion;
+        I.Unqueue(cs);
+        if (!moved && FieldsUnchanged(w)) continue;
         CheckCollider(cs, moved, true);
-        SnapFields(cs);
+        SnapFields(I.WatchOf(cs), cs);
+        count = I.watch.size();
+        watch = I.watch.data();
     }
     I.checks.clear();
     for (ColliderState* cs : I.fresh) cs->fresh = false;
@@ -1146,14 +1171,14 @@ void World::SyncIfMoved() {
     TakeMoves();
     for (ColliderState* cs : I.fresh) {
         bool moved = cs->queued;
-        cs->queued = false;
-        if (!moved && FieldsUnchanged(cs)) continue;
+        I.Unqueue(cs);
+        if (!moved && FieldsUnchanged(I.WatchOf(cs))) continue;
         CheckCollider(cs, moved, true);
-        SnapFields(cs);
+        SnapFields(I.WatchOf(cs), cs);
     }
     for (ColliderState* cs : I.checks) {
         if (!cs->queued) continue;  // fresh, done above
-        cs->queued = false;
+        I.Unqueue(cs);
         CheckCollider(cs, true, false);
     }
     I.checks.clear();

@@ -37,17 +37,14 @@ struct ObjRec {
     ObjKind kind = ObjKind::StaticCollider;
     ColliderState* collider = nullptr;  // the one collider of the object; null for a compound body
     BodyState* body = nullptr;
+    GameObject* go = nullptr;  // whose layer filters its pairs: the collider's, else the body's
 };
 
 // Hot fields first: the per-step scans touch only the first cache lines.
 struct ColliderState {
     Collider* collider = nullptr;
-    // The collider's own fields as bytes, as last checked: a sync compares these before
-    // rebuilding its shape description (exact built-in types only; none: always the full check).
-    const unsigned char* fieldBytes = nullptr;
-    uint8_t fieldLen = 0;
+    uint32_t index = 0;   // in the world's colliders (and their field copies)
     bool queued = false;  // in the world's list of colliders to check at the next sync
-    unsigned char fieldCopy[64];
     // What Bullet was last given: compared with the collider's fields once a step.
     ColliderShape applied;
     float appliedFriction = 0, appliedBounciness = 0;
@@ -123,6 +120,17 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// A collider's own fields as bytes (from isTrigger to the end of its exact type), as last given
+// to Bullet: a sync compares them before rebuilding its shape description. The world keeps
+// these side by side in collider order, so the once-a-step compare walks one dense array and
+// each collider's bytes. Built-in box, sphere and capsule only; no bytes: always checked in full.
+struct FieldWatch {
+    const unsigned char* bytes = nullptr;
+    uint8_t len = 0;
+    bool queued = false;  // the collider's `queued`, here for the step's walk
+    unsigned char copy[54];
+};
 
 // One hit of the internal queries.
 struct QueryHit {
@@ -200,6 +208,7 @@ public:
     btConvexShape* QueryCapsule(float radius, float halfHeight);
 
     BodyState* BodyOf(Rigidbody* rb) const;
+    FieldWatch& WatchOf(const ColliderState* cs);
     void UpdateControllerPose(ColliderState* cs);
     // Statics sleep, as Bullet's own static bodies do; a new or moved one is awake for one
     // step, so that what sleeps against it sees the change.
