@@ -1128,11 +1128,8 @@ void World::Sync() {
     size_t count = I.watch.size();
     FieldWatch* watch = I.watch.data();
     for (size_t i = 0; i < count; ++i) {
-        // Far enough ahead to cover a miss; a collider's bytes may span two lines.
-        if (i + 12 < count) {
-            __builtin_prefetch(watch[i + 12].bytes);
-            __builtin_prefetch(watch[i + 12].bytes + 47);
-        }
+        // Far enough ahead to cover a miss.
+        if (i + 12 < count) __builtin_prefetch(watch[i + 12].bytes);
         FieldWatch& w = watch[i];
         if (!w.queued && FieldsUnchanged(w)) continue;
         ColliderState* cs = I.colliders[i];
