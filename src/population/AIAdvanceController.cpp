@@ -276,8 +276,9 @@ void AIAdvanceController::ApplyCurrentAIBehavior() {
 
 bool AIAdvanceController::RollsGadget(int chance, int roll) {
     if (chance == 0) return false;
-    const int every = 100 / chance;
-    return every != 0 && roll % every == 0;
+    // A chance above 100 is a certainty, as 100 is: its divisor would be 0.
+    const int every = chance > 100 ? 1 : 100 / chance;
+    return roll % every == 0;
 }
 
 void AIAdvanceController::Init() {

@@ -1,6 +1,6 @@
 // The gadget roll of a wandering character on the game's pedestrian, given four gadgets (one
 // of each kind): a roll that wins switches one kind on and root motion off, any other
-// behaviour switches them all off; a chance above 100 (a divisor of 0) never gives one.
+// behaviour switches them all off; a chance above 100 (a divisor of 0) wins every roll, as 100 does.
 #include "NpcTestSupport.hpp"
 
 #include "engine/animation/Animator.hpp"
@@ -47,8 +47,8 @@ TEST_F(NpcGadgetTest, TheRollNeverDividesByZero) {
     struct Roll {
         int chance, roll;
         bool gadget;
-    } rolls[] = {{101, 0, false}, {150, 0, false}, {200, 50, false}, {1000, 0, false}, {100, 0, true}, {99, 0, true},
-                 {99, 1, true}, {51, 1, true}};
+    } rolls[] = {{101, 0, true}, {150, 7, true}, {200, 51, true}, {1000, 99, true}, {100, 0, true}, {99, 0, true},
+                 {99, 1, true}, {51, 1, true}, {50, 1, false}, {50, 2, true}, {0, 0, false}};
     for (const Roll& r : rolls)
         EXPECT_EQ(AIAdvanceController::RollsGadget(r.chance, r.roll), r.gadget) << r.chance << " " << r.roll;
 }
@@ -78,8 +78,8 @@ TEST_F(NpcGadgetTest, AWinningRollRidesOneKindAndAnyOtherBehaviourPutsThemAllAwa
         engine::GameObject* go = Rider(chance);
         Brain(go)->SetCurrentAIBehavior(AIBehavior::Fighting);
         Brain(go)->SetCurrentAIBehavior(AIBehavior::Wandering);
-        EXPECT_TRUE(On(go).empty());
-        EXPECT_FALSE(Riding(go));
+        EXPECT_EQ(On(go).size(), chance > 0 ? 1u : 0u);
+        EXPECT_EQ(Riding(go), chance > 0);
         engine::Destroy(go);
     }
 }
