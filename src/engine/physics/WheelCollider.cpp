@@ -57,6 +57,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (!grounded_ || !isActiveAndEnabled()) return false;
+    if (hit_.collider && !ground_.get()) return false;
     hit = hit_;
     return true;
 }

@@ -34,7 +34,8 @@ public:
     // The share of the body's mass this wheel carries.
     float sprungMass() const { return sprungMass_; }
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
-    // False (and `hit` untouched) when the wheel is in the air.
+    // False (and `hit` untouched) when the wheel is in the air, or its ground was freed since the
+    // step that found it (a level unloaded under a car).
     bool GetGroundHit(WheelHit& hit) const;
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold) {}
 
@@ -56,6 +57,7 @@ private:
     bool grounded_ = false;
     bool registered_ = false;
     WheelHit hit_;
+    Ref<Collider> ground_;  // watches hit_.collider, which is kept across frames
 };
 
 }  // namespace engine

@@ -87,6 +87,17 @@ public:
 };
 SKY_DEFINE_COMPONENT(Listener) {}
 
+// Destroys its target from Update, after the frame's physics step.
+class DestroyInUpdate : public Component {
+    SKY_COMPONENT(DestroyInUpdate, Component)
+public:
+    Ref<GameObject> target;
+    void Update() override {
+        if (GameObject* t = target.get()) Destroy(t);
+    }
+};
+SKY_DEFINE_COMPONENT(DestroyInUpdate) {}
+
 namespace {
 
 class PhysicsTest : public ::testing::Test {
@@ -575,6 +586,27 @@ TEST_F(PhysicsTest, CarRestsOnItsSpringsAcceleratesBrakesAndTurns) {
     EXPECT_GT(turned, 20.f);
     EXPECT_GT(car.root->transform()->position().x, 0.5f);
     EXPECT_NEAR(car.root->transform()->up().y, 1.f, 0.05f);
+}
+
+// A level unloaded under a car: the wheels' last ground hit must not hand out the freed collider
+// before the next step looks again.
+TEST_F(PhysicsTest, AWheelsGroundDestroyedUnderItIsNoLongerReported) {
+    GameObject* ground = Ground(400);
+    Car car = Car::Make();
+    Seconds(1);
+    WheelHit hit;
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+    ASSERT_EQ(hit.collider, ground->GetComponent<Collider>());
+    // Destroyed after the frame's step has found it, freed at the frame's end.
+    car.root->AddComponent<DestroyInUpdate>()->target = ground;
+    Run(1);
+    ASSERT_EQ(GameObject::Find("Ground"), nullptr);
+    for (auto* w : car.wheels) EXPECT_FALSE(w->GetGroundHit(hit));
+    // A new ground under the falling car is found and reported again.
+    GameObject* floor = Box("Floor", {0, -3.5f, 0}, {400, 1, 400}, 0);
+    Seconds(3);
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, floor->GetComponent<Collider>());
 }
 
 TEST_F(PhysicsTest, HingeHoldsUntilItsBreakForceThenNotifiesAndGoes) {

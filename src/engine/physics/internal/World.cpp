@@ -1403,7 +1403,10 @@ bool WheelStepper::Suspension(World& world, WheelCollider* w, BodyState* b, int 
     out.locked = locked;
     out.brakeCap = brake / radius;
     WheelHit& wh = w->hit_;
-    wh.collider = hit.collider->collider;
+    Collider* under = hit.collider->collider;
+    // A new handle only when the ground changes (or an old one died at the same address).
+    if (wh.collider != under || !w->ground_.get()) w->ground_ = under;
+    wh.collider = under;
     wh.point = FromBt(hit.point);
     wh.normal = FromBt(n);
     wh.forwardDir = FromBt(fdir);
