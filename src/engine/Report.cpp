@@ -49,6 +49,22 @@ void Note(const std::string& what, const Json& detail) {
 }
 
 size_t DroppedEvents() { return Events().dropped; }
+
+size_t NotedCount() {
+    const EventLog& log = Events();
+    return log.first.size() + log.dropped + log.last.size();
+}
+
+bool FindSince(size_t index, const std::function<bool(const Json&)>& visit) {
+    const EventLog& log = Events();
+    for (size_t k = index; k < log.first.size(); ++k)
+        if (visit(log.first[k])) return true;
+    // The kept tail starts after the first block and the dropped ones.
+    const size_t tailStart = log.first.size() + log.dropped;
+    for (size_t k = index > tailStart ? index - tailStart : 0; k < log.last.size(); ++k)
+        if (visit(log.last[k])) return true;
+    return false;
+}
 void SetError(const std::string& message) { Error() = message; }
 
 Json Build() {

@@ -2,6 +2,7 @@
 // The run report written at exit with --report: engine figures plus a section game code fills.
 #include "engine/Json.hpp"
 
+#include <functional>
 #include <string>
 
 namespace engine::Report {
@@ -15,6 +16,11 @@ void Note(const std::string& what, const Json& detail = {});
 inline constexpr size_t kKeptFirst = 5000;
 inline constexpr size_t kKeptLast = 5000;
 size_t DroppedEvents();
+// Events noted since the run began, dropped ones included.
+size_t NotedCount();
+// Visits the kept events noted at or after `index` (counted from the run's start), oldest first,
+// until `visit` returns true; says whether it did. Nothing is copied.
+bool FindSince(size_t index, const std::function<bool(const Json&)>& visit);
 // A run that could not start says why ("error" in the report).
 void SetError(const std::string& message);
 Json Build();

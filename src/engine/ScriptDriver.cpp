@@ -302,26 +302,18 @@ public:
         }
         if (w.lastPoll >= 0 && real - w.lastPoll < kEventPoll) return false;
         w.lastPoll = real;
-        const Json report = Report::Build();
-        const Json& events = report["events"];
-        const size_t dropped = report["eventsDropped"].get<size_t>();
-        for (size_t k = 0; k < events.size(); ++k) {
-            const size_t index = dropped > 0 && k >= Report::kKeptFirst ? k + dropped : k;
-            if (index < w.nextEvent) continue;
-            const Json& e = events[k];
-            if (e["what"] != s.name) continue;
-            if (!s.contains.empty() && (!e.contains("detail") || e["detail"].dump().find(s.contains) == std::string::npos))
-                continue;
+        const bool found = Report::FindSince(w.nextEvent, [&](const Json& e) {
+            if (e["what"] != s.name) return false;
+            return s.contains.empty() || (e.contains("detail") && e["detail"].dump().find(s.contains) != std::string::npos);
+        });
+        if (found) {
             waiting.reset();
             return true;
         }
-        w.nextEvent = events.size() + dropped;
+        w.nextEvent = Report::NotedCount();
         return false;
     }
-    static size_t NotedSoFar() {
-        const Json report = Report::Build();
-        return report["events"].size() + report["eventsDropped"].get<size_t>();
-    }
+    static size_t NotedSoFar() { return Report::NotedCount(); }
     void Run(const Step& s, double now, double real) {
         switch (s.kind) {
             case Kind::Press: Input::PressButton(s.name); break;
