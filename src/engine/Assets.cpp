@@ -373,6 +373,8 @@ GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) 
     const Json* rootNode = json.get();
     if (auto r = json->find("root"); json->is_object() && r != json->end()) rootNode = &*r;
     GameObject* go = inner.Build(*rootNode, parent);
+    // Its root answers path references by its name also when it is built under a parent.
+    if (go && parent) inner.roots.push_back(go);
     inner.ResolveAll();
     stack.pop_back();
     if (go && parent == nullptr && scene) go->sceneHandle_ = scene;

@@ -30,6 +30,7 @@
 #include "vehicles/AIVehicleAdvanceController.hpp"
 #include "vehicles/BikeComponents.hpp"
 #include "vehicles/CarComponents.hpp"
+#include "vehicles/VehicleReport.hpp"
 
 #include <algorithm>
 
@@ -257,17 +258,22 @@ void CreateAI::NotePopulation() {
         counts["policeVehicles"] = chase->policeVehiclesChasing;
         counts["policeMen"] = chase->policeMenChasing;
         // How close the chase has come: the nearest live police car and police man.
-        const auto nearest = [&at](const std::vector<engine::Ref<engine::GameObject>>& list) {
-            float best = -1.f;
+        const auto nearest = [&at](const std::vector<engine::Ref<engine::GameObject>>& list, float& best) {
+            best = -1.f;
+            engine::GameObject* found = nullptr;
             for (const auto& g : list)
                 if (!Gone(g) && g->activeInHierarchy()) {
                     const float d = engine::Distance(at, g->transform()->position());
-                    if (best < 0.f || d < best) best = d;
+                    if (best < 0.f || d < best) best = d, found = g.get();
                 }
-            return best;
+            return found;
         };
-        if (const float d = nearest(chase->policeVehiclesInstancedList); d >= 0.f) counts["policeVehicleDistance"] = d;
-        if (const float d = nearest(chase->policeMenInstancedList); d >= 0.f) counts["policeManDistance"] = d;
+        float d = -1.f;
+        if (engine::GameObject* car = nearest(chase->policeVehiclesInstancedList, d)) {
+            counts["policeVehicleDistance"] = d;
+            counts["policeVehicle"] = VehicleReport::Detail(car);
+        }
+        if (nearest(chase->policeMenInstancedList, d)) counts["policeManDistance"] = d;
     }
     engine::Report::Note("population counted", counts);
     engine::Json& section = engine::Report::Game()["population"];

@@ -15,6 +15,7 @@
 #include "vehicles/CarComponents.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/VehicleControl.hpp"
+#include "vehicles/VehicleReport.hpp"
 
 SKY_DEFINE_RECORD(PassengerPositionInCar) {
     using P = PassengerPositionInCar;
@@ -192,6 +193,7 @@ void PassengersInCarController::PopOnePassenger() {
 }
 
 void PassengersInCarController::PopAllPassenger() {
+    VehicleReport::Note("occupants got out", gameObject(), {{"occupants", currentPassengersCount}});
     if (VehicleScriptsContainer* registry = VehicleScriptsContainerInstance()) {
         if (CarComponents* seat = registry->fourWheeler.carComponents.get()) seat->isCharacterOutFromPlayer = true;
         if (VehicleControl* car = registry->fourWheeler.vehicleControl.get()) car->RemoveDriverFromVehicle();

@@ -65,7 +65,10 @@ engine::Routine VehicleExplosionForce::StartBlast() {
     co_await engine::WaitForSeconds(engine::Time::deltaTime());
     for (auto& piece : transformStateReinitializers)
         if (piece) piece->MakeItReadyForBlast();
-    co_await engine::WaitForSeconds(engine::Time::deltaTime());
+    // A body takes forces once the physics has freed it at a step: fixed-step routines resume
+    // before that step's physics, so the push goes in at the second.
+    co_await engine::WaitForFixedUpdate();
+    co_await engine::WaitForFixedUpdate();
     for (auto& piece : transformStateReinitializers)
         if (piece) piece->AddExplosionForce(power, transform()->position(), radius);
     transform()->SetRotation(engine::Euler(myrotation));
@@ -77,6 +80,8 @@ engine::Routine VehicleExplosionForce::StartBlast() {
     engine::Report::Note("wreck exploded", {{"wreck", gameObject()->name},
                                             {"position", engine::Json::array({at.x, at.y, at.z})},
                                             {"colliders", colliders.size()}});
+    // A kinematic body freed here is free only from the next physics step on: its push waits for it.
+    std::vector<engine::Ref<engine::Rigidbody>> freed;
     for (size_t i = 0; i < colliders.size(); ++i) {
         // A collider freed while the blast waited (or by an earlier target's death) is passed over.
         engine::Collider* collider = colliders[i].get();
@@ -85,6 +90,7 @@ engine::Routine VehicleExplosionForce::StartBlast() {
         rbHitted = collider->attachedRigidbody();
         if (rbHitted) {
             if (collider->gameObject()->CompareTag("Exploded")) {
+                if (rbHitted->isKinematic) freed.emplace_back(rbHitted.get());
                 rbHitted->isKinematic = false;
                 rbHitted->useGravity = true;
             }
@@ -95,6 +101,14 @@ engine::Routine VehicleExplosionForce::StartBlast() {
             if (!(collider = colliders[i].get())) continue;
         }
         DamageByTag(collider);
+    }
+    if (!freed.empty()) {
+        // Fixed-step routines resume before that step's physics takes the new flags: the first
+        // step frees the bodies, the push goes in at the next.
+        co_await engine::WaitForFixedUpdate();
+        co_await engine::WaitForFixedUpdate();
+        for (auto& body : freed)
+            if (body) body->AddExplosionForce(power, at, radius, 3.f);
     }
     colliders.clear();
     rbHitted.Reset();

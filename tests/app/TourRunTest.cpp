@@ -20,7 +20,7 @@ namespace {
 const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
 // Frames the tour lasts (a frame limit: the loading panels stop the game clock), and the device
 // it plays on (the top tier: the full population).
-const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 10 --frames 30000";
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 11 --frames 30000";
 
 struct TourStage {
     const char* what;

@@ -87,6 +87,44 @@ TEST_F(SceneAddressTest, ReferencesReachTheNthComponentOrANamedOne) {
     }
 }
 
+// A template's paths from its root by name hold wherever it is built: on its own, under a parent
+// (a pool's container), or as a child of another template.
+TEST_F(SceneAddressTest, PathsFromATemplatesRootHoldUnderAParent) {
+    std::string car = kCar;
+    car.replace(car.rfind("]}"), 2,
+                R"(, {"type": "Driver", "car": "@Car/Seat", "wheel": "@Car/Seat#Wheel"}],
+                "children": [{"name": "Seat", "components": [{"type": "Wheel", "slot": 7}]}]})");
+    files.Write("templates/Car.json", car);
+    files.Write("templates/Garage.json", R"({"name": "Garage", "children": [{"template": "Car"}]})");
+    GameObject* container = GameObject::Create("Container");
+    struct Case {
+        const char* name;
+        GameObject* (*make)(Transform* parent);
+    };
+    const Case cases[] = {
+        {"on its own", [](Transform*) { return Assets::Instantiate("Car"); }},
+        {"under a parent", [](Transform* parent) { return Assets::Instantiate("Car", parent); }},
+        {"inside another template",
+         [](Transform* parent) {
+             GameObject* garage = Assets::Instantiate("Garage", parent);
+             return garage ? garage->transform()->GetChild(0)->gameObject() : nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        Log::ResetCounts();
+        GameObject* go = c.make(container->transform());
+        ASSERT_NE(go, nullptr);
+        auto* d = go->GetComponent<Driver>();
+        ASSERT_TRUE(d->car);
+        EXPECT_EQ(d->car->name, "Seat");
+        ASSERT_TRUE(d->wheel);
+        EXPECT_EQ(d->wheel->slot, 7);
+        EXPECT_EQ(Log::WarningCount(), 0) << (said.empty() ? "" : said[0]);
+    }
+}
+
 TEST_F(SceneAddressTest, OverridesPickTheNthComponentOfATemplate) {
     files.Write("templates/Car.json", kCar);
     files.Write("templates/Tuned.json", R"({"name": "Garage", "children": [{"template": "Car", "components": [

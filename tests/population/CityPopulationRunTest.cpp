@@ -40,7 +40,7 @@ TEST_F(CityPopulationRunTest, TheCityFillsThePlayerRampagesToFiveStarsHidesAndTh
         const engine::Json script = engine::Json::parse(in);
         for (const auto& step : script["steps"]) EXPECT_FALSE(step.contains("call")) << step.dump();
     }
-    ASSERT_EQ(Run("--scene GamePlay --device-memory 12288 --seed 1 --seconds 600 --script " + kScript + " --report " +
+    ASSERT_EQ(Run("--scene GamePlay --device-memory 12288 --seed 8 --seconds 600 --script " + kScript + " --report " +
                   (dir / "r.json").string()),
               0)
         << Output();

@@ -72,9 +72,11 @@ TEST_F(VehicleDamageBlastTest, ADestroyedCarsWreckExplodesAndStrikesWhatIsNearBy
         {"FarEnemyBox", "Enemy", {0, 0, -9}, 400, false},  // outside the 5 m
         {"PlainBox", "Untagged", {-3.5f, 0, 0}, 400, true},  // pushed, no damage
         {"PlayerBox", "Player", {3.5f, 0, 1.5f}, 400, true},  // the player only gets the push
+        {"LoosePart", "Exploded", {-3.5f, 0, -1.5f}, 400, true},  // kinematic until the blast frees it
     };
     std::vector<GameObject*> boxes;
     for (const Row& row : rows) boxes.push_back(Target(row.name, row.tag, row.at));
+    boxes.back()->GetComponent<engine::Rigidbody>()->isKinematic = true;
     std::vector<Vector3> before;
     GameObject* crate = Spawn("BreakableCrate", {-2.5f, 0, 2.5f});
     ASSERT_NE(crate, nullptr);
@@ -88,7 +90,7 @@ TEST_F(VehicleDamageBlastTest, ADestroyedCarsWreckExplodesAndStrikesWhatIsNearBy
     GameSeconds(3.9f);
     EXPECT_EQ(WrecksOut(), 0) << "not before 4 s";
     const Vector3 carAt = car->transform()->position();
-    GameSeconds(0.3f);
+    GameSeconds(0.6f);
     ASSERT_EQ(WrecksOut(), 1);
     GameObject* wreck = car->aIVehicleAdvanceController->runtimeDestroyedObject.get();
     ASSERT_NE(wreck, nullptr);
@@ -136,6 +138,31 @@ TEST_F(VehicleDamageBlastTest, ACharacterInTheRadiusTakesTheBlastThroughItsBrain
     EXPECT_EQ(Count("wreck struck"), 1);
 }
 
+TEST_F(VehicleDamageBlastTest, EveryVehicleTemplateNamesAWreckOfItsKind) {
+    const struct {
+        const char* vehicle;
+        const char* wreck;
+    } rows[] = {{"Car", "CarWreck"},         {"TrafficCar", "CarWreck"}, {"PoliceCar", "CarWreck"},
+                {"TestCar", "CarWreck"},     {"Motorbike", "BikeWreck"}, {"Scooter", "BikeWreck"},
+                {"Cycle", "BikeWreck"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.vehicle);
+        GameObject* vehicle = Spawn(row.vehicle, {0, -40, 0});
+        ASSERT_NE(vehicle, nullptr);
+        auto* damage = vehicle->GetComponentInChildren<AIVehicleAdvanceController>(true);
+        ASSERT_NE(damage, nullptr);
+        const int index = damage->destroyedVehicleEffectNumber;
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, static_cast<int>(pool->objRegistry.size()));
+        EXPECT_EQ(pool->objRegistry[static_cast<size_t>(index)].prefabNameString, row.wreck);
+        GameObject* wreck = pool->SpawnPooledObj(index, {0, -60, 0}, engine::Quaternion(1, 0, 0, 0), true);
+        ASSERT_NE(wreck, nullptr) << "the wreck template loads";
+        EXPECT_NE(wreck->GetComponent<VehicleExplosionForce>(), nullptr);
+        wreck->SetActive(false);
+        engine::Destroy(vehicle);
+    }
+}
+
 TEST_F(VehicleDamageBlastTest, ARecycledWreckStartsOverFromItsBuiltPoseAndBlastsOnce) {
     GameObject* first = pool->SpawnPooledObj(kCarWreck, {10, 0, 10}, engine::Quaternion(1, 0, 0, 0), true);
     ASSERT_NE(first, nullptr);
@@ -147,6 +174,8 @@ TEST_F(VehicleDamageBlastTest, ARecycledWreckStartsOverFromItsBuiltPoseAndBlasts
     Seconds(1);
     EXPECT_EQ(Count("wreck exploded"), 1);
     EXPECT_GT(glm::length(piece->transform()->localPosition() - built), 0.05f) << "thrown";
+    // Thrown by the blast, not by the pool's move from far away to here.
+    for (auto& p : blast->transformStateReinitializers) EXPECT_LT(glm::length(p->transform()->localPosition()), 8.f);
 
     // Its turn comes round again while it still burns: recycled, switched on twice in a frame.
     for (int i = 1; i < pool->objRegistry[kCarWreck].poolSize; ++i)

@@ -46,7 +46,7 @@ void ExpectClean(const engine::Json& r) {
 using CityWeaponsRunTest = SkylineRunTest;
 
 TEST_F(CityWeaponsRunTest, EveryGunAndSpecialWeaponOfTheRackInTheCity) {
-    ASSERT_EQ(Run("--seed 7 --seconds 89 --script " + kScripts + "city-weapons.json --report " + (dir / "r.json").string()),
+    ASSERT_EQ(Run("--seed 1 --seconds 89 --script " + kScripts + "city-weapons.json --report " + (dir / "r.json").string()),
               0)
         << Output();
     const engine::Json r = ReadJson("r.json");

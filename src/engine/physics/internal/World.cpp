@@ -764,12 +764,14 @@ namespace {
 
 void ApplyMass(BodyState* b);
 
-void ApplyBodyFlags(World& w, BodyState* b) {
+// `kept` and `keptAngular`: the body's velocities held for it while it is kinematic.
+void ApplyBodyFlags(World& w, BodyState* b, Vector3& kept, Vector3& keptAngular) {
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
     btDiscreteDynamicsWorld* world = w.dynamics();
     bool inWorld = body->isInWorld();
     if (inWorld) world->removeRigidBody(body);
+    const bool wasKinematic = b->kinematic;
     b->kinematic = rb->isKinematic;
     b->detect = rb->detectCollisions;
     int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -784,12 +786,20 @@ void ApplyBodyFlags(World& w, BodyState* b) {
         body->setActivationState(DISABLE_DEACTIVATION);
         body->setLinearVelocity(btVector3(0, 0, 0));
         body->setAngularVelocity(btVector3(0, 0, 0));
+        // From here on the kept velocities are only what a caller sets while it is held.
+        if (!wasKinematic) kept = keptAngular = Vector3(0, 0, 0);
     } else {
         body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0);
         // A kinematic body had no mass, which Bullet marks as static: with that mark it would
         // join the world outside the moving bodies and never move again.
         ApplyMass(b);
+        // Bullet gives a kinematic body the speed of its last move, a teleport as much as a
+        // push: let go, it starts with what a caller set (at rest by default), not with that.
+        if (wasKinematic) {
+            body->setLinearVelocity(ToBt(kept));
+            body->setAngularVelocity(ToBt(keptAngular));
+        }
     }
     world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b->mass = -1;  // mass properties again (kinematic bodies have none)
@@ -909,7 +919,7 @@ void World::AddBody(Rigidbody* rb) {
     auto it = std::find_if(I.bodies.begin(), I.bodies.end(),
                            [&](BodyState* o) { return DepthOf(o->rb->transform()) > depth; });
     I.bodies.insert(it, b);
-    ApplyBodyFlags(*this, b);
+    ApplyBodyFlags(*this, b, rb->velocity_, rb->angularVelocity_);
     // Colliders below join this body (static ones, or ones on a body further up).
     for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>()) {
         ColliderState* cs = c->state_;
@@ -931,8 +941,11 @@ void World::RemoveBody(Rigidbody* rb) {
     if (!rb || !rb->state_ || !impl_) return;
     auto& I = *impl_;
     BodyState* b = rb->state_;
-    rb->velocity_ = FromBt(b->body->getLinearVelocity());
-    rb->angularVelocity_ = FromBt(b->body->getAngularVelocity());
+    // A held body keeps what a caller set, not the speed of its last move.
+    if (!b->kinematic) {
+        rb->velocity_ = FromBt(b->body->getLinearVelocity());
+        rb->angularVelocity_ = FromBt(b->body->getAngularVelocity());
+    }
     for (JointState* j : I.joints) {
         if (j->a != b && j->b != b) continue;
         if (j->constraint) I.world->removeConstraint(j->constraint.get());
@@ -1080,7 +1093,8 @@ void World::CheckBodyPose(BodyState* b) {
 void World::SyncBodyTunables(BodyState* b, float dt) {
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
-    if (rb->isKinematic != b->kinematic || rb->detectCollisions != b->detect) ApplyBodyFlags(*this, b);
+    if (rb->isKinematic != b->kinematic || rb->detectCollisions != b->detect)
+        ApplyBodyFlags(*this, b, rb->velocity_, rb->angularVelocity_);
     if (!rb->automaticCenterOfMass && rb->centerOfMassLocal != b->com) b->shapeDirty = true;
     if (b->shapeDirty) RebuildBody(*this, b, impl_->retiredCompounds);
     if (b->mass != rb->mass) ApplyMass(b);
