@@ -136,7 +136,7 @@ void AIVehicle::Start() {
     currentFwdSpeed = forwardSpeed;
     if (vehicleStatus == VehicleStatus::AI) {
         AIActive = true;
-        if (!nextNode && !currentNode) JoinNearestLane(kJoinRadius);
+        if (!nextNode && !currentNode && JoinNearestLane(kJoinRadius)) TrafficReport::CarPlaced(this);
         if (Node* node = currentNode ? currentNode->GetComponent<Node>() : nullptr; node && node->mode == "OnWay")
             oneWay = true;
     } else {
@@ -144,7 +144,11 @@ void AIVehicle::Start() {
     }
 }
 
-void AIVehicle::OnEnable() { StopAutoBrakingRacingFunctions(); }
+void AIVehicle::OnEnable() {
+    StopAutoBrakingRacingFunctions();
+    // A pooled car switched on with its lane set up has been placed on the road.
+    if (vehicleStatus == VehicleStatus::AI && currentNode && nextNode) TrafficReport::CarPlaced(this);
+}
 
 void AIVehicle::Update() {
     switch (vehicleStatus) {

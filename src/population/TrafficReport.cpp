@@ -18,6 +18,7 @@
 #include "population/Node.hpp"
 #include "population/WaysControl.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace TrafficReport {
@@ -35,7 +36,7 @@ struct State {
     std::unordered_map<const AIVehicle*, CarRecord> cars;
     float untilCheck = kCheckInterval;
     int junctionPasses = 0, lightStops = 0, carsOffLanes = 0, carsLocked = 0, carsLeftLanes = 0;
-    int activeCars = 0, heldAtFrozenLights = 0, mostHeldAtFrozenLights = 0;
+    int activeCars = 0, mostActiveCars = 0, carsPlaced = 0, heldAtFrozenLights = 0, mostHeldAtFrozenLights = 0;
     // The player's car standing at a light (noted once per stop).
     engine::Ref<AIVehicle> playerCarAtLight;
 };
@@ -72,6 +73,10 @@ void Publish() {
     const State& s = S();
     engine::Report::Game()["traffic"] = {
         {"cars", s.activeCars},
+        {"mostCars", s.mostActiveCars},
+        {"carsPlaced", s.carsPlaced},
+        // Placed cars no longer driving that did not leave the lanes: culled or wrecked.
+        {"carsRemoved", std::max(0, s.carsPlaced - s.activeCars - s.carsLeftLanes)},
         {"junctionPasses", s.junctionPasses},
         {"lightStops", s.lightStops},
         {"carsOffLanes", s.carsOffLanes},
@@ -140,6 +145,7 @@ void CheckCars() {
         }
     });
     s.mostHeldAtFrozenLights = std::max(s.mostHeldAtFrozenLights, s.heldAtFrozenLights);
+    s.mostActiveCars = std::max(s.mostActiveCars, s.activeCars);
 }
 
 // The car the player drives: noted when it stands before a light that is not green.
@@ -248,6 +254,12 @@ void CarLeftRoad(const AIVehicle* car) {
     ++S().carsLeftLanes;
     Publish();
     engine::Report::Note("car left lanes", Detail(car));
+}
+
+void CarPlaced(const AIVehicle* car) {
+    ++S().carsPlaced;
+    // A car back from the pool starts a new record: its progress and marks are its new life's.
+    S().cars.erase(car);
 }
 
 void LightChanged(const WaysControl* junction, const Node* wayNode, int way) {

@@ -1,5 +1,6 @@
 #pragma once
-// The traffic in the run report: "traffic" counts cars, junction passes, light stops, cars
+// The traffic in the run report: "traffic" counts cars (now and at most), cars placed on the
+// lanes and removed again (culled far away, or wrecked), junction passes, light stops, cars
 // off the road surface, cars locked (no new lane node for a minute while no light holds them)
 // and cars held by lights whose cycle is frozen far from the player; events "junction passed",
 // "car stopped at light" (traffic and the player's car), "car off road", "car locked", "car
@@ -16,6 +17,8 @@ engine::Json Detail(const AIVehicle* car);
 void JunctionPassed(const AIVehicle* car, const WaysControl* junction);
 void CarStoppedAtLight(const AIVehicle* car);
 void CarLeftRoad(const AIVehicle* car);
+// A traffic car set down on its lane (by the spawner, or joining the nearest lane).
+void CarPlaced(const AIVehicle* car);
 // A way's light changed: "light changed" (junction, light, position of the way's node, way 1 to
 // 4, wayNode). Light and position sort next to each other in the detail, so one text
 // ("\"light\":\"Go\",\"position\":[100.0,0.0,120.0]") finds one way's green.

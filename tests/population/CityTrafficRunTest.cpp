@@ -26,15 +26,19 @@ TEST_F(CityTrafficRunTest, TwentyCarsDriveTheLanesForFiveMinutes) {
     const engine::Json& traffic = r["game"]["traffic"];
     ASSERT_TRUE(traffic.is_object()) << r["game"].dump(1);
     EXPECT_EQ(traffic["cars"], 20) << "every car still driving at the end";
+    EXPECT_EQ(traffic["mostCars"], 20);
+    // The twenty, and a pool car the level's own population placed before the run emptied it.
+    EXPECT_EQ(traffic["carsPlaced"], 21);
+    EXPECT_EQ(traffic["carsRemoved"], 1);
     EXPECT_EQ(traffic["carsLeftLanes"], 0);
     EXPECT_EQ(traffic["carsLocked"], 0);
     EXPECT_GE(traffic["junctionPasses"].get<int>(), 300);
     EXPECT_GE(traffic["lightStops"].get<int>(), 150);
-    // The designed driver steers right at anything straight ahead and backs off a blocked
-    // way with its steering turned, so a car's centre may cross a kerb at a crossing: none in
-    // this run on today's physics, up to a few of the twenty over other seeds. Allow that much,
-    // not more, so a change to the physics elsewhere does not read as a traffic fault.
-    EXPECT_LE(traffic["carsOffLanes"].get<int>(), 3);
+    // No car's centre over a kerb in this run. Over seeds 1 to 20 the twenty cars put 0 to 6
+    // centres over a kerb at crossings (45 in all): the designed driver swerves at full lock from
+    // whatever its rays meet within 10 m (another car turning beside it, its entry triggers) and
+    // takes its turns at cruising speed, and a car backing off a blocked way turns its wheels.
+    EXPECT_EQ(traffic["carsOffLanes"], 0);
 
     std::set<std::string> cars, junctions, lights;
     int passes = 0, stops = 0;
