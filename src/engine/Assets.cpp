@@ -404,7 +404,7 @@ void WriteNode(const GameObject* go, Json& out, const WriteContext& ctx) {
     out["tag"] = go->tag;
     // A layer without a name is written as its number.
     if (std::string layer = Layers::LayerToName(go->layer); !layer.empty()) out["layer"] = layer;
-    else out["layer"] = go->layer;
+    else out["layer"] = static_cast<int>(go->layer);
     out["active"] = go->activeSelf();
     WriteField(t->localPosition(), out["position"], ctx);
     WriteField(t->localRotation(), out["rotation"], ctx);

@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, a transform, components, children.
 #include "engine/Component.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,29 @@ struct Scene {
     bool operator==(const Scene&) const = default;
 };
 
+// An object's layer. Reads as an int; every change by assignment is counted, so that what
+// files objects by layer (the physics queries) knows when to look at the layers again.
+class LayerNumber {
+public:
+    LayerNumber() = default;
+    LayerNumber(const LayerNumber& other) : value_(other.value_) {}
+    LayerNumber& operator=(const LayerNumber& other) { return *this = other.value_; }
+    LayerNumber& operator=(int value) {
+        if (value != value_) {
+            value_ = value;
+            ++changes_;
+        }
+        return *this;
+    }
+    operator int() const { return value_; }
+    // Changes to any object's layer so far.
+    static uint64_t Changes() { return changes_; }
+
+private:
+    int value_ = 0;
+    static inline uint64_t changes_ = 0;
+};
+
 class GameObject final : public Object {
 public:
     // Makes an object in the active scene (or under `parent`); it is active.
@@ -74,7 +98,7 @@ public:
 
     IndexedName name;
     IndexedName tag;
-    int layer = 0;
+    LayerNumber layer;
 
     Transform* transform() const { return transform_; }
     GameObject* gameObject() { return this; }

@@ -212,9 +212,14 @@ void EnemyActions::Move(const engine::Vector3& direction, float speed) {
     updateVelocity = true;
 }
 
+// The walking parameters, set every frame.
+constexpr int kHorizontal = engine::Animator::StringToHash("Horizontal");
+constexpr int kVertical = engine::Animator::StringToHash("Vertical");
+constexpr int kMovementSpeed = engine::Animator::StringToHash("MovementSpeed");
+
 void EnemyActions::StandStill() {
     Move(engine::Vec3::zero, 0.f);
-    SetFloat("MovementSpeed", 0.f);
+    if (UnitAnimator* a = animator()) a->SetAnimatorFloat(kMovementSpeed, 0.f);
 }
 
 void EnemyActions::MoveForward(float overridedWalkSpeed) {
@@ -261,9 +266,9 @@ void EnemyActions::SetAnimatorValues() {
     // The velocity waiting for the next step is the one this frame asked for.
     const engine::Vector3 v = updateVelocity ? fixedVelocity : (rb() ? rb()->velocity() : engine::Vec3::zero);
     const engine::Vector3 local = glm::inverse(transform()->rotation()) * engine::SafeNormalize(v);
-    a->SetAnimatorFloat("Horizontal", local.x);
-    a->SetAnimatorFloat("Vertical", local.z);
-    a->SetAnimatorFloat("MovementSpeed", engine::SqrMagnitude(v));
+    a->SetAnimatorFloat(kHorizontal, local.x);
+    a->SetAnimatorFloat(kVertical, local.z);
+    a->SetAnimatorFloat(kMovementSpeed, engine::SqrMagnitude(v));
 }
 
 void EnemyActions::TurnToTargetDirection(const engine::Vector3& direction, bool doForcefully) {

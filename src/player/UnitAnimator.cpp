@@ -68,6 +68,9 @@ void UnitAnimator::SetAnimatorBool(std::string_view n, bool state) {
 void UnitAnimator::SetAnimatorFloat(std::string_view n, float value) {
     if (auto* a = GetAnimator()) a->SetFloat(n, value);
 }
+void UnitAnimator::SetAnimatorFloat(int nameHash, float value) {
+    if (auto* a = GetAnimator()) a->SetFloat(nameHash, value);
+}
 void UnitAnimator::SetAnimatorInt(std::string_view n, int value) {
     if (auto* a = GetAnimator()) a->SetInteger(n, value);
 }

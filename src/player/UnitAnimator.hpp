@@ -39,6 +39,8 @@ public:
     void SetAnimatorTrigger(std::string_view triggerName);
     void SetAnimatorBool(std::string_view name, bool state);
     void SetAnimatorFloat(std::string_view name, float value);
+    // By the name's hash (Animator::StringToHash), for parameters set every frame.
+    void SetAnimatorFloat(int nameHash, float value);
     void SetAnimatorInt(std::string_view name, int value);
 
     // Clip events (and calls from code).

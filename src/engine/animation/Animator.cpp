@@ -92,6 +92,7 @@ void Animator::EnsureController() {
 
 void Animator::Build() {
     params_.clear();
+    resolved_.fill({});
     layers_.clear();
     unknownHashes_.clear();
     warnedNoController_ = false;
@@ -181,10 +182,16 @@ int Animator::Resolve(int hash, std::string_view name, AnimatorControllerParamet
         }
         return -1;
     }
-    int idx = ctrl_->FindParameter(hash);
+    // Game code sets the same few parameters every frame: their indices are kept by hash.
+    ResolvedParam& slot = resolved_[static_cast<uint32_t>(hash ^ (hash >> 16)) % resolved_.size()];
+    int idx = slot.hash == hash ? slot.index : -1;
     if (idx < 0) {
-        Unknown(hash, name, "parameter");
-        return -1;
+        idx = ctrl_->FindParameter(hash);
+        if (idx < 0) {
+            Unknown(hash, name, "parameter");
+            return -1;
+        }
+        slot = {hash, idx};
     }
     auto type = ctrl_->parameters[Idx(idx)].type;
     bool ok = type == want || (want == AnimatorControllerParameterType::Bool &&

@@ -247,6 +247,12 @@ private:
     std::vector<std::pair<float, int>> eventScratch_;
     bool wasDisabled_ = false;
     mutable std::vector<int> unknownHashes_;
+    // Parameter indices by hash, as last resolved (cleared with the controller).
+    struct ResolvedParam {
+        int hash = 0;
+        int index = -1;
+    };
+    mutable std::array<ResolvedParam, 16> resolved_{};
 
     Vector3 deltaPosition_{0, 0, 0};
     Quaternion deltaRotation_{1, 0, 0, 0};

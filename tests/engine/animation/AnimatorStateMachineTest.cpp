@@ -553,3 +553,38 @@ TEST_F(AnimatorStateMachineTest, OnlyInterruptibleBlendsGiveWayToAnyStateTransit
         Destroy(go);
     }
 }
+
+// Indices kept from earlier calls belong to the controller they came from: after a swap the same
+// hash reaches the new controller's parameter (another index, another type) or nothing.
+TEST_F(AnimatorStateMachineTest, ParametersSetByHashFollowAControllerSwap) {
+    auto controller = [](std::vector<std::pair<const char*, const char*>> params) {
+        Json list = Json::array();
+        for (auto& [name, type] : params) list.push_back({{"name", name}, {"type", type}});
+        Json data = {{"parameters", list}, {"layers", {{{"states", {{{"name", "S0"}}}}}}}};
+        return AnimatorController::FromJson(data, "swap.json");
+    };
+    static constexpr int kSpeed = Animator::StringToHash("Speed");
+    static constexpr int kAim = Animator::StringToHash("Aim");
+    GameObject* go = GameObject::Create("swap");
+    auto* a = go->AddComponent<Animator>();
+    a->SetRuntimeController(controller({{"Speed", "Float"}, {"Aim", "Float"}}));
+    a->SetFloat(kSpeed, 2.f);
+    a->SetFloat(kAim, 3.f);
+    EXPECT_FLOAT_EQ(a->GetFloat(kSpeed), 2.f);
+    EXPECT_FLOAT_EQ(a->GetFloat("Aim"), 3.f);
+    // Same names, other places; and "Aim" now an int.
+    a->SetRuntimeController(controller({{"Aim", "Int"}, {"Other", "Float"}, {"Speed", "Float"}}));
+    a->SetFloat(kSpeed, 5.f);
+    EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 5.f);
+    EXPECT_FLOAT_EQ(a->GetFloat("Other"), 0.f);
+    a->SetFloat(kAim, 7.f);  // a float call on an int: refused
+    EXPECT_EQ(a->GetInteger("Aim"), 0);
+    a->SetInteger(kAim, 4);
+    EXPECT_EQ(a->GetInteger("Aim"), 4);
+    // And a controller without the parameter.
+    a->SetRuntimeController(controller({{"Other", "Float"}}));
+    a->SetFloat(kSpeed, 1.f);
+    EXPECT_FALSE(a->HasParameter(kSpeed));
+    EXPECT_FLOAT_EQ(a->GetFloat("Other"), 0.f);
+    Destroy(go);
+}

@@ -17,6 +17,7 @@
 #include "engine/physics/WheelCollider.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -141,6 +142,165 @@ struct WheelStepper {
     static void Grip(std::vector<Contact>& contacts, float dt);
 };
 
+// ---------------------------------------------------------------- query trees
+
+// Bullet's broadphase, which also files each object in a tree of its layer's own (a body
+// whose colliders may sit on several layers goes to one more tree that every query walks),
+// so that a query walks only the layers its filter takes: probes that leave characters out
+// never visit a crowd's boxes. The trees follow lazily, before the next query: objects added
+// or moved since the last one, and every object again after any layer changed.
+class QueryBroadphase final : public btDbvtBroadphase {
+public:
+    static constexpr int kMixed = Layers::kCount;
+
+    btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
+                                   int mask, btDispatcher* dispatcher) override {
+        btBroadphaseProxy* p = btDbvtBroadphase::createProxy(lo, hi, shapeType, user, group, mask, dispatcher);
+        int i;
+        if (!free_.empty()) {
+            i = free_.back();
+            free_.pop_back();
+            entries_[i] = Entry{};
+        } else {
+            i = static_cast<int>(entries_.size());
+            entries_.emplace_back();
+        }
+        entries_[i].proxy = p;
+        ObjectOf(p)->setUserIndex3(i);
+        Touch(i);
+        return p;
+    }
+    void destroyProxy(btBroadphaseProxy* p, btDispatcher* dispatcher) override {
+        if (int i = EntryOf(p); i >= 0) {
+            Entry& e = entries_[i];
+            if (e.leaf) trees_[e.tree].remove(e.leaf);
+            e = Entry{};
+            free_.push_back(i);
+            ObjectOf(p)->setUserIndex3(-1);
+        }
+        btDbvtBroadphase::destroyProxy(p, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
+        btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
+        if (int i = EntryOf(p); i >= 0) Touch(i);
+    }
+
+    // The trees a query with these layers walks, in the order it walks them.
+    template <class Visit>
+    void ForTrees(uint32_t layers, Visit&& visit) {
+        Refresh();
+        if (trees_[kMixed].m_root) visit(trees_[kMixed]);
+        for (uint32_t rest = layers & filled_; rest; rest &= rest - 1) {
+            const btDbvt& t = trees_[std::countr_zero(rest)];
+            if (t.m_root) visit(t);
+        }
+    }
+    void RayTest(uint32_t layers, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
+                 const btVector3& lo, const btVector3& hi) {
+        Tester tester{&cb, nullptr};
+        ForTrees(layers, [&](const btDbvt& t) {
+            t.rayTestInternal(t.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max, lo, hi, stack_,
+                              tester);
+        });
+    }
+    void AabbTest(uint32_t layers, const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& cb) {
+        Tester tester{nullptr, &cb};
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        ForTrees(layers, [&](const btDbvt& t) { t.collideTVNoStackAlloc(t.m_root, box, stack_, tester); });
+    }
+
+private:
+    struct Entry {
+        btBroadphaseProxy* proxy = nullptr;
+        btDbvtNode* leaf = nullptr;
+        int tree = -1;
+        bool touched = false;
+    };
+    struct Tester : btDbvt::ICollide {
+        btBroadphaseRayCallback* ray;
+        btBroadphaseAabbCallback* aabb;
+        Tester(btBroadphaseRayCallback* r, btBroadphaseAabbCallback* a) : ray(r), aabb(a) {}
+        void Process(const btDbvtNode* leaf) override {
+            auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+            if (ray) ray->process(proxy);
+            else aabb->process(proxy);
+        }
+    };
+
+    static btCollisionObject* ObjectOf(const btBroadphaseProxy* p) {
+        return static_cast<btCollisionObject*>(p->m_clientObject);
+    }
+    int EntryOf(const btBroadphaseProxy* p) const {
+        const int i = ObjectOf(p)->getUserIndex3();
+        return i >= 0 && i < static_cast<int>(entries_.size()) && entries_[i].proxy == p ? i : -1;
+    }
+    void Touch(int i) {
+        if (entries_[i].touched) return;
+        entries_[i].touched = true;
+        touched_.push_back(i);
+    }
+    // The tree of an object: its one collider's layer; several colliders: the mixed tree;
+    // none of ours, or an invalid layer: no tree (no query takes it).
+    static int TreeOf(const btBroadphaseProxy* p) {
+        const ObjRec* rec = RecOf(ObjectOf(p));
+        if (!rec) return -1;
+        if (!rec->collider) return kMixed;
+        const int layer = rec->collider->go->layer;
+        return LayerValid(layer) ? layer : -1;
+    }
+    void Refresh() {
+        if (LayerNumber::Changes() != layersSeen_) {
+            layersSeen_ = LayerNumber::Changes();
+            for (int i = 0, n = static_cast<int>(entries_.size()); i < n; ++i)
+                if (entries_[i].proxy) Touch(i);
+        }
+        if (touched_.empty()) return;
+        for (int i : touched_) {
+            Entry& e = entries_[i];
+            if (!e.touched) continue;  // gone since, or already seen
+            e.touched = false;
+            const int tree = TreeOf(e.proxy);
+            btDbvtVolume box = btDbvtVolume::FromMM(e.proxy->m_aabbMin, e.proxy->m_aabbMax);
+            if (e.leaf && tree != e.tree) {
+                trees_[e.tree].remove(e.leaf);
+                e.leaf = nullptr;
+            }
+            e.tree = tree;
+            if (tree < 0) continue;
+            // A little slack, as Bullet keeps: small moves leave the tree alone. Only a
+            // candidate's own test decides a hit, so a looser box changes no answer.
+            if (!e.leaf) {
+                box.Expand(btVector3(kSlack, kSlack, kSlack));
+                e.leaf = trees_[tree].insert(box, e.proxy);
+                ++inserted_[tree];
+            } else {
+                trees_[tree].update(e.leaf, box, kSlack);
+            }
+        }
+        touched_.clear();
+        filled_ = 0;
+        for (int t = 0; t <= kMixed; ++t) {
+            if (t < kMixed && trees_[t].m_root) filled_ |= 1u << t;
+            // Leaves added one by one (a level loading) make a poor tree: rebuilt once they
+            // are a good share of it.
+            if (inserted_[t] > 8 && inserted_[t] * 4 > trees_[t].m_leaves) {
+                trees_[t].optimizeTopDown();
+                inserted_[t] = 0;
+            }
+        }
+    }
+
+    static constexpr float kSlack = 0.05f;
+    std::vector<Entry> entries_;
+    std::vector<int> free_;
+    std::vector<int> touched_;
+    btDbvt trees_[Layers::kCount + 1];
+    int inserted_[Layers::kCount + 1] = {};
+    uint32_t filled_ = 0;
+    uint64_t layersSeen_ = ~uint64_t(0);
+    btAlignedObjectArray<const btDbvtNode*> stack_;
+};
+
 struct World::Impl {
     struct Filter : btOverlapFilterCallback {
         World* world = nullptr;
@@ -174,7 +334,7 @@ struct World::Impl {
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<QueryBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     Filter filter;
@@ -264,7 +424,7 @@ btDiscreteDynamicsWorld* World::dynamics() {
     auto& I = *impl_;
     I.config = std::make_unique<btDefaultCollisionConfiguration>();
     I.dispatcher = std::make_unique<btCollisionDispatcher>(I.config.get());
-    I.broadphase = std::make_unique<btDbvtBroadphase>();
+    I.broadphase = std::make_unique<QueryBroadphase>();
     I.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     I.world = std::make_unique<btDiscreteDynamicsWorld>(I.dispatcher.get(), I.broadphase.get(), I.solver.get(),
                                                         I.config.get());
@@ -2100,41 +2260,44 @@ struct OverlapWalk : btBroadphaseAabbCallback {
     }
 };
 
+// The layers a filter can take (those its hits must be on).
+uint32_t LayersOf(const QueryFilter& f) { return f.solidOnlyForLayer ? Layers::CollisionMask(f.layer) : f.layerMask; }
+
 // Bullet's contact test, with box candidates decided in closed form.
-void OverlapQuery(btDiscreteDynamicsWorld* world, btCollisionObject* q, ContactCallback& cb) {
+void OverlapQuery(btDiscreteDynamicsWorld* world, QueryBroadphase& trees, btCollisionObject* q, ContactCallback& cb) {
     btVector3 lo, hi;
     q->getCollisionShape()->getAabb(q->getWorldTransform(), lo, hi);
     OverlapWalk walk;
     walk.world = world;
     walk.cb = &cb;
     walk.query = q;
-    world->getBroadphase()->aabbTest(lo, hi, walk);
+    trees.AabbTest(LayersOf(*cb.f), lo, hi, walk);
 }
 
 }  // namespace
 
 bool World::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, QueryHit& out) {
-    btDiscreteDynamicsWorld* world = dynamics();
+    dynamics();
     RayCallback cb(this, &f, from, to);
     RayWalk walk(&cb, from, to);
-    world->getBroadphase()->rayTest(from, to, walk);
+    impl_->broadphase->RayTest(LayersOf(f), from, to, walk, btVector3(0, 0, 0), btVector3(0, 0, 0));
     if (!cb.hasHit()) return false;
     out = cb.best;
     return true;
 }
 
 void World::RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<QueryHit>& out) {
-    btDiscreteDynamicsWorld* world = dynamics();
+    dynamics();
     RayCallback cb(this, &f, from, to);
     cb.all = &out;
     RayWalk walk(&cb, from, to);
-    world->getBroadphase()->rayTest(from, to, walk);
+    impl_->broadphase->RayTest(LayersOf(f), from, to, walk, btVector3(0, 0, 0), btVector3(0, 0, 0));
     std::sort(out.begin(), out.end(), [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
 }
 
 bool World::SweepClosest(const btConvexShape* shape, const btTransform& from, const btTransform& to,
                          const QueryFilter& f, QueryHit& out, const btVector3& moveDir, bool skipStartOverlaps) {
-    btDiscreteDynamicsWorld* world = dynamics();
+    dynamics();
     SweepCallback cb;
     cb.w = this;
     cb.f = &f;
@@ -2182,7 +2345,7 @@ bool World::SweepClosest(const btConvexShape* shape, const btTransform& from, co
             walk.fall = -move.y();
         }
     }
-    world->getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), walk, castMin, castMax);
+    impl_->broadphase->RayTest(LayersOf(f), from.getOrigin(), to.getOrigin(), walk, castMin, castMax);
     if (!cb.found) return false;
     out = cb.best;
     return true;
@@ -2201,7 +2364,7 @@ int World::Overlap(btCollisionShape* shape, const btTransform& pose, const Query
     cb.out = out;
     cb.capacity = capacity;
     cb.stopAtFirst = stopAtFirst;
-    OverlapQuery(world, q, cb);
+    OverlapQuery(world, *impl_->broadphase, q, cb);
     return cb.count;
 }
 
@@ -2215,7 +2378,7 @@ btVector3 World::Penetration(btCollisionShape* shape, const btTransform& pose, c
     cb.f = &f;
     cb.query = q;
     cb.penetration = true;
-    OverlapQuery(world, q, cb);
+    OverlapQuery(world, *impl_->broadphase, q, cb);
     any = cb.any;
     return cb.push;
 }
