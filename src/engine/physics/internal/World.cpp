@@ -185,28 +185,27 @@ public:
         if (int i = EntryOf(p); i >= 0) Touch(i);
     }
 
-    // The trees a query with these layers walks, in the order it walks them.
-    template <class Visit>
-    void ForTrees(uint32_t layers, Visit&& visit) {
+    // A query that leaves out no layer holding objects walks Bullet's own trees.
+    bool Narrows(uint32_t layers) {
         Refresh();
-        if (trees_[kMixed].m_root) visit(trees_[kMixed]);
-        for (uint32_t rest = layers & filled_; rest; rest &= rest - 1) {
-            const btDbvt& t = trees_[std::countr_zero(rest)];
-            if (t.m_root) visit(t);
-        }
+        return (filled_ & ~layers) != 0;
     }
     void RayTest(uint32_t layers, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
                  const btVector3& lo, const btVector3& hi) {
-        Tester tester{&cb, nullptr};
-        ForTrees(layers, [&](const btDbvt& t) {
+        if (!Narrows(layers)) return btDbvtBroadphase::rayTest(from, to, cb, lo, hi);
+        Collect(layers, [&](const btDbvt& t, Collector& c) {
             t.rayTestInternal(t.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max, lo, hi, stack_,
-                              tester);
+                              c);
         });
+        if (!InBulletOrder()) return btDbvtBroadphase::rayTest(from, to, cb, lo, hi);
+        for (const Found& f : found_) cb.process(f.proxy);
     }
     void AabbTest(uint32_t layers, const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& cb) {
-        Tester tester{nullptr, &cb};
+        if (!Narrows(layers)) return btDbvtBroadphase::aabbTest(lo, hi, cb);
         const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-        ForTrees(layers, [&](const btDbvt& t) { t.collideTVNoStackAlloc(t.m_root, box, stack_, tester); });
+        Collect(layers, [&](const btDbvt& t, Collector& c) { t.collideTVNoStackAlloc(t.m_root, box, stack_, c); });
+        if (!InBulletOrder()) return btDbvtBroadphase::aabbTest(lo, hi, cb);
+        for (const Found& f : found_) cb.process(f.proxy);
     }
 
 private:
@@ -216,16 +215,54 @@ private:
         int tree = -1;
         bool touched = false;
     };
-    struct Tester : btDbvt::ICollide {
-        btBroadphaseRayCallback* ray;
-        btBroadphaseAabbCallback* aabb;
-        Tester(btBroadphaseRayCallback* r, btBroadphaseAabbCallback* a) : ray(r), aabb(a) {}
-        void Process(const btDbvtNode* leaf) override {
-            auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-            if (ray) ray->process(proxy);
-            else aabb->process(proxy);
+    // A candidate and its place in the walk of Bullet's own trees: the moving set first, then the
+    // resting one; in each, depth first with the second child before the first. Candidates are
+    // handed on in that order, so every answer (the nearest of equally near hits, the order of
+    // "all" answers, sums of push-outs) is the one the walk of the whole world gives.
+    struct Found {
+        btBroadphaseProxy* proxy;
+        uint64_t key[3];  // resting set, then the path from the root, first step highest
+        bool operator<(const Found& o) const {
+            return key[0] != o.key[0] ? key[0] < o.key[0] : key[1] != o.key[1] ? key[1] < o.key[1] : key[2] < o.key[2];
         }
     };
+    struct Collector : btDbvt::ICollide {
+        std::vector<Found>* out;
+        explicit Collector(std::vector<Found>* o) : out(o) {}
+        void Process(const btDbvtNode* leaf) override {
+            out->push_back({static_cast<btBroadphaseProxy*>(leaf->data), {0, 0, 0}});
+        }
+    };
+    template <class Walk>
+    void Collect(uint32_t layers, Walk&& walk) {
+        found_.clear();
+        Collector c(&found_);
+        if (trees_[kMixed].m_root) walk(trees_[kMixed], c);
+        for (uint32_t rest = layers & filled_; rest; rest &= rest - 1) {
+            const btDbvt& t = trees_[std::countr_zero(rest)];
+            if (t.m_root) walk(t, c);
+        }
+    }
+    // Puts the candidates in Bullet's order; false for a path too deep to key (then the
+    // caller walks Bullet's trees instead).
+    bool InBulletOrder() {
+        if (found_.size() < 2) return true;
+        for (Found& f : found_) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(f.proxy);
+            f.key[0] = proxy->stage == STAGECOUNT;
+            int depth = 0;
+            for (const btDbvtNode* n = proxy->leaf; n && n->parent; n = n->parent) ++depth;
+            if (depth > 128) return false;
+            int bit = depth;  // steps from the root: bit 0 is the first
+            for (const btDbvtNode* n = proxy->leaf; n && n->parent; n = n->parent) {
+                --bit;
+                // The second child is walked first.
+                if (n->parent->childs[0] == n) f.key[1 + bit / 64] |= uint64_t(1) << (63 - bit % 64);
+            }
+        }
+        std::sort(found_.begin(), found_.end());
+        return true;
+    }
 
     static btCollisionObject* ObjectOf(const btBroadphaseProxy* p) {
         return static_cast<btCollisionObject*>(p->m_clientObject);
@@ -299,6 +336,7 @@ private:
     uint32_t filled_ = 0;
     uint64_t layersSeen_ = ~uint64_t(0);
     btAlignedObjectArray<const btDbvtNode*> stack_;
+    std::vector<Found> found_;
 };
 
 struct World::Impl {
