@@ -160,19 +160,30 @@ struct Ours {
     int hits = 0;
     const City city;
 
+    // Built as a level loads (every object made and its fields set before any wakes), so the
+    // colliders join the world with their sizes in the order raw adds its bodies. Woken one by
+    // one, each static would be made at its default size and rebuilt at the first step, after
+    // the bodies: Bullet would then meet every car and walker first in its pairs, and a box
+    // pair's contacts differ with its order.
     Ours(const City& c, bool controllers_) : city(c) {
         Log::SetQuiet(true);
-        Runtime::Get().Reset();
+        Runtime& rt = Runtime::Get();
+        rt.Reset();
+        std::vector<GameObject*> roots;
+        rt.deferActivation = true;
         GameObject* ground = GameObject::Create("Ground");
+        roots.push_back(ground);
         ground->transform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->size = {400, 1, 400};
         for (int i = 0; i < c.statics; ++i) {
             GameObject* g = GameObject::Create("Building");
+            roots.push_back(g);
             g->transform()->SetPosition(BuildingSpot(i));
             g->AddComponent<BoxCollider>()->size = BuildingSize(i);
         }
         for (int i = 0; i < c.walkers; ++i) {
             GameObject* g = GameObject::Create("Walker");
+            roots.push_back(g);
             g->transform()->SetPosition(StreetSpot(i, kWalkerHeight * 0.5f + 0.01f));
             if (controllers_) {
                 auto* cc = g->AddComponent<CharacterController>();
@@ -191,6 +202,7 @@ struct Ours {
         }
         for (int i = 0; i < c.cars; ++i) {
             GameObject* g = GameObject::Create("Car");
+            roots.push_back(g);
             Vector3 p = StreetSpot(i * 5 + 2, kCarSize.y * 0.5f + 0.01f);
             g->transform()->SetPosition(p + Vector3(2.f, 0, 0));
             g->AddComponent<BoxCollider>()->size = kCarSize;
@@ -198,6 +210,8 @@ struct Ours {
             rb->mass = kCarMass;
             cars.push_back(rb);
         }
+        rt.deferActivation = false;
+        rt.ActivateTrees(roots);
     }
     ~Ours() { Runtime::Get().Reset(); }
     void Step() {
