@@ -115,14 +115,18 @@ static bool FieldsUnchanged(const FieldWatch& w) {
     const unsigned char* a = w.bytes;
     const unsigned char* b = w.copy;
     uint64_t diff = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    auto word = [&](size_t at) {
         uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
         diff |= x ^ y;
+    };
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) diff |= static_cast<uint64_t>(a[i] ^ b[i]);
+        return diff == 0;
     }
-    for (; i < n; ++i) diff |= static_cast<uint64_t>(a[i] ^ b[i]);
+    for (size_t i = 0; i + 8 <= n; i += 8) word(i);
+    word(n - 8);  // the tail, overlapping the last whole word
     return diff == 0;
 }
 
@@ -342,7 +346,11 @@ private:
 struct World::Impl {
     struct Filter : btOverlapFilterCallback {
         World* world = nullptr;
+        btOverlappingPairCache* pairs = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            // Bullet asks again for every pair it already holds whenever a box moves, and keeps
+            // such a pair whatever is answered: its own lookup spares the walk to both objects.
+            if (pairs->findPair(p0, p1)) return true;
             auto* a = RecOf(static_cast<btCollisionObject*>(p0->m_clientObject));
             auto* b = RecOf(static_cast<btCollisionObject*>(p1->m_clientObject));
             if (!a || !b) return true;
@@ -467,6 +475,7 @@ btDiscreteDynamicsWorld* World::dynamics() {
     I.world = std::make_unique<btDiscreteDynamicsWorld>(I.dispatcher.get(), I.broadphase.get(), I.solver.get(),
                                                         I.config.get());
     I.filter.world = this;
+    I.filter.pairs = I.world->getPairCache();
     I.world->getPairCache()->setOverlapFilterCallback(&I.filter);
     // Statics sleep and only what is awake moves; a static's box is updated where it is moved.
     I.world->setForceUpdateAllAabbs(false);
@@ -1296,6 +1305,7 @@ void World::SyncBodyTunables(BodyState* b, float dt) {
     if (!rb->automaticCenterOfMass && rb->centerOfMassLocal != b->com) b->shapeDirty = true;
     if (b->shapeDirty) RebuildBody(*this, b, impl_->retiredCompounds);
     if (b->mass != rb->mass) ApplyMass(b);
+    b->maxAngular = rb->maxAngularVelocity;  // for the write-back after this step
     if (b->drag != rb->drag || b->angularDrag != rb->angularDrag || b->dt != dt) {
         b->drag = rb->drag;
         b->angularDrag = rb->angularDrag;
@@ -1341,7 +1351,10 @@ void World::Sync() {
     FieldWatch* watch = I.watch.data();
     for (size_t i = 0; i < count; ++i) {
         // Far enough ahead to cover a miss.
-        if (i + 12 < count) __builtin_prefetch(watch[i + 12].bytes);
+        if (i + 12 < count && watch[i + 12].len) {
+            __builtin_prefetch(watch[i + 12].bytes);
+            __builtin_prefetch(watch[i + 12].bytes + watch[i + 12].len - 1);  // when they straddle two lines
+        }
         FieldWatch& w = watch[i];
         if (!w.queued && FieldsUnchanged(w)) continue;
         ColliderState* cs = I.colliders[i];
@@ -1754,11 +1767,16 @@ void World::PushHingeSprings(float dt) {
 void World::WriteBackPoses() {
     const auto& bodies = impl_->bodies;
     for (size_t i = 0; i < bodies.size(); ++i) {
+        // Each body's record, then what it points at, fetched ahead.
+        if (i + 8 < bodies.size()) {
+            const char* ahead = reinterpret_cast<const char*>(bodies[i + 8]);
+            for (size_t at = 0; at < offsetof(BodyState, movePosition); at += 64) __builtin_prefetch(ahead + at);
+        }
         if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4]->transform);
         BodyState* b = bodies[i];
         btRigidBody* body = b->body.get();
         if (b->kinematic || !body->isActive()) continue;
-        float maxW = b->rb->maxAngularVelocity;
+        float maxW = b->maxAngular;
         btVector3 av = body->getAngularVelocity();
         if (maxW > 0 && av.length2() > maxW * maxW) body->setAngularVelocity(av * (maxW / av.length()));
         const btTransform& tr = body->getWorldTransform();
