@@ -71,9 +71,12 @@ bool PassengerPositionInCar::RemovePassenger(const engine::Vector3& offset) {
                 ++chase->policeMenChasing;
             }
     }
-    engine::Report::Note("passenger got out", {{"name", who->name}, {"right", !targetPositionToGetOut ||
-                                                                              targetPositionToGetOut->vehicleHandleType !=
-                                                                                  VehicleHandleType::Left}});
+    const engine::Vector3 at = who->transform()->position();
+    engine::Report::Note("passenger got out",
+                         {{"name", who->name},
+                          {"position", {at.x, at.y, at.z}},
+                          {"right", !targetPositionToGetOut ||
+                                        targetPositionToGetOut->vehicleHandleType != VehicleHandleType::Left}});
     ClearPassenger();
     return true;
 }

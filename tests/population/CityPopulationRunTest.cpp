@@ -6,7 +6,7 @@
 // cars come for him and officers shoot at him; he rejects the phone's calls, flies off with the
 // jet pack onto a far roof and lies low there until the stars are gone. What he left behind is
 // culled and the pools fill around him again; no pool outgrows its cap.
-#include "SkylineRun.hpp"
+#include "CityRunSupport.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -17,12 +17,8 @@ namespace {
 
 const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-population.json";
 
-std::vector<engine::Json> Events(const engine::Json& r, const std::string& what) {
-    std::vector<engine::Json> out;
-    for (const auto& e : r["events"])
-        if (e["what"] == what) out.push_back(e);
-    return out;
-}
+using cityrun::Events;
+
 double Time(const engine::Json& e) { return e["time"].get<double>(); }
 std::string Name(const engine::Json& e) {
     const engine::Json& d = e["detail"];
@@ -31,23 +27,12 @@ std::string Name(const engine::Json& e) {
 
 }  // namespace
 
-using CityPopulationRunTest = SkylineRunTest;
+using CityPopulationRunTest = cityrun::CityRunTest;
 
 TEST_F(CityPopulationRunTest, TheCityFillsThePlayerRampagesToFiveStarsHidesAndTheStarsAndThePoolsSettle) {
     // What a player does, and fixtures: no step calls into the game.
-    {
-        std::ifstream in(kScript);
-        const engine::Json script = engine::Json::parse(in);
-        for (const auto& step : script["steps"]) EXPECT_FALSE(step.contains("call")) << step.dump();
-    }
-    ASSERT_EQ(Run("--scene GamePlay --device-memory 12288 --seed 8 --seconds 600 --script " + kScript + " --report " +
-                  (dir / "r.json").string()),
-              0)
-        << Output();
-    const engine::Json r = ReadJson("r.json");
-    EXPECT_EQ(r["errors"], 0);
-    EXPECT_EQ(r["warnings"], 0);
-    EXPECT_EQ(r["scriptFailedSteps"], 0);
+    const engine::Json r = PlayClean(kScript, 8, 600);
+    ASSERT_TRUE(r.contains("events"));
     EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
     EXPECT_TRUE(Events(r, "player died").empty()) << "the player lives through the chase";
 
