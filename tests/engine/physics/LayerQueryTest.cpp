@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,27 +49,28 @@ protected:
             std::vector<Collider*> box = Physics::OverlapBox(o + d * 3.f, {2, 1, 2}, Quaternion(1, 0, 0, 0), Physics::kAllLayers);
             for (uint32_t mask : masks) {
                 SCOPED_TRACE("probe " + std::to_string(p) + " mask " + std::to_string(mask));
-                std::multiset<const Collider*> want, got;
-                float nearest = -1;
+                // The same hits in the same order (equally near ones included).
+                std::vector<const Collider*> want, got;
                 for (const RaycastHit& h : whole)
-                    if (On(h.collider, mask)) {
-                        want.insert(h.collider);
-                        if (nearest < 0) nearest = h.distance;
-                    }
-                for (const RaycastHit& h : Physics::RaycastAll(o, d, 30.f, mask)) got.insert(h.collider);
+                    if (On(h.collider, mask)) want.push_back(h.collider);
+                for (const RaycastHit& h : Physics::RaycastAll(o, d, 30.f, mask)) got.push_back(h.collider);
                 EXPECT_EQ(got, want);
                 RaycastHit hit;
                 const bool any = Physics::Raycast(o, d, hit, 30.f, mask);
-                ASSERT_EQ(any, nearest >= 0);
+                ASSERT_EQ(any, !want.empty());
                 if (any) {
-                    EXPECT_FLOAT_EQ(hit.distance, nearest);
                     EXPECT_TRUE(On(hit.collider, mask));
+                    for (const RaycastHit& h : whole)
+                        if (On(h.collider, mask)) {
+                            EXPECT_EQ(hit.distance, h.distance);
+                            break;
+                        }
                 }
                 auto expectSame = [&](const std::vector<Collider*>& all, const std::vector<Collider*>& masked) {
-                    std::multiset<const Collider*> w, g(masked.begin(), masked.end());
-                    for (const Collider* c : all)
-                        if (On(c, mask)) w.insert(c);
-                    EXPECT_EQ(g, w);
+                    std::vector<Collider*> w;
+                    for (Collider* c : all)
+                        if (On(c, mask)) w.push_back(c);
+                    EXPECT_EQ(masked, w);
                 };
                 expectSame(around, Physics::OverlapSphere(o + d * 2.f, 2.5f, mask));
                 expectSame(box, Physics::OverlapBox(o + d * 3.f, {2, 1, 2}, Quaternion(1, 0, 0, 0), mask));
@@ -112,6 +112,14 @@ TEST_F(LayerQueryTest, MaskedQueriesAnswerAsTheWholeWorldFiltered) {
         if (i % 4 == 0) g->AddComponent<Rigidbody>();
         things.push_back(g);
     }
+    // Two slabs with one top under the first probe: equally near hits.
+    GameObject* slabs[2];
+    for (int i = 0; i < 2; ++i) {
+        GameObject* slab = slabs[i] = GameObject::Create("Slab" + std::to_string(i));
+        slab->layer = 12;
+        slab->transform()->SetPosition({0.5f * static_cast<float>(i), 0.1f, 0});
+        slab->AddComponent<BoxCollider>()->size = {2, 0.2f, 2};
+    }
     // A body of two colliders on two layers.
     GameObject* pair = GameObject::Create("Pair");
     pair->layer = 9;
@@ -130,6 +138,8 @@ TEST_F(LayerQueryTest, MaskedQueriesAnswerAsTheWholeWorldFiltered) {
     things[1]->layer = 0;
     things[2]->layer = 9;
     half->layer = 0;
+    slabs[0]->layer = 9;
+    slabs[1]->layer = 0;
     ExpectMaskedAnswersMatchWhole("after layer changes");
     // Moved by hand, a new one, one gone.
     things[5]->transform()->SetPosition({0, 1, 0});

@@ -293,7 +293,7 @@ private:
         if (LayerNumber::Changes() != layersSeen_) {
             layersSeen_ = LayerNumber::Changes();
             for (int i = 0, n = static_cast<int>(entries_.size()); i < n; ++i)
-                if (entries_[i].proxy) Touch(i);
+                if (entries_[i].proxy && !entries_[i].touched && TreeOf(entries_[i].proxy) != entries_[i].tree) Touch(i);
         }
         if (touched_.empty()) return;
         for (int i : touched_) {
