@@ -992,3 +992,21 @@ TEST_F(PhysicsTest, ALayerChangedAfterQueriesIsSeenByTheNextOne) {
     box->layer = 0;
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, 10.f, onlyFive));
 }
+
+// A kinematic body moved step by step carries its speed into what it pushes, not only its pose.
+TEST_F(PhysicsTest, AKinematicPusherHandsItsSpeedToWhatItPushes) {
+    GameObject* ice = Ground(200.f);
+    ice->GetComponent<BoxCollider>()->friction = 0;
+    GameObject* crate = Box("Crate", {0, 0.5f, 2.f}, {1, 1, 1}, 1);
+    crate->GetComponent<BoxCollider>()->friction = 0;
+    GameObject* pusher = Box("Pusher", {0, 0.5f, 0}, {3, 1, 1}, 1);
+    auto* rb = pusher->GetComponent<Rigidbody>();
+    rb->isKinematic = true;
+    const float speed = 2.f;
+    for (int i = 0; i < 90; ++i) {
+        rb->MovePosition({0, 0.5f, speed * Time::time()});
+        Run(1);
+    }
+    EXPECT_GT(crate->transform()->position().z, pusher->transform()->position().z + 0.9f);
+    EXPECT_GT(crate->GetComponent<Rigidbody>()->velocity().z, speed * 0.75f);
+}

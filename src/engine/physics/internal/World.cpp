@@ -343,6 +343,82 @@ private:
     std::vector<Found> found_;
 };
 
+// Bullet's world, with its two per-step walks of every object (the boxes of the awake, the last
+// poses of kinematic bodies) kept to the objects that can be awake: statics sleep but for those
+// woken for the next step. The same objects are met in the same order, without reading each
+// static every step.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    StepWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+              const std::vector<ColliderState*>& wokenStatics)
+        : btDiscreteDynamicsWorld(d, b, s, c), woken_(wokenStatics) {}
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        stale_ = true;
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+        stale_ = true;
+    }
+    void addRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::addRigidBody(b);
+        stale_ = true;
+    }
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+        stale_ = true;
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::removeRigidBody(b);  // removes it from the object array without asking us
+        stale_ = true;
+    }
+
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
+        const std::vector<btCollisionObject*>* list = &Movers();
+        if (!woken_.empty()) {
+            // Woken statics among them, in the world's order.
+            merged_ = movers_;
+            for (ColliderState* cs : woken_)
+                if (cs->object && cs->object->getWorldArrayIndex() >= 0) merged_.push_back(cs->object.get());
+            std::sort(merged_.begin(), merged_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+            });
+            list = &merged_;
+        }
+        for (btCollisionObject* o : *list)
+            if (o->isActive()) updateSingleAabb(o);
+    }
+
+protected:
+    void saveKinematicState(btScalar dt) override {
+        for (btCollisionObject* o : Movers()) {
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(dt);
+        }
+    }
+
+private:
+    // Everything but the statics, in the world's order (which only adding and removing change).
+    const std::vector<btCollisionObject*>& Movers() {
+        if (!stale_) return movers_;
+        stale_ = false;
+        movers_.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            const ObjRec* r = RecOf(o);
+            if (!r || (r->kind != ObjKind::StaticCollider && r->kind != ObjKind::StaticTrigger)) movers_.push_back(o);
+        }
+        return movers_;
+    }
+
+    const std::vector<ColliderState*>& woken_;
+    std::vector<btCollisionObject*> movers_, merged_;
+    bool stale_ = true;
+};
+
 struct World::Impl {
     struct Filter : btOverlapFilterCallback {
         World* world = nullptr;
@@ -472,8 +548,8 @@ btDiscreteDynamicsWorld* World::dynamics() {
     I.dispatcher = std::make_unique<btCollisionDispatcher>(I.config.get());
     I.broadphase = std::make_unique<QueryBroadphase>();
     I.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    I.world = std::make_unique<btDiscreteDynamicsWorld>(I.dispatcher.get(), I.broadphase.get(), I.solver.get(),
-                                                        I.config.get());
+    I.world = std::make_unique<StepWorld>(I.dispatcher.get(), I.broadphase.get(), I.solver.get(), I.config.get(),
+                                          I.wokenStatics);
     I.filter.world = this;
     I.filter.pairs = I.world->getPairCache();
     I.world->getPairCache()->setOverlapFilterCallback(&I.filter);
