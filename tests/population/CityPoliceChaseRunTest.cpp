@@ -44,7 +44,7 @@ TEST_F(CityPoliceChaseRunTest, PoliceCarsCatchUpAndTheirOfficersGetOutAndShoot) 
         EXPECT_EQ(d["name"].get<std::string>().rfind("Police Vehicle ", 0), 0u);
         EXPECT_EQ(d["status"], "Chasing");
         EXPECT_EQ(d["occupants"], 1);
-        EXPECT_LT(Planar(d["position"], d["player"]["position"]), 6.0) << "within 5 m of him";
+        EXPECT_LT(Planar(d["position"], d["player"]["position"]), 8.0) << "its front within 5 m of him";
         int passengers = 0, drivers = 0;
         for (const auto& e : r["events"]) {
             if (e["frame"] != a["frame"]) continue;
@@ -70,7 +70,7 @@ TEST_F(CityPoliceChaseRunTest, PoliceCarsCatchUpAndTheirOfficersGetOutAndShoot) 
         else if (after < 0) after = d["policeMen"].get<int>();
     }
     EXPECT_GT(after, before);
-    EXPECT_LT(nearestCar, 6.0);
+    EXPECT_LT(nearestCar, 8.0);
     int carOfficerShots = 0;
     for (const auto& e : Events(r, "gun fired"))
         carOfficerShots += e["time"].get<double>() > firstArrival && e["detail"]["name"] == "PoliceOfficer";
