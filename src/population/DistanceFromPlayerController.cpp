@@ -39,8 +39,7 @@ void DistanceFromPlayerController::Update() {
 }
 
 void DistanceFromPlayerController::Tick() {
-    // Only what says what it is gets measured: a vehicle template that does not say so yet keeps
-    // reading 0 m (near), as its drive's far-away economies expect until the vehicles mark theirs.
+    // Only what says what it is gets measured: an unmarked object keeps reading 0 m (near).
     if (!human && !vehicle) return;
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
     engine::Transform* player = scene ? scene->CurrentPlayer().PlayerTransform() : nullptr;
@@ -69,7 +68,7 @@ void DistanceFromPlayerController::DisableAICharacter(bool isDueToFarAway) {
     PoliceChaseController* chase = PoliceChaseController::Instance();
     PlayerReport::NoteAbout("character despawned", go, {{"farAway", isDueToFarAway}, {"pooled", isAIGeneratedByCreateAI},
                                                         {"police", isPolice}});
-    // An object that does not say what it is (today's vehicle templates) goes back to the pool.
+    // An object that does not say what it is goes back to the pool.
     if (!human && !vehicle) {
         go->SetActive(false);
         return;
