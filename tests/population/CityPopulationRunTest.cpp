@@ -5,11 +5,12 @@
 // who fights back; he guns down gangsters (and police) on a plaza until five stars while police
 // cars come for him and officers shoot at him; he rejects the phone's calls, flies off with the
 // jet pack onto a far roof and lies low there until the stars are gone. What he left behind is
-// culled and the pools fill around him again; no pool outgrows its cap.
+// culled, cars as well as people, and the pools fill around him again; no pool outgrows its cap.
 #include "CityRunSupport.hpp"
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ using CityPopulationRunTest = cityrun::CityRunTest;
 
 TEST_F(CityPopulationRunTest, TheCityFillsThePlayerRampagesToFiveStarsHidesAndTheStarsAndThePoolsSettle) {
     // What a player does, and fixtures: no step calls into the game.
-    const engine::Json r = PlayClean(kScript, 8, 600);
+    const engine::Json r = PlayClean(kScript, 24, 600);
     ASSERT_TRUE(r.contains("events"));
     EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
     EXPECT_TRUE(Events(r, "player died").empty()) << "the player lives through the chase";
@@ -148,6 +149,18 @@ TEST_F(CityPopulationRunTest, TheCityFillsThePlayerRampagesToFiveStarsHidesAndTh
         if (d["farAway"] == true && d["pooled"] == true && Time(e) > Time(flew[0])) ++culled;
     }
     EXPECT_GE(culled, 5);
+    // Cars too: one left far behind unseen goes back to its pool and is placed again later.
+    std::set<std::string> carsCulled;
+    int carsPlacedAgain = 0;
+    for (const auto& e : r["events"]) {
+        const std::string name = Name(e);
+        if (e["what"] == "character despawned" && name.rfind("AIVehicle", 0) == 0 && e["detail"]["farAway"] == true &&
+            e["detail"]["pooled"] == true)
+            carsCulled.insert(name);
+        else if (e["what"] == "vehicle placed" && carsCulled.erase(name) > 0)
+            ++carsPlacedAgain;
+    }
+    EXPECT_GE(carsPlacedAgain, 5);
     EXPECT_EQ(population["humansPooled"], 15);
     EXPECT_EQ(population["vehiclesPooled"], 10);
 }
