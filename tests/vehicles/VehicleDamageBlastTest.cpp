@@ -86,13 +86,19 @@ TEST_F(VehicleDamageBlastTest, ADestroyedCarsWreckExplodesAndStrikesWhatIsNearBy
     Frames(2);
 
     for (GameObject* box : boxes) before.push_back(box->transform()->position());
+    const engine::Ref<VehicleScriptsContainer> carLeft = car;
     car->aIVehicleAdvanceController->Hit(80.f, true, nullptr, {0, 0, 0});
     GameSeconds(3.9f);
     EXPECT_EQ(WrecksOut(), 0) << "not before 4 s";
     const Vector3 carAt = car->transform()->position();
     GameSeconds(0.6f);
     ASSERT_EQ(WrecksOut(), 1);
-    GameObject* wreck = car->aIVehicleAdvanceController->runtimeDestroyedObject.get();
+    // A wrecked car nobody drives and no pool owns is taken away; its wreck stays.
+    EXPECT_EQ(carLeft.get(), nullptr);
+    car = nullptr;
+    GameObject* wreck = nullptr;
+    for (auto& copy : pool->objRegistry[kCarWreck].pooledObjs)
+        if (copy && copy->activeSelf()) wreck = copy.get();
     ASSERT_NE(wreck, nullptr);
     EXPECT_EQ(wreck->name.rfind("CarWreck", 0), 0u) << "the car wreck entry, not what sits at index 0";
     EXPECT_LT(glm::length(wreck->transform()->position() - carAt), 0.01f);
