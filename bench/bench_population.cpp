@@ -5,7 +5,8 @@
 // velocity, raycast cars driven by force) in the same static city, in one run.
 // Printed per tier: ours and raw per frame in frames of a reference world timed beside them, then
 // in milliseconds, the ratio, and the frame cost's slope against the population (neighbouring
-// tiers, the two halves, a least-squares line). Run: bench_population [rounds, 3].
+// tiers, the two halves, a least-squares line). Run: bench_population [rounds, 5]. The same
+// frames counted in instructions, whatever else the machine does: bench/population-instructions.sh.
 #include "RawBullet.hpp"
 
 #include "core/GameController.hpp"
@@ -440,12 +441,50 @@ void PrintSummary(const TierResult* results) {
                 topRatio <= 2.0 ? "within 2x" : "NOT within 2x");
 }
 
+// The frames an instruction counter should see (callgrind's --toggle-collect=*CountedFrames*):
+// kept out of line so that the counter finds it by name.
+__attribute__((noinline)) void CountedFrames(Ours* ours, Raw* raw) {
+    for (int i = 0; i < kFrames; ++i) {
+        if (ours) ours->Frame();
+        else raw->Frame();
+    }
+}
+
+// One side of one tier, set up and warmed as Measure does, for bench/population-instructions.sh.
+int CountOne(int tier, bool oursSide) {
+    const Population want = AtCaps(tier);
+    Ours ours(want);
+    for (int i = 0; i < kWarmup; ++i) ours.Frame();
+    if (ours.placed.Objects() != want.Objects()) {
+        std::fprintf(stderr, "%s: the city did not take the whole population\n", kTierNames[tier]);
+        return 1;
+    }
+    if (oursSide) {
+        CountedFrames(&ours, nullptr);
+    } else {
+        Raw raw(Capture(ours.level));
+        for (int i = 0; i < kWarmup; ++i) raw.Frame();
+        CountedFrames(nullptr, &raw);
+    }
+    std::printf("tier %s objects %d frames %d\n", kTierNames[tier], ours.placed.Objects(), kFrames);
+    return 0;
+}
+
 }  // namespace
 
 // Rounds over all tiers, each tier's median round kept; milliseconds are the reference units
 // times the reference frame's median over the whole run.
 int main(int argc, char** argv) {
-    int rounds = 3;
+    if (argc == 4 && std::string(argv[1]) == "--count") {
+        const int tier = std::atoi(argv[2]);
+        const std::string side = argv[3];
+        if (tier < 0 || tier > 5 || (side != "ours" && side != "raw")) {
+            std::fprintf(stderr, "usage: bench_population --count TIER(0-5) ours|raw\n");
+            return 2;
+        }
+        return CountOne(tier, side == "ours");
+    }
+    int rounds = 5;
     if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
     Spec reference;
     {
