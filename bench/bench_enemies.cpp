@@ -3,14 +3,17 @@
 // frame itself (physics, animation) runs outside the timing. Each case times the same span of
 // game time (the crowd's first 50 seconds), repeated in a shuffled order so that the machine's
 // load falls on all three alike; the medians give the growth from 10 to 40, which should stay
-// linear (at most 4.4 times). "walking" is the share of enemies walking after their update
-// (walkers probe for walls and drops besides the ground).
+// linear (at most 4.4 times). Each count plays the same seven seeded fights, one a repetition.
+// "walking" is the share of enemies walking after their update (walkers probe for walls and
+// drops besides the ground). The same fights counted in instructions, whatever else the
+// machine does: bench/enemies-instructions.sh.
 #include "core/GameObjectsContainer.hpp"
 #include "core/GameStateController.hpp"
 #include "core/InputsHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/Random.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -21,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -32,11 +36,15 @@ using namespace engine;
 namespace {
 
 constexpr int kFrames = 3000;
+constexpr int kFights = 7;  // seeded fights a count plays, one a repetition
 
-void BM_EnemyLogicPerFrame(benchmark::State& state) {
+// The crowd round the player, its jitter drawn from a seeded stream: every count plays the
+// same seeded fights, so the counts differ only in their number of enemies.
+std::vector<EnemyAI*> SetUp(int n, uint64_t seed) {
     Log::SetQuiet(true);
     Runtime::Get().Reset();
     EnemyManager::Clear();
+    Random::InitState(seed);
     Assets::SetRoot(SKYLINE_ASSETS_DIR);
     auto* managers = Runtime::Get().CreateObject("GameManagers");
     managers->AddComponent<GameStateController>();
@@ -48,7 +56,6 @@ void BM_EnemyLogicPerFrame(benchmark::State& state) {
     ground->transform()->SetLocalScale({400, 1, 400});
     ground->AddComponent<BoxCollider>();
     GameObject* player = Assets::Instantiate("PlayerCharacter");
-    const int n = static_cast<int>(state.range(0));
     std::vector<EnemyAI*> enemies;
     for (int i = 0; i < n; ++i) {
         // Rings of ten around the player, two metres apart.
@@ -60,15 +67,33 @@ void BM_EnemyLogicPerFrame(benchmark::State& state) {
         ai->enableAI = true;
         ai->Init();
         EnemyManager::SetEnemyTactics(e);
-        // The runtime leaves them alone: the loop below calls their logic and times only that.
+        // The runtime leaves them alone: the loop calls their logic and times only that.
         ai->SetEnabled(false);
         enemies.push_back(ai);
     }
     Runtime::Get().RunFrames(30);
+    return enemies;
+}
+
+void TearDown() {
+    EnemyManager::Clear();
+    Runtime::Get().Reset();
+}
+
+// The enemy logic of one frame: what is timed, and what an instruction counter should see
+// (callgrind's --toggle-collect=*EnemyLogic*; out of line so that it is found by name).
+__attribute__((noinline)) void EnemyLogic(const std::vector<EnemyAI*>& enemies) {
+    for (EnemyAI* ai : enemies) ai->Update();
+    for (EnemyAI* ai : enemies) ai->FixedUpdate();
+}
+
+void BM_EnemyLogicPerFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    static std::map<int, int> played;
+    const std::vector<EnemyAI*> enemies = SetUp(n, 1 + static_cast<uint64_t>(played[n]++ % kFights));
     double walking = 0;
     for (auto _ : state) {
-        for (EnemyAI* ai : enemies) ai->Update();
-        for (EnemyAI* ai : enemies) ai->FixedUpdate();
+        EnemyLogic(enemies);
         state.PauseTiming();
         for (EnemyAI* ai : enemies) walking += ai->enemyState == UNITSTATE::WALK;
         Runtime::Get().Frame();
@@ -78,15 +103,14 @@ void BM_EnemyLogicPerFrame(benchmark::State& state) {
     state.counters["walking"] = walking / (static_cast<double>(state.iterations()) * n);
     state.counters["perEnemy"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    EnemyManager::Clear();
-    Runtime::Get().Reset();
+    TearDown();
 }
 BENCHMARK(BM_EnemyLogicPerFrame)
     ->Arg(10)
     ->Arg(20)
     ->Arg(40)
     ->Iterations(kFrames)
-    ->Repetitions(7)
+    ->Repetitions(kFights)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
@@ -115,7 +139,31 @@ private:
 
 }  // namespace
 
+// One seeded fight of one count, for bench/enemies-instructions.sh.
+int CountOne(int n, uint64_t seed) {
+    const std::vector<EnemyAI*> enemies = SetUp(n, seed);
+    double walking = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        EnemyLogic(enemies);
+        for (EnemyAI* ai : enemies) walking += ai->enemyState == UNITSTATE::WALK;
+        Runtime::Get().Frame();
+    }
+    std::printf("enemies %d seed %llu frames %d walking %.3f\n", n, static_cast<unsigned long long>(seed), kFrames,
+                walking / (static_cast<double>(kFrames) * n));
+    TearDown();
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--count") {
+        const int n = std::atoi(argv[2]);
+        const long long seed = std::atoll(argv[3]);
+        if (n < 1 || n > 1000 || seed < 1) {
+            std::fprintf(stderr, "usage: bench_enemies --count ENEMIES(1-1000) SEED(1 or more)\n");
+            return 2;
+        }
+        return CountOne(n, static_cast<uint64_t>(seed));
+    }
     // Shuffled repetitions unless asked otherwise.
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";

@@ -273,6 +273,10 @@ void EnemyActions::SetAnimatorValues() {
 
 void EnemyActions::TurnToTargetDirection(const engine::Vector3& direction, bool doForcefully) {
     if (!(engine::SqrMagnitude(direction) > 0.f)) return;
+    // Nothing anywhere has moved since the same forced turn: it would write the same rotation.
+    if (doForcefully && forcedTurnLive_ && forcedTurnEpoch_ == engine::Transform::GlobalPoseEpoch() &&
+        forcedTurnDirection_ == direction)
+        return;
     engine::Transform* t = transform();
     const engine::Quaternion current = t->rotation();
     const engine::Quaternion look = engine::LookRotation(direction, engine::Vec3::up);
@@ -287,6 +291,9 @@ void EnemyActions::TurnToTargetDirection(const engine::Vector3& direction, bool 
         groundEpoch_ = engine::Transform::GlobalPoseEpoch();
         turnedSinceGroundProbe_ = true;
     }
+    forcedTurnLive_ = doForcefully;
+    forcedTurnDirection_ = direction;
+    forcedTurnEpoch_ = engine::Transform::GlobalPoseEpoch();
 }
 
 void EnemyActions::TurnToTargetDirection(const engine::Transform* t, bool doForcefully) {

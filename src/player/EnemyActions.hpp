@@ -231,6 +231,11 @@ private:
     engine::Vector3 groundTop_{0, 0, 0}, groundBottom_{0, 0, 0};
     float groundRadius_ = 0.f;
     uint64_t groundEpoch_ = 0;
+    // The last forced turn: its direction and the pose epoch after it. The approach and the walk
+    // both face the target each frame; the second would write the same rotation again.
+    engine::Vector3 forcedTurnDirection_{0, 0, 0};
+    uint64_t forcedTurnEpoch_ = 0;
+    bool forcedTurnLive_ = false;
     // This enemy turned since the probe; whether its own colliders count as ground (-1: not asked).
     bool turnedSinceGroundProbe_ = false;
     int ownCollidersOnGround_ = -1;
