@@ -7,24 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release}/bench/bench_enemies
-[ -x "$bin" ] || { echo "no $bin: build the release preset first" >&2; exit 1; }
-command -v valgrind >/dev/null || { echo "valgrind is needed (Debian package valgrind)" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-
-count() {  # enemies seed
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*EnemyLogic*' \
-        "$bin" --count "$1" "$2" >"$out/$1.$2.out" 2>"$out/$1.$2.log"
-}
-export -f count
-export bin out
-for n in 10 20 40; do for seed in 1 2 3 4 5 6 7; do echo "$n $seed"; done; done |
-    xargs -P "$(nproc)" -L 1 bash -c 'count "$0" "$1" || { echo "count $0 $1 failed:" >&2; tail -5 "$out/$0.$1.log" >&2; exit 255; }'
+for n in 10 20 40; do for seed in 1 2 3 4 5 6 7; do echo "--count $n $seed"; done; done |
+    bench/count-instructions.sh "$bin" '*EnemyLogic*' "$out"
 
 for n in 10 20 40; do
     for seed in 1 2 3 4 5 6 7; do
-        read -r _ _ _ _ _ frames _ walking <"$out/$n.$seed.out"
-        echo "$n $seed $frames $walking $(sed -n 's/.*Collected : //p' "$out/$n.$seed.log")"
+        read -r _ _ _ _ _ frames _ walking <"$out/--count.$n.$seed.out"
+        echo "$n $seed $frames $walking $(sed -n 's/.*Collected : //p' "$out/--count.$n.$seed.log")"
     done
 done | awk '
     { per = $5 / $3; row[$1] = row[$1] sprintf(" %8.0f", per); v[$1, ++k[$1]] = per; walk[$1] += $4 / 7 }

@@ -7,25 +7,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release}/bench/bench_population
-[ -x "$bin" ] || { echo "no $bin: build the release preset first" >&2; exit 1; }
-command -v valgrind >/dev/null || { echo "valgrind is needed (Debian package valgrind)" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-
-count() {  # tier side
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*CountedFrames*' \
-        "$bin" --count "$1" "$2" >"$out/$1.$2.out" 2>"$out/$1.$2.log"
-}
-export -f count
-export bin out
 # Twelve independent counts, side by side.
-printf '%s\n' {0..5}.ours {0..5}.raw | tr . ' ' |
-    xargs -P "$(nproc)" -L 1 bash -c 'count "$0" "$1" || { echo "count $0 $1 failed:" >&2; tail -5 "$out/$0.$1.log" >&2; exit 255; }'
+for side in ours raw; do for tier in 0 1 2 3 4 5; do echo "--count $tier $side"; done; done |
+    bench/count-instructions.sh "$bin" '*CountedFrames*' "$out"
 
 for tier in 0 1 2 3 4 5; do
     for side in ours raw; do
-        n=$(sed -n 's/.*Collected : //p' "$out/$tier.$side.log")
-        read -r _ name _ objects _ frames <"$out/$tier.$side.out"
+        n=$(sed -n 's/.*Collected : //p' "$out/--count.$tier.$side.log")
+        read -r _ name _ objects _ frames <"$out/--count.$tier.$side.out"
         echo "$tier $side $name $objects $frames $n"
     done
 done | awk '
