@@ -162,7 +162,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     app.add_flag("--headless", o.headless, "Run without a window, at a fixed step");
     std::string frames, seconds, seed;
     app.add_option("--frames", frames, "Stop after N frames (a whole number of 0 or more)");
-    app.add_option("--seconds", seconds, "Stop after S seconds of game time (0 or more)");
+    app.add_option("--seconds", seconds, "Stop after S seconds of game time (0 or more; paused frames count as real time)");
     app.add_option("--seed", seed, "Seed of the random generator (a whole number of 0 or more)");
     o.dataDir = DefaultDataDir();
     app.add_option("--data-dir", o.dataDir, "Where saved data lives")->capture_default_str();
@@ -346,9 +346,12 @@ int Run(const Options& o) {
     auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(cfg.realStep));
     bool windowClosed = false;
+    // Frames while game time stands still (time scale 0: the consent screen, the pause menu)
+    // count for --seconds by their real step, so that a bounded run always ends.
+    double pausedSeconds = 0;
     while (!rt.quitRequested() && !gSignal) {
         if (o.frames && static_cast<long long>(rt.time.frameCount) >= *o.frames) break;
-        if (o.seconds && rt.time.time >= *o.seconds - 1e-9) break;
+        if (o.seconds && rt.time.time + pausedSeconds >= *o.seconds - 1e-9) break;
         if (frontEnd && !frontEnd->PollEvents()) {
             windowClosed = true;
             break;
@@ -360,6 +363,7 @@ int Run(const Options& o) {
             rt.Frame(rt.time.frameCount == 0 ? cfg.realStep : std::chrono::duration<double>(now - last).count());
             last = now;
         }
+        if (rt.time.deltaTime == 0.f && rt.time.timeScale == 0.f) pausedSeconds += rt.time.unscaledDeltaTime;
         if (frontEnd) {
             frontEnd->Present(paced && !pictures);
             // The first picture after the first frame, then one each period of the run's clock.

@@ -57,6 +57,21 @@ TEST_F(StartUpRunTest, AFirstLaunchAsksForConsentThenLoadsTheGameplaySceneAtATap
     EXPECT_EQ(read[0]["detail"]["consent"], 0) << "no stays no";
 }
 
+TEST_F(StartUpRunTest, ABoundedRunLeftAtTheConsentScreenStillEnds) {
+    // The open consent screen holds game time at 0: the run's seconds are then its frames' real
+    // steps. A run that never ended would be cut off by the timeout (exit 124).
+    ASSERT_EQ(ExitCode("--scene Start --seconds 3 --report " + (dir / "r.json").string(),
+                       std::string("timeout 120 ") + SKYLINE_EXE),
+              0)
+        << Output();
+    const engine::Json r = ReadJson("r.json");
+    EXPECT_EQ(r["errors"], 0);
+    EXPECT_EQ(r["scene"], "Start");
+    EXPECT_EQ(Events(r, "consent asked").size(), 1u);
+    EXPECT_EQ(r["gameTime"].get<double>(), 0.0) << "still waiting for the answer";
+    EXPECT_EQ(r["frames"], 180) << "three seconds of 1/60 s frames";
+}
+
 TEST_F(StartUpRunTest, WithoutATapTheLoadingScreenWaitsWithAFullBar) {
     SaveInts({{"IsConsentSetted", 1}, {"ConsentValue", 1}});
     ASSERT_EQ(Run("--scene Start --seconds 9 --report " + (dir / "r.json").string()), 0) << Output();
