@@ -7,9 +7,9 @@
 // "walking" is the share of enemies walking after their update (walkers probe for walls and
 // drops besides the ground). The same fights counted in instructions, whatever else the
 // machine does: bench/enemies-instructions.sh.
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/InputsHandler.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

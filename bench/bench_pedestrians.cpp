@@ -6,10 +6,10 @@
 // grows linearly).
 #include "RawBullet.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -9,12 +9,12 @@
 // frames counted in instructions, whatever else the machine does: bench/population-instructions.sh.
 #include "RawBullet.hpp"
 
-#include "core/GameController.hpp"
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/TimeManager.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/flow/GameController.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/TimeManager.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 // Asset names of the vehicles that dialled numbers spawn, by kind.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 #include <string>
 #include <vector>

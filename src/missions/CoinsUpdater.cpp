@@ -1,6 +1,6 @@
 #include "missions/CoinsUpdater.hpp"
 
-#include "core/Data_Container.hpp"
+#include "core/save/Data_Container.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ui/Text.hpp"
 

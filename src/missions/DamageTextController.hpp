@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's pool of floating texts that come up over world positions (damage numbers,
 // pickups, healing). The pool never grows: with every text busy a new one is dropped.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/Math.hpp"
 
 #include <string>

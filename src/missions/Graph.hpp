@@ -1,7 +1,7 @@
 #pragma once
 // The route graph of the big map: every road node of the level, in the search's tie-break order.
 // The route search itself comes with the map.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "missions/MapNode.hpp"
 
 namespace engine {

@@ -2,8 +2,8 @@
 // The running level on every level template: sets the game mode, runs the level's tasks one
 // after another and, after the last, advances the saved level counters, shows the mission-
 // passed text with its reward and hands the next level to the game flow.
-#include "core/EnumsClass.hpp"
-#include "core/Singleton.hpp"
+#include "core/base/EnumsClass.hpp"
+#include "core/base/Singleton.hpp"
 
 #include <vector>
 

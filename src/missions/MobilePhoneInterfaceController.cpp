@@ -1,7 +1,7 @@
 #include "missions/MobilePhoneInterfaceController.hpp"
 
-#include "core/CallReceiverController.hpp"
-#include "core/UIObjectsContainer.hpp"
+#include "core/flow/CallReceiverController.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Report.hpp"

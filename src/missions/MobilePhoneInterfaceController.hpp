@@ -2,7 +2,7 @@
 // The in-game phone: its panels, one open at a time, the interface taken out of the pocket
 // and put back, and the airplane-mode line. Dialling, contacts and messages come with the
 // phone's own screens.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 namespace engine {
 class Text;

@@ -1,6 +1,6 @@
 #include "missions/PlaySFXOnButtonClick.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ui/Button.hpp"
 

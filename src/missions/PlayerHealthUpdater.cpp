@@ -1,6 +1,6 @@
 #include "missions/PlayerHealthUpdater.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "player/HealthSystem.hpp"

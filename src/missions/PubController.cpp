@@ -1,6 +1,6 @@
 #include "missions/PubController.hpp"
 
-#include "core/GameStateController.hpp"
+#include "core/base/GameStateController.hpp"
 
 SKY_DEFINE_COMPONENT(PubController) {
     r.Method("EnterIntoPub", &PubController::EnterIntoPub);

@@ -2,7 +2,7 @@
 // The radar, compass and minimap system, as far as the core and the weapon screens switch it:
 // its canvas on or off, and whether its map takes input (an open screen above it keeps it from
 // taking the player's touches). The radar itself comes with the map.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 namespace engine {
 class Canvas;

@@ -1,6 +1,6 @@
 #include "missions/RagdollController_CutSceneCharacters.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"

@@ -1,6 +1,6 @@
 #include "missions/RateUsPannelHandler.hpp"
 
-#include "core/PlayerPrefsHandlerExtensions.hpp"
+#include "core/save/PlayerPrefsHandlerExtensions.hpp"
 
 SKY_DEFINE_COMPONENT(RateUsPannelHandler) {}
 

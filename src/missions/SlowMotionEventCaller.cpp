@@ -1,6 +1,6 @@
 #include "missions/SlowMotionEventCaller.hpp"
 
-#include "core/TimeManager.hpp"
+#include "core/base/TimeManager.hpp"
 #include "engine/Log.hpp"
 
 SKY_DEFINE_COMPONENT(SlowMotionEventCaller) { r.Method("DoSlowmotion", &SlowMotionEventCaller::DoSlowmotion); }

@@ -2,8 +2,8 @@
 // The heads-up display: the control panel of the live player mode (and the joystick or
 // the driving phone button by state), and the HUD's buttons: phone, pause menu, health kit,
 // ammunition top-up, the mission and stunt start panels, the web throw, the quality level.
-#include "core/EnumsClass.hpp"
-#include "core/Singleton.hpp"
+#include "core/base/EnumsClass.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/Math.hpp"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "missions/explosionForce.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Report.hpp"

@@ -1,6 +1,6 @@
 #include "player/BreakableObject.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Log.hpp"

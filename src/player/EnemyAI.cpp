@@ -1,8 +1,8 @@
 #include "player/EnemyAI.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/GlobalAudioPlayer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"

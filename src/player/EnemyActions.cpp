@@ -1,9 +1,9 @@
 #include "player/EnemyActions.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/GlobalAudioPlayer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/TimeManager.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/TimeManager.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Log.hpp"

@@ -2,7 +2,7 @@
 // The scene's keeper of the attack slots: after each frame's updates it promotes one queued
 // enemy (the nearest to the player) into a free slot; it also holds how many characters
 // nearby may join a fight.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // camera looks, up and down with a separate control, faster while sprinting, and stops dead
 // without input. Input comes straight from the touch kit each physics step ("Horizontal",
 // "Vertical", "UpDown", "Sprint"). The two modes differ in their limits and their turning.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 

@@ -1,6 +1,6 @@
 #include "player/HealthPickup.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"

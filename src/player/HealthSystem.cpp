@@ -1,7 +1,7 @@
 #include "player/HealthSystem.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "player/PlayerAdvanceController.hpp"
 
 #include <cmath>

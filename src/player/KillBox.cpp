@@ -1,6 +1,6 @@
 #include "player/KillBox.hpp"
 
-#include "core/GameController.hpp"
+#include "core/flow/GameController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/SceneManager.hpp"

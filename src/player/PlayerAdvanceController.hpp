@@ -5,7 +5,7 @@
 // motion and the control panel. Beside the modes it owns the animation-layer request
 // (applied once after the frame's updates), yaw-only turning, the phone in the hand and
 // the player's death with the scene restart.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/physics/PhysicsTypes.hpp"

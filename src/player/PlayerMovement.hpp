@@ -3,7 +3,7 @@
 // camera, the jump, the double jump, gliding after a long fall, the landing, the ground and
 // wall probes, turning, the on-foot camera state and the movement parameters of the
 // animator. The body's velocity is set every physics step; Bullet integrates it.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/Routine.hpp"

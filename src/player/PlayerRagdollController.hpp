@@ -3,7 +3,7 @@
 // ragdoll flies off with the vehicle's speed, time slows, the camera follows the pelvis, and
 // 3 s later the character gets up into close combat. A dead player's ragdoll stays, and the
 // death cancels a wake-up still pending.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 

@@ -1,6 +1,6 @@
 #include "player/PlayerReport.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/Report.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 // A small scene registry of the player's parts, for scene wiring.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 namespace engine {
 class Transform;

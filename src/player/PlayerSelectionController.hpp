@@ -1,7 +1,7 @@
 #pragma once
 // The character-selection spot: seats the two characters not in use on its chairs and answers
 // the selection panel for the chair whose trigger the player is in.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "player/PlayerSpawnPoint.hpp"
 
-#include "core/GlobalGameSettings.hpp"
+#include "core/settings/GlobalGameSettings.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -1,9 +1,9 @@
 #include "player/PlayerSwimmingController.hpp"
 
-#include "core/GameController.hpp"
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/flow/GameController.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

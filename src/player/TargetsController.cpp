@@ -1,6 +1,6 @@
 #include "player/TargetsController.hpp"
 
-#include "core/CM_CameraController.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/Transform.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/camera/GeometryUtility.hpp"

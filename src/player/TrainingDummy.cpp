@@ -1,6 +1,6 @@
 #include "player/TrainingDummy.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/physics/Rigidbody.hpp"

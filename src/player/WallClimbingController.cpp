@@ -1,7 +1,7 @@
 #include "player/WallClimbingController.hpp"
 
-#include "core/GameStateController.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

@@ -4,7 +4,7 @@
 // stick. Four short rays from the body keep the player on the wall: they face it, follow it
 // round outer corners, start the climb over the top once the head is past the edge and drop
 // the player off where the wall ends. Live only in climbing mode.
-#include "core/InputsHandler.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/physics/PhysicsTypes.hpp"

@@ -1,9 +1,9 @@
 #include "player/WaterAreaColliderController.hpp"
 
-#include "core/GameController.hpp"
-#include "core/GameStateController.hpp"
-#include "core/InputsHandler.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/flow/GameController.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/input/InputsHandler.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"

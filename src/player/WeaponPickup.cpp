@@ -1,7 +1,7 @@
 #include "player/WeaponPickup.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"

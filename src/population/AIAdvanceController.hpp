@@ -5,7 +5,7 @@
 // pedestrians run and fighters turn on the attacker; it is the entry for gunfire, blasts and
 // blows; and it runs the death: loot, alerting the others, slow motion, ragdoll push, the kill
 // report and the removal of the body. Every part is found through the character's registry.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"

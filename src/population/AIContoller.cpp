@@ -1,6 +1,6 @@
 #include "population/AIContoller.hpp"
 
-#include "core/GameObjectsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
 #include "engine/Transform.hpp"
 
 SKY_DEFINE_COMPONENT(AIContoller) {

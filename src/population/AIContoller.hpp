@@ -2,7 +2,7 @@
 // The population manager: its limits and shared settings. Spawning and pooling come
 // with the population; for now it holds the limits that the game flow sets and the radius
 // within which junction lights run.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/Math.hpp"
 
 #include <string>

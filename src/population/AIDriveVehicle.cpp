@@ -1,8 +1,8 @@
 #include "population/AIDriveVehicle.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/AmbrelDebugExtensions.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/base/AmbrelDebugExtensions.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Routine.hpp"

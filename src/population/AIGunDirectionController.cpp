@@ -1,6 +1,6 @@
 #include "population/AIGunDirectionController.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

@@ -1,6 +1,6 @@
 #include "population/AIShootingController.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Transform.hpp"

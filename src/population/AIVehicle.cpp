@@ -1,8 +1,8 @@
 #include "population/AIVehicle.hpp"
 
-#include "core/AmbrelDebugExtensions.hpp"
-#include "core/GameObjectsContainer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/AmbrelDebugExtensions.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Runtime.hpp"

@@ -4,7 +4,7 @@
 // AI, Chasing and FollowingPath: along the lane chains in AI (a way chosen at each junction,
 // a lane offset, stops at lights that are not green, six rays for obstacles, giving way to
 // the player), toward the player in Chasing.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 #include "population/PopulationEnums.hpp"

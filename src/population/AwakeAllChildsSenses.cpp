@@ -1,6 +1,6 @@
 #include "population/AwakeAllChildsSenses.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "population/AIAdvanceController.hpp"
 

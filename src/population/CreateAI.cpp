@@ -1,9 +1,9 @@
 #include "population/CreateAI.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/DeltaTimerPerformanceHandler.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/settings/DeltaTimerPerformanceHandler.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Json.hpp"

@@ -5,7 +5,7 @@
 // itself (the scene keeps it with the player), preferring places the camera does not see, and
 // while the wanted level is up it places police vehicles and police men. The culling returns
 // objects to the pools.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/Math.hpp"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // The riding gadgets of a non-player character: the brain switches one kind on for a
 // wandering character and all of them off for any other behaviour.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
 
 #include <vector>

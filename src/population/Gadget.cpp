@@ -1,6 +1,6 @@
 #include "population/Gadget.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
 #include "engine/animation/Animator.hpp"
 #include "population/AICharacterMovementController.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One riding gadget under a character (skateboard, flying skateboard, hoverboard, scooter):
 // switched on, it puts its rider in the riding pose and off root motion.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
 
 class AICharacterScriptsContainer;

@@ -1,6 +1,6 @@
 #include "population/NPCTracerCollisionController.hpp"
 
-#include "core/GameObjectsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"

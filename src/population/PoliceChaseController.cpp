@@ -1,7 +1,7 @@
 #include "population/PoliceChaseController.hpp"
 
-#include "core/AmbrelDebugExtensions.hpp"
-#include "core/UIObjectsContainer.hpp"
+#include "core/base/AmbrelDebugExtensions.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"

@@ -3,7 +3,7 @@
 // minute without star changes and kills, switching the character clears it. The spawner
 // places police of the current star level (its police section) up to the level's caps; the
 // culling keeps the alive and killed counters.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 #include <string>
 #include <vector>

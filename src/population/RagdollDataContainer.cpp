@@ -1,7 +1,7 @@
 #include "population/RagdollDataContainer.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"

@@ -1,6 +1,6 @@
 #include "population/TrafficLight.hpp"
 
-#include "core/PlayerPrefsHandlerExtensions.hpp"
+#include "core/save/PlayerPrefsHandlerExtensions.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
 #include "population/AIContoller.hpp"

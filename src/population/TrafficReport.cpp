@@ -1,7 +1,7 @@
 #include "population/TrafficReport.hpp"
 
-#include "core/GameObjectsContainer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Reflect.hpp"

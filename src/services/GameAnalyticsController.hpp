@@ -1,7 +1,7 @@
 #pragma once
 // The analytics controller. Sending to the analytics services comes with the services; for
 // now it builds the progression events piece one sends and notes them in the run report.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The ad consent. Gathering it comes with the ad services; for now it holds the answer that
 // the routine host waits for.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 enum class ConsentStatus { Unknown = 0, NotRequired = 1, Required = 2, Obtained = 3 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ad entry point of the whole game. Showing ads comes with the services; for now it
 // holds the server-set switches and times that the core reads and writes.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 
 
 class ShowAdsController : public Singleton<ShowAdsController> {

@@ -4,7 +4,7 @@
 // stages, a crash of the physics, a destruction 4 s after heavy damage with a pooled wreck, the
 // player's death when inside, and a kill report to the wanted level when the player caused it.
 // It also lifts a fallen motorbike and restores a vehicle the spawner re-uses.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "player/DamageObject.hpp"

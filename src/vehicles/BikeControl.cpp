@@ -1,6 +1,6 @@
 #include "vehicles/BikeControl.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

@@ -5,7 +5,7 @@
 // out, sit, hand the vehicle to the player's controls and the vehicle camera; on request
 // the way back out, restoring the on-foot mode. It also seats the player at once (a level
 // that starts in a vehicle) and throws the player out of a car still moving fast.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"

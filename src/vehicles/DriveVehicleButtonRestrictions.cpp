@@ -1,6 +1,6 @@
 #include "vehicles/DriveVehicleButtonRestrictions.hpp"
 
-#include "core/GameObjectsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 
 SKY_DEFINE_COMPONENT(DriveVehicleButtonRestrictions) {}

@@ -1,6 +1,6 @@
 #include "vehicles/HandleTriggerType.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 
 SKY_DEFINE_COMPONENT(HandleTriggerType) {

@@ -1,7 +1,7 @@
 #pragma once
 // The entry trigger of a car or two-wheeler (its object is tagged "HandleTrigger"): which
 // side of the vehicle it stands on, and the vehicle it belongs to.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "vehicles/HandleTriggerTypeBase.hpp"
 
 class VehicleScriptsContainer;

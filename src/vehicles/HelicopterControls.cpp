@@ -1,6 +1,6 @@
 #include "vehicles/HelicopterControls.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/Transform.hpp"
 #include "player/HealthSystem.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // Helicopter controller and damage. For now it has the weapon and blast hit; the flight
 // comes with the vehicles.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "player/DamageObject.hpp"

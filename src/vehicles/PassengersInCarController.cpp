@@ -1,7 +1,7 @@
 #include "vehicles/PassengersInCarController.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"

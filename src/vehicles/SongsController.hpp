@@ -2,7 +2,7 @@
 // The radio: a looping playlist on the audio service's song source, played while the player
 // drives or is wanted. The wanted level switches it on with a star and lets it stop when the
 // last star goes; stopping is refused while the player drives, is wanted or is in the pub.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/audio/AudioClip.hpp"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "vehicles/VehicleControl.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Time.hpp"

@@ -1,7 +1,7 @@
 #include "vehicles/VehicleDrive.hpp"
 
-#include "core/GameStateController.hpp"
-#include "core/InputsHandler.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"

@@ -1,8 +1,8 @@
 #include "vehicles/VehicleReport.hpp"
 
-#include "core/GameObjectsContainer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/Report.hpp"

@@ -1,6 +1,6 @@
 #include "vehicles/WheeledVehicleControl.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/Time.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "population/AIContoller.hpp"

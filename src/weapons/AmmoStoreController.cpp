@@ -1,9 +1,9 @@
 #include "weapons/AmmoStoreController.hpp"
 
-#include "core/Data_Container.hpp"
-#include "core/EnumsClass.hpp"
-#include "core/PlayerPrefsHandler.hpp"
-#include "core/UIObjectsContainer.hpp"
+#include "core/save/Data_Container.hpp"
+#include "core/base/EnumsClass.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ui/Text.hpp"
 #include "missions/QuorvexSystem.hpp"

@@ -1,7 +1,7 @@
 #include "weapons/BulletCountController.hpp"
 
-#include "core/GameObjectsContainer.hpp"
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "weapons/RaycastFireController.hpp"
 
 #include <algorithm>

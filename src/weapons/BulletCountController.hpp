@@ -2,8 +2,8 @@
 // The player's live bullet counts, one per bullet type, the bullets loaded in a clip included.
 // Loaded from the save store when enabled and whenever the stored counts change, written back
 // when disabled; in between the guns change only the counts in memory.
-#include "core/EnumsClass.hpp"
-#include "core/Singleton.hpp"
+#include "core/base/EnumsClass.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/Event.hpp"
 
 #include <vector>

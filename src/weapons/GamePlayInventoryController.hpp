@@ -2,7 +2,7 @@
 // The in-play weapon wheel: one button per weapon slot showing the icon of the weapon saved
 // for it. A gun slot (TwoHanded, RPG) enters shooting mode with that gun; a hand-weapon slot
 // (OneHanded, Pistol) asks for an advertisement and puts the weapon in the player's hand.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
 #include "weapons/WeaponPricesContainer_SO.hpp"
 

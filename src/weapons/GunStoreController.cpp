@@ -1,8 +1,8 @@
 #include "weapons/GunStoreController.hpp"
 
-#include "core/EventCaller.hpp"
-#include "core/FadeInOutController.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/EventCaller.hpp"
+#include "core/base/FadeInOutController.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
 #include "engine/physics/Rigidbody.hpp"

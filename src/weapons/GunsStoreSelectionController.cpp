@@ -1,8 +1,8 @@
 #include "weapons/GunsStoreSelectionController.hpp"
 
-#include "core/Data_Container.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/save/Data_Container.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"

@@ -1,6 +1,6 @@
 #include "weapons/OstrevoObjectPool.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -2,7 +2,7 @@
 // The cyclic effect pool: a registry of entries, each a template and a pool size. An entry's
 // copies are made on its first use and then handed out in turn, without growth and without a
 // search for a free copy (a copy still in use when its turn comes is simply moved).
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/Math.hpp"
 #include "weapons/MultiDimensionalPool.hpp"
 

@@ -1,7 +1,7 @@
 #include "weapons/PlayerGunsBaseInformation.hpp"
 
-#include "core/GameObjectsContainer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"

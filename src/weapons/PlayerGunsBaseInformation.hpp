@@ -6,7 +6,7 @@
 // It also carries what every gun of the rack does the same way: the look-ups of the player's
 // parts, the touch controls a gun reads, the load rule of a reload, the muzzle flash, the
 // casings and the grenade throw, so each gun class only says how it differs.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Json.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/audio/AudioClip.hpp"

@@ -2,8 +2,8 @@
 // Shooting mode on foot: walks, runs and jumps the body, turns it toward the camera's shooting
 // point, switches between the plain shooting camera and the aiming camera, raises the aiming
 // flag the guns read and feeds the animator the movement and aim parameters.
-#include "core/EnumsClass.hpp"
-#include "core/InputsHandler.hpp"
+#include "core/base/EnumsClass.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
 #include "player/UnitState.hpp"

@@ -1,6 +1,6 @@
 #include "weapons/PlayersToEnableContainer.hpp"
 
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 
 SKY_DEFINE_COMPONENT(PlayersToEnableContainer) {

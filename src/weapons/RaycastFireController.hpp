@@ -4,10 +4,10 @@
 // It casts the rays with spread, pushes what they hit, applies the damage by the tag of what
 // they hit and draws tracers, impacts and bullet marks; after each frame's updates it colours
 // the aim reticle by what lies under the aim. It also carries the current gun's bullet type.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
-#include "engine/camera/Ray.hpp"
+#include "engine/Ray.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 
 #include <cstdint>

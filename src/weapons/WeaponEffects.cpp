@@ -1,7 +1,7 @@
 #include "weapons/WeaponEffects.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"

@@ -2,7 +2,7 @@
 // The hit feedback on top of the effect pool: impact particles and sounds by the surface tag
 // of what was hit, bullet marks laid on the hit surface, particle tracers for the non-player
 // guns and line tracers for the player's, and the pool index tables of the close-combat effects.
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/Math.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/render/ParticleSystem.hpp"

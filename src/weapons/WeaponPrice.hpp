@@ -1,6 +1,6 @@
 #pragma once
 // One row of the weapon price list; the row's index is the gun id.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
 #include "player/Weapon.hpp"
 

@@ -1,6 +1,6 @@
 #include "weapons/WeaponReport.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "player/HealthSystem.hpp"

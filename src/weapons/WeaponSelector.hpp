@@ -3,7 +3,7 @@
 // at most one active. It knows the owned guns, selects one on request (next, previous, an empty
 // gun's Fire, the weapon wheel), shows and hides the current gun with the player's mode, saves
 // it, and keeps the HUD's ammunition, grenade and health-kit texts current.
-#include "core/EnumsClass.hpp"
+#include "core/base/EnumsClass.hpp"
 #include "engine/Event.hpp"
 #include "engine/Reflect.hpp"
 

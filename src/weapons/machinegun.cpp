@@ -1,6 +1,6 @@
 #include "weapons/machinegun.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

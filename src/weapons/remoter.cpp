@@ -1,6 +1,6 @@
 #include "weapons/remoter.hpp"
 
-#include "core/CM_CameraController.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"

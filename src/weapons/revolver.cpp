@@ -1,6 +1,6 @@
 #include "weapons/revolver.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"

@@ -1,6 +1,6 @@
 #include "weapons/shell.hpp"
 
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/Random.hpp"
 #include "engine/Transform.hpp"
 

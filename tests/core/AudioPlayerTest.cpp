@@ -1,7 +1,7 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/AudioPlayer.hpp"
-#include "core/GlobalAudioPlayer.hpp"
+#include "core/audio/AudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/Random.hpp"
 #include "engine/Transform.hpp"
 #include "engine/audio/AudioSource.hpp"

@@ -1,7 +1,7 @@
 // The incoming-call timer in the gameplay scene: when the phone rings, and when it must not.
 #include "GameFlowTestSupport.hpp"
 
-#include "core/UIObjectsContainer.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "engine/ui/Text.hpp"
 
 class CallTimerTest : public GameFlowTest {};

@@ -1,8 +1,8 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/CM_CameraController.hpp"
-#include "core/CM_CameraControllerBackup.hpp"
-#include "core/CamShake.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/camera/CM_CameraControllerBackup.hpp"
+#include "core/camera/CamShake.hpp"
 #include "engine/Transform.hpp"
 #include "engine/camera/CameraBrain.hpp"
 #include "engine/camera/VirtualCamera.hpp"

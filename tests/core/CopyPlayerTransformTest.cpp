@@ -1,7 +1,7 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/CopyPlayerTransform.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/scene/CopyPlayerTransform.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Math.hpp"
 #include "engine/Time.hpp"

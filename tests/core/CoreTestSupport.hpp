@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up for game-core tests: a clean runtime, a real preference file in a fresh
 // temporary folder, the core fixtures as the asset root.
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Log.hpp"
 #include "engine/PrefStore.hpp"

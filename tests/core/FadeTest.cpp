@@ -1,7 +1,7 @@
 // The screen fader and the loading panel of the gameplay scene, frame by frame in real time.
 #include "GameFlowTestSupport.hpp"
 
-#include "core/GameStateController.hpp"
+#include "core/base/GameStateController.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/ui/Image.hpp"
 

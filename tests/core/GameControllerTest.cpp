@@ -1,11 +1,11 @@
 // The level flow of the gameplay scene, headless, through the real scene and level templates.
 #include "GameFlowTestSupport.hpp"
 
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/SceneLoader.hpp"
-#include "core/TimeManager.hpp"
-#include "core/UIObjectsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/flow/SceneLoader.hpp"
+#include "core/base/TimeManager.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "missions/RateUsPannelHandler.hpp"
 
 using Levels = std::vector<std::string>;

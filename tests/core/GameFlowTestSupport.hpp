@@ -3,10 +3,10 @@
 // the scene loads, frames run until something happens, buttons tapped by name.
 #include "CoreTestSupport.hpp"
 
-#include "core/CallReceiverController.hpp"
-#include "core/FadeInOutController.hpp"
-#include "core/GameController.hpp"
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/flow/CallReceiverController.hpp"
+#include "core/base/FadeInOutController.hpp"
+#include "core/flow/GameController.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Random.hpp"
 #include "engine/Report.hpp"
 #include "engine/SceneManager.hpp"

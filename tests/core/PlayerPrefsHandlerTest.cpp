@@ -1,7 +1,7 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/PlayerPrefValueReseter.hpp"
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/save/PlayerPrefValueReseter.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Screen.hpp"
 

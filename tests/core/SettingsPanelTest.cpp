@@ -2,10 +2,10 @@
 // panel closes) and four graphics drop-downs over the device tier's values, on a real store file.
 #include "CoreTestSupport.hpp"
 
-#include "core/AudioPlayer.hpp"
-#include "core/GameAudioSettingsController.hpp"
-#include "core/GameObjectsContainer.hpp"
-#include "core/SettingsController.hpp"
+#include "core/audio/AudioPlayer.hpp"
+#include "core/audio/GameAudioSettingsController.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/settings/SettingsController.hpp"
 #include "engine/Screen.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/Volume.hpp"

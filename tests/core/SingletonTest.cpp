@@ -1,6 +1,6 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/Singleton.hpp"
+#include "core/base/Singleton.hpp"
 #include "engine/SceneManager.hpp"
 
 #include <string>

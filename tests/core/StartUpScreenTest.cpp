@@ -3,8 +3,8 @@
 // goes at the next queue drain, and the loader's form with a load mode hides it when done.
 #include "CoreTestSupport.hpp"
 
-#include "core/SceneLoader.hpp"
-#include "core/SetUserAccessValueForAdNetworkds.hpp"
+#include "core/flow/SceneLoader.hpp"
+#include "core/flow/SetUserAccessValueForAdNetworkds.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"

@@ -1,7 +1,7 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/GameStateController.hpp"
-#include "core/TimeManager.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/base/TimeManager.hpp"
 #include "engine/Time.hpp"
 
 namespace {

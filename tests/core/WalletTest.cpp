@@ -1,6 +1,6 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/Data_Container.hpp"
+#include "core/save/Data_Container.hpp"
 #include "engine/GameObject.hpp"
 
 #include <limits>

@@ -2,8 +2,8 @@
 // arena template and the player template on a real Bullet ground.
 #include "OnFootTestSupport.hpp"
 
-#include "core/GameController.hpp"
-#include "core/GlobalGameSettings.hpp"
+#include "core/flow/GameController.hpp"
+#include "core/settings/GlobalGameSettings.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "player/AreaColliderTrigger.hpp"

@@ -3,7 +3,7 @@
 // arithmetic that stays defined for a zero maximum, wild integers and non-finite damage.
 #include "UnitAnimatorTestSupport.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "player/HealthRegenerator.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/VehicleHealthSystem.hpp"

@@ -2,11 +2,11 @@
 // The player character template of assets/ on a real Bullet ground, with the managers its
 // movement and combat read, driven through the input hub as the touch kit would. The asset
 // root is a scratch folder that links the game's assets and adds a few test blows.
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/InputsHandler.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/TimeManager.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/input/InputsHandler.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/TimeManager.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"

@@ -1,7 +1,7 @@
 // The mode table, the animation-layer request and yaw-only turning on the player template.
 #include "PlayerAdvanceTestSupport.hpp"
 
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "player/UnitState.hpp"

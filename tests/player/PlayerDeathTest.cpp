@@ -2,7 +2,7 @@
 // 5 s of real time later, in the open-world level of assets/.
 #include "PlayerAdvanceTestSupport.hpp"
 
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "missions/LevelController.hpp"

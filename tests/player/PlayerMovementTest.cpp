@@ -2,7 +2,7 @@
 // hub: speeds, the jump and double jump, the landing, walls, the air move and the glide.
 #include "OnFootTestSupport.hpp"
 
-#include "core/CM_CameraController.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/animation/Animator.hpp"
 #include "player/EnemyAI.hpp"
 #include "engine/physics/Physics.hpp"

@@ -2,7 +2,7 @@
 // lay, and a death that keeps the ragdoll down.
 #include "OnFootTestSupport.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "player/PlayerAdvanceController.hpp"

@@ -2,7 +2,7 @@
 // conditions, around the real player template.
 #include "OnFootTestSupport.hpp"
 
-#include "core/CM_CameraController.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "player/BreakableObject.hpp"

@@ -2,8 +2,8 @@
 // the player template over a real Bullet ground with a camera rig, driven through the touch kit.
 #include "OnFootTestSupport.hpp"
 
-#include "core/CM_CameraController.hpp"
-#include "core/GameController.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/flow/GameController.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/physics/BoxCollider.hpp"

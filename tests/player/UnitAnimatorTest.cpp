@@ -3,7 +3,7 @@
 // motion, pushes through the real physics world and the renderer blink.
 #include "UnitAnimatorTestSupport.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"

@@ -1,11 +1,11 @@
 #pragma once
 // City characters from the game's own templates on a real Bullet ground, with the managers
 // they read; the player is a plain marker the characters measure against.
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/TimeManager.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/TimeManager.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

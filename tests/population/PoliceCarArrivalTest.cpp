@@ -3,7 +3,7 @@
 // beside him, who join the chase on foot.
 #include "NpcTestSupport.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "population/AIDriveVehicle.hpp"
 #include "population/AIVehicle.hpp"
 #include "vehicles/CarComponents.hpp"

@@ -3,8 +3,8 @@
 // back to its pool without growing it.
 #include "core/CoreTestSupport.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "population/AIAdvanceController.hpp"

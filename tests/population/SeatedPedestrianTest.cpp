@@ -3,8 +3,8 @@
 // and then runs off on foot, its senses woken by the player.
 #include "vehicles/VehicleTestSupport.hpp"
 
-#include "core/AICharacterScriptsContainer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Report.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "population/AIAdvanceController.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 // Small road networks for the traffic tests: lane chains, junctions and a player to measure
 // light distances from, on a clean runtime.
-#include "core/GameObjectsContainer.hpp"
-#include "core/PlayerPrefsHandlerExtensions.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/save/PlayerPrefsHandlerExtensions.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/PrefStore.hpp"

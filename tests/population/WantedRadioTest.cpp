@@ -3,10 +3,10 @@
 // star going pauses it, unless the player drives or is in the pub.
 #include "core/CoreTestSupport.hpp"
 
-#include "core/AudioPlayer.hpp"
-#include "core/GameObjectsContainer.hpp"
-#include "core/GameStateController.hpp"
-#include "core/UIObjectsContainer.hpp"
+#include "core/audio/AudioPlayer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/ui/Image.hpp"

@@ -1,7 +1,7 @@
 // The routine host's wait for the ad consent, frame by frame.
 #include "core/CoreTestSupport.hpp"
 
-#include "core/CoroutineExtensions.hpp"
+#include "core/base/CoroutineExtensions.hpp"
 #include "engine/GameObject.hpp"
 #include "services/GoogleMobileAdsConsentController.hpp"
 

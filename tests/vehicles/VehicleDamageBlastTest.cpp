@@ -3,7 +3,7 @@
 // over from its built pose and blasts once.
 #include "population/NpcTestSupport.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/Time.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "player/BreakableObject.hpp"

@@ -2,8 +2,8 @@
 // vehicles with real health components.
 #include "core/CoreTestSupport.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
 #include "player/HealthSystem.hpp"

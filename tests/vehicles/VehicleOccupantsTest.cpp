@@ -2,7 +2,7 @@
 // gets out on which side when the car stops or a chase arrives.
 #include "core/CoreTestSupport.hpp"
 
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
 #include "population/AIAdvanceController.hpp"

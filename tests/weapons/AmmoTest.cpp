@@ -1,7 +1,7 @@
 // The live bullet counts against the real SQLite store, and the HUD's ammunition display.
 #include "WeaponsTestSupport.hpp"
 
-#include "core/UIObjectsContainer.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 

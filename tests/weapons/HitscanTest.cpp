@@ -2,10 +2,10 @@
 // the tag of what a ray hits, the reticle colours.
 #include "WeaponsTestSupport.hpp"
 
-#include "core/CM_CameraController.hpp"
-#include "core/UIObjectsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "engine/render/LineRenderer.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"

@@ -1,8 +1,8 @@
 // Shooting mode on foot: aiming by Fire, the cameras, walking and running by the view, jumps.
 #include "WeaponsTestSupport.hpp"
 
-#include "core/CM_CameraController.hpp"
-#include "core/InputsHandler.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "player/UnitState.hpp"

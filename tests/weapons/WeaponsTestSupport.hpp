@@ -2,9 +2,9 @@
 // The shooting range of the weapons fixtures, loaded in-process on the game's own data (a
 // copy of assets/ with the range scene beside it), with a real preference file in a fresh
 // temporary folder and a real physics world. Helpers reach the range's parts by name.
-#include "core/GameObjectsContainer.hpp"
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/PlayerPrefsHandler.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"

@@ -9,7 +9,7 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/camera/Plane.hpp"
-#include "engine/camera/Ray.hpp"
+#include "engine/Ray.hpp"
 
 #include <vector>
 

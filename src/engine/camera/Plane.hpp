@@ -2,7 +2,7 @@
 // A plane: points p with dot(normal, p) + distance == 0. The normal side is the positive side;
 // frustum planes point inward.
 #include "engine/Math.hpp"
-#include "engine/camera/Ray.hpp"
+#include "engine/Ray.hpp"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // every transform moved since (they sync first). Buffers passed in are filled
 // from the start; the count is returned (the buffer's size when it is full).
 #include "engine/Math.hpp"
-#include "engine/camera/Ray.hpp"
+#include "engine/Ray.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "weapons/Drakmor/Damage.hpp"
 
-#include "core/PlayerCharacterScriptsContainer.hpp"
-#include "core/PlayerPrefsHandler.hpp"
-#include "core/VehicleScriptsContainer.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

@@ -1,6 +1,6 @@
 #include "weapons/Drakmor/ExplosionObject.hpp"
 
-#include "core/AmbrelDebugExtensions.hpp"
+#include "core/base/AmbrelDebugExtensions.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Transform.hpp"

@@ -1,7 +1,7 @@
 #include "weapons/Drakmor/WeaponLauncher.hpp"
 
-#include "core/AmbrelDebugExtensions.hpp"
-#include "core/CM_CameraController.hpp"
+#include "core/base/AmbrelDebugExtensions.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"

@@ -1,3 +1,0 @@
-#include "core/ChangeAnimatorSettingsInSplash.hpp"
-
-SKY_DEFINE_COMPONENT(ChangeAnimatorSettingsInSplash) {}

@@ -1,8 +1,0 @@
-#include "core/GlobalGameSettings.hpp"
-
-SKY_DEFINE_RECORD(LevelData) {
-    r.Field("levelTitle", &LevelData::levelTitle);
-    r.Field("levelSprite", &LevelData::levelSprite);
-    r.Field("sceneToLoad", &LevelData::sceneToLoad);
-    r.Field("levelId", &LevelData::levelId);
-}

@@ -1,8 +1,0 @@
-#include "core/MissingFontReferences.hpp"
-
-#include "engine/GameObject.hpp"
-
-SKY_DEFINE_COMPONENT(MissingFontReferences) {
-    r.Field("missingReferencesGameObjects", &MissingFontReferences::missingReferencesGameObjects);
-    r.Field("fontToAssign", &MissingFontReferences::fontToAssign);
-}

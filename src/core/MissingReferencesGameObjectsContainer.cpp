@@ -1,7 +1,0 @@
-#include "core/MissingReferencesGameObjectsContainer.hpp"
-
-#include "engine/GameObject.hpp"
-
-SKY_DEFINE_COMPONENT(MissingReferencesGameObjectsContainer) {
-    r.Field("missingReferencesGameObjects", &MissingReferencesGameObjectsContainer::missingReferencesGameObjects);
-}

@@ -1,8 +1,0 @@
-#include "core/PlaySFXOnStart.hpp"
-
-#include "core/GlobalAudioPlayer.hpp"
-#include "engine/Transform.hpp"
-
-SKY_DEFINE_COMPONENT(PlaySFXOnStart) { r.Field("sfx", &PlaySFXOnStart::sfx); }
-
-void PlaySFXOnStart::Start() { GlobalAudioPlayer::PlaySFXAtPosition(sfx, transform()->position()); }

@@ -1,3 +1,0 @@
-#include "core/RootMotionControllerAnimatorMove.hpp"
-
-SKY_DEFINE_COMPONENT(RootMotionControllerAnimatorMove) {}

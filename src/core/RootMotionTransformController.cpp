@@ -1,3 +1,0 @@
-#include "core/RootMotionTransformController.hpp"
-
-SKY_DEFINE_COMPONENT(RootMotionTransformController) {}

@@ -1,3 +1,0 @@
-#include "core/TilingFloorTrigger.hpp"
-
-SKY_DEFINE_COMPONENT(TilingFloorTrigger) {}

@@ -1,3 +1,0 @@
-#include "core/WaitAndDisable2D.hpp"
-
-SKY_DEFINE_COMPONENT(WaitAndDisable2D) {}

@@ -1,0 +1,29 @@
+#pragma once
+// News that goes up: what a lower layer announces and a higher one acts on. A subsystem calls
+// what is below it; when it must tell something above it (the game flow, the HUD, a level), it
+// raises one of these instead of naming the higher class. Each receiver connects once at start-up
+// in a file of its own layer, and its handler makes exactly the call the raiser used to make, in
+// the same frame and order (a raise with nothing connected does nothing, as a missing manager did).
+//
+// The events are reached through functions, so a receiver may connect from a static initializer
+// of another library without depending on the order in which the libraries are initialized.
+#include "engine/Event.hpp"
+#include "engine/Math.hpp"
+
+#include <string>
+
+namespace engine {
+class GameObject;
+class Object;
+class Transform;
+}  // namespace engine
+
+namespace GameSignals {
+
+// ---------------------------------------------------------------- to the game flow
+
+// ---------------------------------------------------------------- to the missions and the HUD
+
+// ---------------------------------------------------------------- to the city's people and vehicles
+
+}  // namespace GameSignals

@@ -1,0 +1,64 @@
+#include "core/base/UIObjectsContainer.hpp"
+
+#include "engine/ui/Dropdown.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Toggle.hpp"
+
+SKY_DEFINE_COMPONENT(UIObjectsContainer) {
+    using U = UIObjectsContainer;
+    Singleton<U>::ReflectSingleton(r);
+    r.Field("TouchControlsMainCanvas", &U::TouchControlsMainCanvas);
+    r.Field("vehicleControls", &U::vehicleControls);
+    r.Field("tpsControlsPanel", &U::tpsControlsPanel);
+    r.Field("wallClimbingControlsPanel", &U::wallClimbingControlsPanel);
+    r.Field("shootingControlsPanel", &U::shootingControlsPanel);
+    r.Field("flyingControlsPanel", &U::flyingControlsPanel);
+    r.Field("swimmingControlsPanel", &U::swimmingControlsPanel);
+    r.Field("helicopterFlyingControlsPanel", &U::helicopterFlyingControlsPanel);
+    r.Field("horseRiddingControlsPanel", &U::horseRiddingControlsPanel);
+    r.Field("mobilePhoneInterface", &U::mobilePhoneInterface);
+    r.Field("skipCutScenePanel", &U::skipCutScenePanel);
+    r.Field("playerDeathWastedPanel", &U::playerDeathWastedPanel);
+    r.Field("pausePanel", &U::pausePanel);
+    r.Field("radioUIControlPanel", &U::radioUIControlPanel);
+    r.Field("turnOnInternetConnectionPanel", &U::turnOnInternetConnectionPanel);
+    r.Field("characterSelectionUIPanel", &U::characterSelectionUIPanel);
+    r.Field("gettingOutOfZonePanel", &U::gettingOutOfZonePanel);
+    r.Field("rateUsPanel", &U::rateUsPanel);
+    r.Field("bigMapPanel", &U::bigMapPanel);
+    r.Field("releaseFingerToAddPointGameObject", &U::releaseFingerToAddPointGameObject);
+    r.Field("getInVehicleButton", &U::getInVehicleButton);
+    r.Field("getOutVehicleButton", &U::getOutVehicleButton);
+    r.Field("joystick", &U::joystick);
+    r.Field("takeOutPhoneVehicleControlButton", &U::takeOutPhoneVehicleControlButton);
+    r.Field("takeOutPhoneButton", &U::takeOutPhoneButton);
+    r.Field("callOffLevelButton", &U::callOffLevelButton);
+    r.Field("levelToStartPanel", &U::levelToStartPanel);
+    r.Field("stuntLevelToStartPanel", &U::stuntLevelToStartPanel);
+    r.Field("racingLevelToStartPanel", &U::racingLevelToStartPanel);
+    r.Field("pickUpButton", &U::pickUpButton);
+    r.Field("SpecialAdsOfferToTurnOffPanel", &U::SpecialAdsOfferToTurnOffPanel);
+    r.Field("mapRestrictionButton", &U::mapRestrictionButton);
+    r.Field("flyingRestrictionButton", &U::flyingRestrictionButton);
+    r.Field("webThrowRestrictionButton", &U::webThrowRestrictionButton);
+    r.Field("openInvectoryRestrictionButton", &U::openInvectoryRestrictionButton);
+    r.Field("mobileButtonRestrictionButton", &U::mobileButtonRestrictionButton);
+    r.Field("mapZoomSlider", &U::mapZoomSlider);
+    r.Field("turnAirPlaneModeOffText", &U::turnAirPlaneModeOffText);
+    r.Field("missionPassedTextWithReward", &U::missionPassedTextWithReward);
+    r.Field("levelDescription", &U::levelDescription);
+    r.Field("levelReward", &U::levelReward);
+    r.Field("throwWebButtons", &U::throwWebButtons);
+    r.Field("aimImage", &U::aimImage);
+    r.Field("ammoText", &U::ammoText);
+    r.Field("ammoFillerBar", &U::ammoFillerBar);
+    r.Field("healthKitText", &U::healthKitText);
+    r.Field("grenadeText", &U::grenadeText);
+    r.Field("policeStarsFillerImage", &U::policeStarsFillerImage);
+    r.Field("punchSprite", &U::punchSprite);
+    r.Field("doShowAdsOnVehiclePickupToggle", &U::doShowAdsOnVehiclePickupToggle);
+    r.Field("dropdown", &U::dropdown);
+    r.Field("combatMovementTypeDropDown", &U::combatMovementTypeDropDown);
+}

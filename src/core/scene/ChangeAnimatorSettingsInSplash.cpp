@@ -1,0 +1,3 @@
+#include "core/scene/ChangeAnimatorSettingsInSplash.hpp"
+
+SKY_DEFINE_COMPONENT(ChangeAnimatorSettingsInSplash) {}

@@ -1,0 +1,3 @@
+#include "core/scene/RootMotionControllerAnimatorMove.hpp"
+
+SKY_DEFINE_COMPONENT(RootMotionControllerAnimatorMove) {}

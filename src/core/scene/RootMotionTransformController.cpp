@@ -1,0 +1,3 @@
+#include "core/scene/RootMotionTransformController.hpp"
+
+SKY_DEFINE_COMPONENT(RootMotionTransformController) {}

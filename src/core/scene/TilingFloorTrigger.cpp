@@ -1,0 +1,3 @@
+#include "core/scene/TilingFloorTrigger.hpp"
+
+SKY_DEFINE_COMPONENT(TilingFloorTrigger) {}

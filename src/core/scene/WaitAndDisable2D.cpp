@@ -1,0 +1,3 @@
+#include "core/scene/WaitAndDisable2D.hpp"
+
+SKY_DEFINE_COMPONENT(WaitAndDisable2D) {}
