@@ -4,7 +4,7 @@
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/ui/Slider.hpp"
-#include "player/PlayerReport.hpp"
+#include "core/base/GameSignals.hpp"
 
 using G = GameAudioSettingsController;
 
@@ -73,7 +73,7 @@ void WriteChannel(const G& g, int i) {
     engine::Slider* s = (g.*kChannels[i].slider).get();
     if (!p || !s) return;
     kChannels[i].write(*p, s->value);
-    PlayerReport::Note("volume changed", {{"channel", kChannels[i].key}, {"slider", s->value},
+    GameSignals::PlayerNoteRequested().Invoke("volume changed", {{"channel", kChannels[i].key}, {"slider", s->value},
                                            {"mixer", kChannels[i].read(*p)}});
 }
 
@@ -81,7 +81,7 @@ void WriteChannel(const G& g, int i) {
 
 void G::OnEnable() {
     Init();
-    PlayerReport::Note("volumes loaded", Volumes());
+    GameSignals::PlayerNoteRequested().Invoke("volumes loaded", Volumes());
     for (int i = 0; i < 6; ++i)
         if (engine::Slider* s = (this->*kChannels[i].slider).get())
             s->onValueChanged.AddListener([this, i](float) { WriteChannel(*this, i); }, this);
@@ -90,7 +90,7 @@ void G::OnEnable() {
 void G::OnDisable() {
     if (Player* p = Mixer()) {
         for (const Channel& c : kChannels) c.save(c.read(*p));
-        PlayerReport::Note("volumes saved", Volumes());
+        GameSignals::PlayerNoteRequested().Invoke("volumes saved", Volumes());
     }
     for (const Channel& c : kChannels)
         if (engine::Slider* s = (this->*c.slider).get()) s->onValueChanged.RemoveListeners(this);
@@ -119,7 +119,7 @@ void G::UpdateFightingMusicVolume() { WriteChannel(*this, kFighting); }
 void G::SetVolumesToDefault() {
     PlayerPrefsHandler::SetVolumesToDefault();
     Init();
-    PlayerReport::Note("volumes reset", Volumes());
+    GameSignals::PlayerNoteRequested().Invoke("volumes reset", Volumes());
 }
 
 void G::UpdateMixerVolumesFromSliders() {

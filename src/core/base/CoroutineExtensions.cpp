@@ -1,7 +1,7 @@
 #include "core/base/CoroutineExtensions.hpp"
 
 #include "engine/ui/Image.hpp"
-#include "services/GoogleMobileAdsConsentController.hpp"
+#include "core/base/GameSignals.hpp"
 
 SKY_DEFINE_COMPONENT(CoroutineExtensions) { Singleton<CoroutineExtensions>::ReflectSingleton(r); }
 
@@ -39,8 +39,9 @@ void CoroutineExtensions::ReturnEventAfterTime_RealTime(float timeToWait, Action
 
 engine::Routine CoroutineExtensions::WaitUntilConsentIsTaken_Coroutine(Action functionToCall) {
     while (true) {
-        GoogleMobileAdsConsentController* consent = GoogleMobileAdsConsentController::Instance();
-        if (consent && consent->CanRequestAds()) break;
+        bool consented = false;
+        GameSignals::AdsConsentAsked().Invoke(consented);
+        if (consented) break;
         co_await engine::WaitForEndOfFrame();
     }
     if (functionToCall) functionToCall();

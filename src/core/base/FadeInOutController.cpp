@@ -2,6 +2,7 @@
 
 #include "core/audio/AudioPlayer.hpp"
 #include "core/base/CoroutineExtensions.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
@@ -12,7 +13,6 @@
 #include "engine/animation/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
-#include "services/ShowAdsController.hpp"
 
 #include <algorithm>
 
@@ -173,7 +173,7 @@ void FadeInOutController::DisableBackground() {
     GameStateController* state = GameStateController::Instance();
     int firstOpenLevel = state ? state->cutSceneLevelsToAutoStart : 1;
     if (PlayerPrefsHandler::CurrentLevel() >= firstOpenLevel)
-        if (ShowAdsController* ads = ShowAdsController::Instance()) ads->ShowInterstitialAd(true, false);
+        GameSignals::InterstitialRequested().Invoke(true, false);
 }
 
 void FadeInOutController::StartFadingOut(float fadeTime, bool startBlack, float waitInBlack) {

@@ -8,4 +8,30 @@ namespace GameSignals {
 
 // ---------------------------------------------------------------- to the city's people and vehicles
 
+// ---------------------------------------------------------------- to the ads and online services
+
+engine::Event<bool, bool>& InterstitialRequested() {
+    static engine::Event<bool, bool> e;
+    return e;
+}
+engine::Event<bool&>& VehiclePickupAdsSwitchAsked() {
+    static engine::Event<bool&> e;
+    return e;
+}
+engine::Event<bool&>& AdsConsentAsked() {
+    static engine::Event<bool&> e;
+    return e;
+}
+
+// ---------------------------------------------------------------- to the player and his guns
+
+engine::Event<const std::string&, const engine::Json&>& PlayerNoteRequested() {
+    static engine::Event<const std::string&, const engine::Json&> e;
+    return e;
+}
+engine::Event<int, engine::Vector3, engine::Quaternion>& PooledEffectRequested() {
+    static engine::Event<int, engine::Vector3, engine::Quaternion> e;
+    return e;
+}
+
 }  // namespace GameSignals

@@ -8,6 +8,7 @@
 // The events are reached through functions, so a receiver may connect from a static initializer
 // of another library without depending on the order in which the libraries are initialized.
 #include "engine/Event.hpp"
+#include "engine/Json.hpp"
 #include "engine/Math.hpp"
 
 #include <string>
@@ -25,5 +26,25 @@ namespace GameSignals {
 // ---------------------------------------------------------------- to the missions and the HUD
 
 // ---------------------------------------------------------------- to the city's people and vehicles
+
+// ---------------------------------------------------------------- to the ads and online services
+
+// The fade has gone black past the opening levels: the ad rules show an interstitial
+// (its two flags as `ShowInterstitialAd` takes them).
+engine::Event<bool, bool>& InterstitialRequested();
+// Asks the ad rules whether an ad plays before a vehicle is taken; a listener sets the answer
+// (left as it is when nobody answers).
+engine::Event<bool&>& VehiclePickupAdsSwitchAsked();
+// Asks the consent flow whether ads may be requested yet; a listener sets the answer
+// (left as it is when nobody answers).
+engine::Event<bool&>& AdsConsentAsked();
+
+// ---------------------------------------------------------------- to the player and his guns
+
+// A note for the run report that carries the player's state, health and position (what a
+// settings screen or a scene helper did); `extra` adds fields.
+engine::Event<const std::string&, const engine::Json&>& PlayerNoteRequested();
+// Effect `index` of the effect pool at a place.
+engine::Event<int, engine::Vector3, engine::Quaternion>& PooledEffectRequested();
 
 }  // namespace GameSignals

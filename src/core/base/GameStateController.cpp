@@ -2,7 +2,7 @@
 
 #include "core/base/FadeInOutController.hpp"
 #include "engine/render/QualitySettings.hpp"
-#include "services/ShowAdsController.hpp"
+#include "core/base/GameSignals.hpp"
 
 SKY_DEFINE_COMPONENT(GameStateController) {
     using G = GameStateController;
@@ -54,8 +54,7 @@ bool GameStateController::DoShadowEnabled() {
 }
 
 void GameStateController::Start() {
-    if (ShowAdsController* ads = ShowAdsController::Instance())
-        doShowAdsOnVehiclePickup = ads->doShowAdsOnVehiclePickup;
+    GameSignals::VehiclePickupAdsSwitchAsked().Invoke(doShowAdsOnVehiclePickup);
 }
 
 bool GameStateController::IsLoadingImageEnabled() const { return FadeInOutController::IsLoadingPanelShown(); }

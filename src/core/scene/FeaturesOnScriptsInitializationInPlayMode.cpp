@@ -1,7 +1,7 @@
 #include "core/scene/FeaturesOnScriptsInitializationInPlayMode.hpp"
 
 #include "engine/GameObject.hpp"
-#include "player/PlayerReport.hpp"
+#include "core/base/GameSignals.hpp"
 
 namespace {
 struct RegisterExecutionNames {
@@ -41,5 +41,5 @@ void F::PostCodeToExecute() {
     if (!target) return;
     const bool on = executionType == ExecutionType::EnableTargetObject;
     target->SetActive(on);
-    PlayerReport::Note(on ? "object shown" : "object hidden", {{"object", target->name}});
+    GameSignals::PlayerNoteRequested().Invoke(on ? "object shown" : "object hidden", {{"object", target->name}});
 }

@@ -1,11 +1,10 @@
 #include "core/scene/PoolEffectOnAwake.hpp"
 
 #include "engine/Transform.hpp"
-#include "weapons/OstrevoObjectPool.hpp"
+#include "core/base/GameSignals.hpp"
 
 SKY_DEFINE_COMPONENT(PoolEffectOnAwake) { r.Field("effectNo", &PoolEffectOnAwake::effectNo); }
 
 void PoolEffectOnAwake::Start() {
-    if (OstrevoObjectPool* pool = OstrevoObjectPool::Instance())
-        pool->SpawnPooledObj(effectNo, transform()->position(), engine::Quaternion(1, 0, 0, 0));
+    GameSignals::PooledEffectRequested().Invoke(effectNo, transform()->position(), engine::Quaternion(1, 0, 0, 0));
 }

@@ -6,7 +6,7 @@
 #include "engine/Screen.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/ui/Dropdown.hpp"
-#include "player/PlayerReport.hpp"
+#include "core/base/GameSignals.hpp"
 
 using S = SettingsController;
 
@@ -43,7 +43,7 @@ const Choice kChoices[] = {
 };
 
 void Noted(const char* what, int v) {
-    PlayerReport::Note("graphics changed",
+    GameSignals::PlayerNoteRequested().Invoke("graphics changed",
                          {{"setting", what},
                           {"value", v},
                           {"quality", engine::QualitySettings::GetQualityLevel()},
