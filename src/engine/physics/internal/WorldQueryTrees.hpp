@@ -1,0 +1,210 @@
+#pragma once
+// The query trees: kept in a header of their own, as the world makes them and the queries walk them.
+#include "engine/GameObject.hpp"
+#include "engine/Layers.hpp"
+#include "engine/physics/internal/WorldInternal.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+namespace engine::physics_internal {
+
+// ---------------------------------------------------------------- query trees
+
+// Bullet's broadphase, which also files each object in a tree of its layer's own (a body
+// whose colliders may sit on several layers goes to one more tree that every query walks),
+// so that a query walks only the layers its filter takes: probes that leave characters out
+// never visit a crowd's boxes. The trees follow lazily, before the next query: objects added
+// or moved since the last one, and every object again after any layer changed.
+class QueryBroadphase final : public btDbvtBroadphase {
+public:
+    static constexpr int kMixed = Layers::kCount;
+
+    btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
+                                   int mask, btDispatcher* dispatcher) override {
+        btBroadphaseProxy* p = btDbvtBroadphase::createProxy(lo, hi, shapeType, user, group, mask, dispatcher);
+        int i;
+        if (!free_.empty()) {
+            i = free_.back();
+            free_.pop_back();
+            entries_[i] = Entry{};
+        } else {
+            i = static_cast<int>(entries_.size());
+            entries_.emplace_back();
+        }
+        entries_[i].proxy = p;
+        ObjectOf(p)->setUserIndex3(i);
+        Touch(i);
+        return p;
+    }
+    void destroyProxy(btBroadphaseProxy* p, btDispatcher* dispatcher) override {
+        if (int i = EntryOf(p); i >= 0) {
+            Entry& e = entries_[i];
+            if (e.leaf) trees_[e.tree].remove(e.leaf);
+            e = Entry{};
+            free_.push_back(i);
+            ObjectOf(p)->setUserIndex3(-1);
+        }
+        btDbvtBroadphase::destroyProxy(p, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
+        btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
+        if (int i = EntryOf(p); i >= 0) Touch(i);
+    }
+
+    // A query that leaves out no layer holding objects walks Bullet's own trees.
+    bool Narrows(uint32_t layers) {
+        Refresh();
+        return (filled_ & ~layers) != 0;
+    }
+    void RayTest(uint32_t layers, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
+                 const btVector3& lo, const btVector3& hi) {
+        if (!Narrows(layers)) return btDbvtBroadphase::rayTest(from, to, cb, lo, hi);
+        Collect(layers, [&](const btDbvt& t, Collector& c) {
+            t.rayTestInternal(t.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max, lo, hi, stack_,
+                              c);
+        });
+        if (!InBulletOrder()) return btDbvtBroadphase::rayTest(from, to, cb, lo, hi);
+        for (const Found& f : found_) cb.process(f.proxy);
+    }
+    void AabbTest(uint32_t layers, const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& cb) {
+        if (!Narrows(layers)) return btDbvtBroadphase::aabbTest(lo, hi, cb);
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        Collect(layers, [&](const btDbvt& t, Collector& c) { t.collideTVNoStackAlloc(t.m_root, box, stack_, c); });
+        if (!InBulletOrder()) return btDbvtBroadphase::aabbTest(lo, hi, cb);
+        for (const Found& f : found_) cb.process(f.proxy);
+    }
+
+private:
+    struct Entry {
+        btBroadphaseProxy* proxy = nullptr;
+        btDbvtNode* leaf = nullptr;
+        int tree = -1;
+        bool touched = false;
+    };
+    // A candidate and its place in the walk of Bullet's own trees: the moving set first, then the
+    // resting one; in each, depth first with the second child before the first. Candidates are
+    // handed on in that order, so every answer (the nearest of equally near hits, the order of
+    // "all" answers, sums of push-outs) is the one the walk of the whole world gives.
+    struct Found {
+        btBroadphaseProxy* proxy;
+        uint64_t key[3];  // resting set, then the path from the root, first step highest
+        bool operator<(const Found& o) const {
+            return key[0] != o.key[0] ? key[0] < o.key[0] : key[1] != o.key[1] ? key[1] < o.key[1] : key[2] < o.key[2];
+        }
+    };
+    struct Collector : btDbvt::ICollide {
+        std::vector<Found>* out;
+        explicit Collector(std::vector<Found>* o) : out(o) {}
+        void Process(const btDbvtNode* leaf) override {
+            out->push_back({static_cast<btBroadphaseProxy*>(leaf->data), {0, 0, 0}});
+        }
+    };
+    template <class Walk>
+    void Collect(uint32_t layers, Walk&& walk) {
+        found_.clear();
+        Collector c(&found_);
+        if (trees_[kMixed].m_root) walk(trees_[kMixed], c);
+        for (uint32_t rest = layers & filled_; rest; rest &= rest - 1) {
+            const btDbvt& t = trees_[std::countr_zero(rest)];
+            if (t.m_root) walk(t, c);
+        }
+    }
+    // Puts the candidates in Bullet's order; false for a path too deep to key (then the
+    // caller walks Bullet's trees instead).
+    bool InBulletOrder() {
+        if (found_.size() < 2) return true;
+        for (Found& f : found_) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(f.proxy);
+            f.key[0] = proxy->stage == STAGECOUNT;
+            int depth = 0;
+            for (const btDbvtNode* n = proxy->leaf; n && n->parent; n = n->parent) ++depth;
+            if (depth > 128) return false;
+            int bit = depth;  // steps from the root: bit 0 is the first
+            for (const btDbvtNode* n = proxy->leaf; n && n->parent; n = n->parent) {
+                --bit;
+                // The second child is walked first.
+                if (n->parent->childs[0] == n) f.key[1 + bit / 64] |= uint64_t(1) << (63 - bit % 64);
+            }
+        }
+        std::sort(found_.begin(), found_.end());
+        return true;
+    }
+
+    static btCollisionObject* ObjectOf(const btBroadphaseProxy* p) {
+        return static_cast<btCollisionObject*>(p->m_clientObject);
+    }
+    int EntryOf(const btBroadphaseProxy* p) const {
+        const int i = ObjectOf(p)->getUserIndex3();
+        return i >= 0 && i < static_cast<int>(entries_.size()) && entries_[i].proxy == p ? i : -1;
+    }
+    void Touch(int i) {
+        if (entries_[i].touched) return;
+        entries_[i].touched = true;
+        touched_.push_back(i);
+    }
+    // The tree of an object: its one collider's layer; several colliders: the mixed tree;
+    // none of ours, or an invalid layer: no tree (no query takes it).
+    static int TreeOf(const btBroadphaseProxy* p) {
+        const ObjRec* rec = RecOf(ObjectOf(p));
+        if (!rec) return -1;
+        if (!rec->collider) return kMixed;
+        const int layer = rec->collider->go->layer;
+        return LayerValid(layer) ? layer : -1;
+    }
+    void Refresh() {
+        if (LayerNumber::Changes() != layersSeen_) {
+            layersSeen_ = LayerNumber::Changes();
+            for (int i = 0, n = static_cast<int>(entries_.size()); i < n; ++i)
+                if (entries_[i].proxy && !entries_[i].touched && TreeOf(entries_[i].proxy) != entries_[i].tree) Touch(i);
+        }
+        if (touched_.empty()) return;
+        for (int i : touched_) {
+            Entry& e = entries_[i];
+            if (!e.touched) continue;  // gone since, or already seen
+            e.touched = false;
+            const int tree = TreeOf(e.proxy);
+            btDbvtVolume box = btDbvtVolume::FromMM(e.proxy->m_aabbMin, e.proxy->m_aabbMax);
+            if (e.leaf && tree != e.tree) {
+                trees_[e.tree].remove(e.leaf);
+                e.leaf = nullptr;
+            }
+            e.tree = tree;
+            if (tree < 0) continue;
+            // A little slack, as Bullet keeps: small moves leave the tree alone. Only a
+            // candidate's own test decides a hit, so a looser box changes no answer.
+            if (!e.leaf) {
+                box.Expand(btVector3(kSlack, kSlack, kSlack));
+                e.leaf = trees_[tree].insert(box, e.proxy);
+                ++inserted_[tree];
+            } else {
+                trees_[tree].update(e.leaf, box, kSlack);
+            }
+        }
+        touched_.clear();
+        filled_ = 0;
+        for (int t = 0; t <= kMixed; ++t) {
+            if (t < kMixed && trees_[t].m_root) filled_ |= 1u << t;
+            // Leaves added one by one (a level loading) make a poor tree: rebuilt once they
+            // are a good share of it.
+            if (inserted_[t] > 8 && inserted_[t] * 4 > trees_[t].m_leaves) {
+                trees_[t].optimizeTopDown();
+                inserted_[t] = 0;
+            }
+        }
+    }
+
+    static constexpr float kSlack = 0.05f;
+    std::vector<Entry> entries_;
+    std::vector<int> free_;
+    std::vector<int> touched_;
+    btDbvt trees_[Layers::kCount + 1];
+    int inserted_[Layers::kCount + 1] = {};
+    uint32_t filled_ = 0;
+    uint64_t layersSeen_ = ~uint64_t(0);
+    btAlignedObjectArray<const btDbvtNode*> stack_;
+    std::vector<Found> found_;
+};
+
+}  // namespace engine::physics_internal
