@@ -4,6 +4,7 @@
 #include "core/base/FadeInOutController.hpp"
 #include "core/flow/GameController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
@@ -16,7 +17,6 @@
 #include "player/HealthSystem.hpp"
 #include "player/PlayerReport.hpp"
 #include "player/PlayerSelectionController.hpp"
-#include "population/PoliceChaseController.hpp"
 
 using C = ChairPositionInPlayerSelection;
 
@@ -95,7 +95,7 @@ void C::ChangeCharacter() {
     ShowSelectionPanel(false);
     FadeInOutController* fader = FadeInOutController::Instance();
     if (fader) fader->AutoFadeInOut(1, 2, false);
-    if (PoliceChaseController* police = PoliceChaseController::Instance()) police->PlayerAvadedFromPolice();
+    GameSignals::CharacterChangeChosen().Invoke();
     CoroutineExtensions* host = CoroutineExtensions::Instance();
     engine::Image* black = fader ? fader->screenFadeImage.get() : nullptr;
     if (host && black) {

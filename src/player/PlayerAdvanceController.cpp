@@ -6,6 +6,7 @@
 #include "core/base/CoroutineExtensions.hpp"
 #include "core/flow/GameController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
@@ -29,6 +30,7 @@
 #include "missions/UIController.hpp"
 #include "player/Grappling.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/ICharacterBrain.hpp"
 #include "player/PlayerCombat.hpp"
 #include "player/PlayerFlyingController.hpp"
 #include "player/PlayerMovement.hpp"
@@ -38,10 +40,7 @@
 #include "player/UnitAnimator.hpp"
 #include "player/UnitState.hpp"
 #include "player/WallClimbingController.hpp"
-#include "population/AIAdvanceController.hpp"
-#include "population/CreateAI.hpp"
 #include "services/GameAnalyticsController.hpp"
-#include "vehicles/BikeControl.hpp"
 #include "weapons/PlayerShootingController.hpp"
 #include "weapons/WeaponSelector.hpp"
 
@@ -385,9 +384,9 @@ void PlayerAdvanceController::ReportSpeed() {
         default:
             return;
     }
-    CreateAI* spawner = Registered<CreateAI>();
-    engine::Rigidbody* body = spawner ? Body() : nullptr;
-    if (spawner && body) spawner->currentPlayerVelocity = engine::Magnitude(body->velocity());
+    // The spawner, when there is one, keeps it.
+    if (engine::Rigidbody* body = Body())
+        GameSignals::PlayerSpeedReported().Invoke(engine::Magnitude(body->velocity()));
 }
 
 // ---------------------------------------------------------------- turning
@@ -636,7 +635,7 @@ struct PullStrength {
 // An enemy goes limp first and is pulled by its pelvis; without a brain or a pelvis body it
 // is pulled by its own body.
 engine::Rigidbody* EnemyPullBody(engine::GameObject* enemy, engine::Rigidbody* own) {
-    if (auto* brain = enemy->GetComponent<AIAdvanceController>()) brain->DisableRagdollComplete(true);
+    if (auto* brain = enemy->GetComponent<ICharacterBrain>()) brain->DisableRagdollComplete(true);
     auto* parts = enemy->GetComponent<AICharacterScriptsContainer>();
     engine::Transform* pelvis = parts ? parts->pelvisTransform.get() : nullptr;
     engine::Rigidbody* pelvisBody = pelvis ? pelvis->GetComponent<engine::Rigidbody>() : nullptr;
@@ -672,8 +671,7 @@ engine::Routine PlayerAdvanceController::WebHittedToDrageableRoutine() {
         strength = {10.f, 5.f, 150.f, 30.f};
     } else if (tag == "Vehicle") {
         auto* vehicle = object->GetComponent<VehicleScriptsContainer>();
-        if (vehicle && vehicle->vehicleType == VehicleType::TwoWheeler)
-            if (BikeControl* bike = vehicle->twoWheeler.bikeControl.get()) bike->Crashed();
+        if (vehicle && vehicle->vehicleType == VehicleType::TwoWheeler) GameSignals::BikeKnockedOver().Invoke(vehicle);
         strength = {5.f, 2.f, 50.f, 5.f};
     }
     rigidbodyOfHittedDragable = pushed;
@@ -704,12 +702,9 @@ void PlayerAdvanceController::OnCollisionEnter(const engine::Collision& collisio
     if (!unit || std::find(BumpedStates.begin(), BumpedStates.end(), unit->currentState) == BumpedStates.end()) return;
     if (combat && now - combat->LastAttackTime() < 2.f) return;
     const int hitIndexBumped = engine::Random::Range(0, 2);
-    engine::Transform* bumped = other->transform();
-    if (auto* brain = other->GetComponent<AIAdvanceController>()) {
-        brain->BumpedIntoCharacter(transform(), hitIndexBumped);
-        bumped = brain->transform();
-    }
-    BumpedIntoCharacter(bumped, hitIndexBumped);
+    // The brain is on the body it was found on: the player stumbles against that body either way.
+    if (auto* brain = other->GetComponent<ICharacterBrain>()) brain->BumpedIntoCharacter(transform(), hitIndexBumped);
+    BumpedIntoCharacter(other->transform(), hitIndexBumped);
 }
 
 int PlayerAdvanceController::BumpedHitIndex(const engine::Transform& target, const engine::Vector3& toward) {

@@ -22,8 +22,8 @@
 #include "player/BreakableObject.hpp"
 #include "player/EnemyAI.hpp"
 #include "player/EnemyManager.hpp"
-#include "population/AIAdvanceController.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/ICharacterBrain.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerMovement.hpp"
 #include "player/PlayerReport.hpp"
@@ -615,7 +615,7 @@ int PlayerCombat::OverlapAttackBox() {
 void PlayerCombat::DeliverBlow(engine::GameObject* other) {
     // A body tagged "Enemy" that carries a character brain takes the blow through the brain's
     // blow hit (the finishing blow); anything else through its own hit interface.
-    AIAdvanceController* brain = other->CompareTag("Enemy") ? other->GetComponent<AIAdvanceController>() : nullptr;
+    ICharacterBrain* brain = other->CompareTag("Enemy") ? other->GetComponent<ICharacterBrain>() : nullptr;
     if (brain)
         brain->Hit(lastAttack, true);
     else if (auto* target = other->GetComponent<IDamagable<DamageObject>>())

@@ -7,11 +7,11 @@
 #include "engine/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "player/IHelicopter.hpp"
+#include "player/IVehicleDriver.hpp"
 #include "player/PlayerReport.hpp"
 #include "player/PlayerSwimmingController.hpp"
 #include "player/WaterDeathCollider.hpp"
-#include "population/AIVehicle.hpp"
-#include "vehicles/HelicopterControls.hpp"
 
 SKY_DEFINE_COMPONENT(WaterAreaColliderController) {
     r.Field("onTriggerEnterEvent", &WaterAreaColliderController::onTriggerEnterEvent);
@@ -43,13 +43,12 @@ void WaterAreaColliderController::CheckTriggerEnter(engine::Collider* other) {
         onTriggerEnterEvent.Invoke();
     } else if (owner->CompareTag("Vehicle")) {
         // A car the player drives, then the helicopter: each one the player sits in says so.
-        if (auto* driver = owner->GetComponent<AIVehicle>(); driver && driver->vehicleStatus == VehicleStatus::Player) {
+        if (auto* driver = owner->GetComponent<IVehicleDriver>(); driver && driver->IsDrivenByPlayer()) {
             SetGoingIntoWater(true);
             PlayerGetsOut();
             onTriggerEnterEvent.Invoke();
         }
-        if (auto* copter = owner->GetComponent<HelicopterControls>();
-            copter && copter->vehicleStatus == VehicleStatus::Player) {
+        if (auto* copter = owner->GetComponent<IHelicopter>(); copter && copter->IsFlownByPlayer()) {
             SetGoingIntoWater(true);
             PlayerGetsOut();
             onTriggerEnterEvent.Invoke();
@@ -65,7 +64,7 @@ void WaterAreaColliderController::CheckTriggerExit(engine::Collider* other) {
         PlayerReport::Note("water left", {{"water", gameObject()->name}});
         onTriggerExitEvent.Invoke();
     } else if (owner->CompareTag("Vehicle")) {
-        if (auto* driver = owner->GetComponent<AIVehicle>(); driver && driver->vehicleStatus == VehicleStatus::Player) {
+        if (auto* driver = owner->GetComponent<IVehicleDriver>(); driver && driver->IsDrivenByPlayer()) {
             SetGoingIntoWater(false);
             onTriggerExitEvent.Invoke();
         }

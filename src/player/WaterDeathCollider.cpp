@@ -7,8 +7,8 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/IVehicleDriver.hpp"
 #include "player/PlayerReport.hpp"
-#include "population/AIVehicle.hpp"
 
 SKY_DEFINE_COMPONENT(WaterDeathCollider) {
     r.Field("timeInCollision", &WaterDeathCollider::timeInCollision);
@@ -25,8 +25,8 @@ bool WaterDeathCollider::Counts(const engine::Collider* other) {
     if (!owner) return false;
     if (owner->CompareTag("Player")) return true;
     if (!owner->CompareTag("Vehicle")) return false;
-    auto* driver = owner->GetComponent<AIVehicle>();
-    return driver && driver->vehicleStatus == VehicleStatus::Player;
+    auto* driver = owner->GetComponent<IVehicleDriver>();
+    return driver && driver->IsDrivenByPlayer();
 }
 
 void WaterDeathCollider::OnTriggerEnter(engine::Collider* /*other*/) { timeInCollision = 0.f; }

@@ -11,6 +11,7 @@
 #include "engine/Reflect.hpp"
 #include "engine/Routine.hpp"
 #include "player/DamageObject.hpp"
+#include "player/ICharacterBrain.hpp"
 #include "player/UnitState.hpp"
 
 #include <array>
@@ -28,7 +29,7 @@ class AICharacterScriptsContainer;
 class EnemyAI;
 class HealthSystem;
 
-class AIAdvanceController : public engine::Component {
+class AIAdvanceController : public engine::Component, public ICharacterBrain {
     SKY_COMPONENT(AIAdvanceController, engine::Component)
 public:
     AIIdentity defaultAIIdentity = AIIdentity::Public;
@@ -100,13 +101,13 @@ public:
     void Find_Assign_NearestWayPointGroup();
 
     // ---- hits and death
-    void Hit(const DamageObject& lastAttack, bool isDamageByPlayer);
+    void Hit(const DamageObject& lastAttack, bool isDamageByPlayer) override;
     void Hit(float damage, bool isDamageByPlayer, engine::GameObject* inflictor, const engine::Vector3& pointOfHit,
-             bool doKnockBack = false);
+             bool doKnockBack = false) override;
     void Hit(float resetTime, engine::GameObject* target);
     void Death(bool isDeathByPlayer);
-    void BumpedIntoCharacter(engine::Transform* target, int hitIndexBumped);
-    void DisableRagdollComplete(bool active);
+    void BumpedIntoCharacter(engine::Transform* target, int hitIndexBumped) override;
+    void DisableRagdollComplete(bool active) override;
     void InitAfterRagdoll();
     void PreDeathRagdollOnCarDestruction();
     // Ragdoll bodies dynamic and colliders on (true), or the reverse.

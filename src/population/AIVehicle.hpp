@@ -7,6 +7,7 @@
 #include "core/base/EnumsClass.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
+#include "player/IVehicleDriver.hpp"
 #include "population/PopulationEnums.hpp"
 
 #include <string>
@@ -17,7 +18,7 @@ class AudioSource;
 class Node;
 class VehicleScriptsContainer;
 
-class AIVehicle : public engine::Component {
+class AIVehicle : public engine::Component, public IVehicleDriver {
     SKY_COMPONENT(AIVehicle, engine::Component)
 public:
     AIIdentity aIIdentity = AIIdentity::Public;
@@ -89,6 +90,8 @@ public:
     void Start() override;
     void OnEnable() override;
     void Update() override;
+
+    bool IsDrivenByPlayer() const override { return vehicleStatus == VehicleStatus::Player; }
 
     // One traffic tick (status AI).
     void AIVehiclePostUpdate();

@@ -9,6 +9,7 @@
 #include "engine/Reflect.hpp"
 #include "player/DamageObject.hpp"
 #include "player/IDamagable.hpp"
+#include "player/IGunfireDamagable.hpp"
 
 class HealthSystem;
 class VehicleExplosionForce;
@@ -21,7 +22,7 @@ struct Collision;
 }  // namespace engine
 
 
-class AIVehicleAdvanceController : public engine::Component, public IDamagable<DamageObject> {
+class AIVehicleAdvanceController : public engine::Component, public IDamagable<DamageObject>, public IGunfireDamagable {
     SKY_COMPONENT(AIVehicleAdvanceController, engine::Component)
 public:
     bool isVehicleIsJetSki = false;
@@ -44,7 +45,7 @@ public:
 
     // A shot or a blast: the damage off the vehicle's health, then its hit reaction.
     void Hit(float damage, bool isDamageByPlayer, engine::GameObject* inflictor, const engine::Vector3& pointOfHit,
-             bool doKnockBack = false);
+             bool doKnockBack = false) override;
     // A close-combat blow: a weapon's in full; fists and feet an eighth at half health or
     // less, a half above it.
     void Hit(const DamageObject& DO, bool isDamageByPlayer) override;

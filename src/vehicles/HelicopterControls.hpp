@@ -6,6 +6,7 @@
 #include "engine/Reflect.hpp"
 #include "player/DamageObject.hpp"
 #include "player/IDamagable.hpp"
+#include "player/IHelicopter.hpp"
 #include "population/PopulationEnums.hpp"
 
 namespace engine {
@@ -13,7 +14,7 @@ class Animator;
 }
 class HealthSystem;
 
-class HelicopterControls : public engine::Component, public IDamagable<DamageObject> {
+class HelicopterControls : public engine::Component, public IDamagable<DamageObject>, public IHelicopter {
     SKY_COMPONENT(HelicopterControls, engine::Component)
 public:
     engine::Ref<HealthSystem> healthSystem;
@@ -23,7 +24,9 @@ public:
 
     // Gunfire and blasts: the damage off its own health, then its hit animation.
     void Hit(float damage, bool isDamageByPlayer, engine::GameObject* inflictor, const engine::Vector3& pointOfHit,
-             bool doKnockBack = false);
+             bool doKnockBack = false) override;
+    HealthSystem* Health() const override { return healthSystem.get(); }
+    bool IsFlownByPlayer() const override { return vehicleStatus == VehicleStatus::Player; }
     // A close-combat blow, as a car takes it, then the hit animation.
     void Hit(const DamageObject& DO, bool isDamageByPlayer) override;
     // With the player flying it: the player's death at the helicopter's place.

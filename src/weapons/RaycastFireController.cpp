@@ -16,9 +16,8 @@
 #include "engine/ui/Image.hpp"
 #include "player/BreakableObject.hpp"
 #include "player/HealthSystem.hpp"
-#include "population/AIAdvanceController.hpp"
-#include "vehicles/AIVehicleAdvanceController.hpp"
-#include "vehicles/HelicopterControls.hpp"
+#include "player/ICharacterBrain.hpp"
+#include "player/IGunfireDamagable.hpp"
 #include "weapons/WeaponEffects.hpp"
 #include "weapons/WeaponReport.hpp"
 
@@ -106,11 +105,11 @@ void RaycastFireController::ApplyDamage(const engine::RaycastHit& rayHit, float 
     bool applied = false;
     engine::GameObject* unit = struck;
     if (struck->CompareTag(PlayerPrefsHandler::enemyTagString)) {
-        AIAdvanceController* brain = body ? body->GetComponent<AIAdvanceController>() : nullptr;
+        ICharacterBrain* brain = body ? body->GetComponent<ICharacterBrain>() : nullptr;
         if (brain) {
             brain->Hit(rayDamage, true, inflictor, rayHit.point, false);
             applied = true;
-            unit = brain->gameObject();
+            unit = body->gameObject();
         } else {
             tempHealthSystem = struck->GetComponent<HealthSystem>();
             if (HealthSystem* health = tempHealthSystem.get()) {
@@ -121,11 +120,9 @@ void RaycastFireController::ApplyDamage(const engine::RaycastHit& rayHit, float 
     } else if (struck->CompareTag(PlayerPrefsHandler::vehicleTagString)) {
         if (body) {
             unit = body->gameObject();
-            if (auto* car = body->GetComponent<AIVehicleAdvanceController>()) {
-                car->Hit(rayDamage, true, inflictor, rayHit.point, false);
-                applied = true;
-            } else if (auto* copter = body->GetComponent<HelicopterControls>()) {
-                copter->Hit(rayDamage, true, inflictor, rayHit.point, false);
+            // The car's or bike's damage controller, or the helicopter: whichever the body carries.
+            if (auto* vehicle = body->GetComponent<IGunfireDamagable>()) {
+                vehicle->Hit(rayDamage, true, inflictor, rayHit.point, false);
                 applied = true;
             }
         }

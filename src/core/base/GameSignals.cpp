@@ -8,6 +8,17 @@ namespace GameSignals {
 
 // ---------------------------------------------------------------- to the city's people and vehicles
 
+engine::Event<VehicleScriptsContainer*>& BikeKnockedOver() {
+    static engine::Event<VehicleScriptsContainer*> e;
+    return e;
+}
+engine::Event<VehicleScriptsContainer*, float, bool, engine::GameObject*, engine::Vector3>& VehicleStruck() {
+    static engine::Event<VehicleScriptsContainer*, float, bool, engine::GameObject*, engine::Vector3> e;
+    return e;
+}
+engine::Event<float>& PlayerSpeedReported() { static engine::Event<float> e; return e; }
+engine::Event<>& CharacterChangeChosen() { static engine::Event<> e; return e; }
+
 // ---------------------------------------------------------------- to the ads and online services
 
 engine::Event<bool, bool>& InterstitialRequested() {

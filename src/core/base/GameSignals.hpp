@@ -18,6 +18,7 @@ class GameObject;
 class Object;
 class Transform;
 }  // namespace engine
+class VehicleScriptsContainer;
 
 namespace GameSignals {
 
@@ -26,6 +27,19 @@ namespace GameSignals {
 // ---------------------------------------------------------------- to the missions and the HUD
 
 // ---------------------------------------------------------------- to the city's people and vehicles
+
+// A motorbike is thrown over (the web's pull, a blast that will destroy it): its bike control
+// crashes it. Raised with the bike's registry by the mode controller and Drakmor's missiles.
+engine::Event<VehicleScriptsContainer*>& BikeKnockedOver();
+// A missile's blast reached a vehicle that has a registry with a damage controller: that
+// controller takes the amount, whether the player caused it, the inflicting object and the point.
+engine::Event<VehicleScriptsContainer*, float, bool, engine::GameObject*, engine::Vector3>& VehicleStruck();
+// The player's speed while fighting, shooting, climbing or flying, each frame the mode controller
+// measures it: the spawner keeps it.
+engine::Event<float>& PlayerSpeedReported();
+// The player chose another character in the selection room: a police chase ends as though the
+// player got away.
+engine::Event<>& CharacterChangeChosen();
 
 // ---------------------------------------------------------------- to the ads and online services
 

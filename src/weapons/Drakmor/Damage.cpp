@@ -1,5 +1,6 @@
 #include "weapons/Drakmor/Damage.hpp"
 
+#include "core/base/GameSignals.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
@@ -12,10 +13,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "player/BreakableObject.hpp"
 #include "player/HealthSystem.hpp"
-#include "population/AIAdvanceController.hpp"
-#include "vehicles/AIVehicleAdvanceController.hpp"
-#include "vehicles/BikeControl.hpp"
-#include "vehicles/HelicopterControls.hpp"
+#include "player/ICharacterBrain.hpp"
+#include "player/IHelicopter.hpp"
 #include "weapons/Drakmor/DrakmorType.hpp"
 #include "weapons/Drakmor/ObjectPool.hpp"
 #include "weapons/Drakmor/WeaponSystem.hpp"
@@ -132,7 +131,7 @@ void Damage::PassDamage(engine::Collider* collider, bool byPlayer) {
     const engine::Vector3 at = unit->transform()->position();
     bool applied = false;
     if (unit->CompareTag(PlayerPrefsHandler::enemyTagString)) {
-        if (auto* brain = unit->GetComponent<AIAdvanceController>()) {
+        if (auto* brain = unit->GetComponent<ICharacterBrain>()) {
             brain->Hit(static_cast<float>(d), byPlayer, player, at, false);
             applied = true;
         } else if (auto* health = unit->GetComponent<HealthSystem>()) {
@@ -146,16 +145,16 @@ void Damage::PassDamage(engine::Collider* collider, bool byPlayer) {
         if (auto* vehicle = unit->GetComponent<VehicleScriptsContainer>()) {
             HealthSystem* health = vehicle->healthSystem.get();
             if (health && d >= health->CurrentHp) {
-                if (vehicle->vehicleType == VehicleType::TwoWheeler)
-                    if (BikeControl* bike = vehicle->twoWheeler.bikeControl.get()) bike->Crashed();
+                if (vehicle->vehicleType == VehicleType::TwoWheeler) GameSignals::BikeKnockedOver().Invoke(vehicle);
                 push();
             }
-            if (auto* car = vehicle->aIVehicleAdvanceController.get()) {
-                car->Hit(static_cast<float>(d), byPlayer, player, at, false);
+            // The registry's damage controller takes the hit; the city's side makes the call.
+            if (vehicle->aIVehicleAdvanceController) {
+                GameSignals::VehicleStruck().Invoke(vehicle, static_cast<float>(d), byPlayer, player, at);
                 applied = true;
             }
-        } else if (auto* copter = unit->GetComponent<HelicopterControls>()) {
-            if (HealthSystem* health = copter->healthSystem.get(); health && d >= health->CurrentHp) push();
+        } else if (auto* copter = unit->GetComponent<IHelicopter>()) {
+            if (HealthSystem* health = copter->Health(); health && d >= health->CurrentHp) push();
             copter->Hit(static_cast<float>(d), byPlayer, player, at, false);
             applied = true;
         }

@@ -1,0 +1,31 @@
+// The city's people and vehicles hear what the player's side and the weapons announce: each
+// handler makes the call its raiser used to make, with the same look-up and null checks.
+#include "core/base/GameSignals.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
+#include "population/CreateAI.hpp"
+#include "population/PoliceChaseController.hpp"
+#include "vehicles/AIVehicleAdvanceController.hpp"
+#include "vehicles/BikeControl.hpp"
+
+namespace {
+
+const bool connected = [] {
+    GameSignals::BikeKnockedOver().AddListener([](VehicleScriptsContainer* vehicle) {
+        if (BikeControl* bike = vehicle->twoWheeler.bikeControl.get()) bike->Crashed();
+    });
+    GameSignals::VehicleStruck().AddListener([](VehicleScriptsContainer* vehicle, float damage, bool isDamageByPlayer,
+                                                engine::GameObject* inflictor, engine::Vector3 pointOfHit) {
+        if (AIVehicleAdvanceController* car = vehicle->aIVehicleAdvanceController.get())
+            car->Hit(damage, isDamageByPlayer, inflictor, pointOfHit, false);
+    });
+    // Only a registered spawner: the mode controller's pass never searches the scene for one.
+    GameSignals::PlayerSpeedReported().AddListener([](float speed) {
+        if (CreateAI::HasInstance()) CreateAI::Instance()->currentPlayerVelocity = speed;
+    });
+    GameSignals::CharacterChangeChosen().AddListener([] {
+        if (PoliceChaseController* police = PoliceChaseController::Instance()) police->PlayerAvadedFromPolice();
+    });
+    return true;
+}();
+
+}  // namespace
