@@ -1,6 +1,6 @@
 #include "missions/LevelController.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -113,7 +113,7 @@ void LevelController::LevelEnd() {
 }
 
 void LevelController::MissionPassed() {
-    if (GameController* flow = GameController::Instance()) flow->CurrentLevelCompleted();
+    GameSignals::LevelPassed().Invoke();
     UIObjectsContainer* ui = UIObjectsContainer::Instance();
     engine::Text* text = ui ? ui->missionPassedTextWithReward.get() : nullptr;
     if (!text) {

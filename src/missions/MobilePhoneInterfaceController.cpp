@@ -1,6 +1,6 @@
 #include "missions/MobilePhoneInterfaceController.hpp"
 
-#include "core/flow/CallReceiverController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
@@ -123,8 +123,8 @@ engine::Routine MobilePhoneInterfaceController::ShrinkIntoPocket() {
 }
 
 void MobilePhoneInterfaceController::UpdateAirPlaneModeUI() {
-    CallReceiverController* timer = CallReceiverController::Instance();
-    const bool airplane = timer && timer->airplaneModeFlag;
+    bool airplane = false;
+    GameSignals::AirplaneModeAsked().Invoke(airplane);
     if (engine::GameObject* on = airPlaneModeEnabledText.get()) on->SetActive(airplane);
     if (engine::GameObject* off = airPlaneModeDisabledText.get()) off->SetActive(!airplane);
 }

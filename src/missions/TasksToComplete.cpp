@@ -1,7 +1,7 @@
 #include "missions/TasksToComplete.hpp"
 
 #include "core/base/FadeInOutController.hpp"
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -53,7 +53,7 @@ void TasksToComplete::StartTask() {
 }
 
 void TasksToComplete::Start() {
-    if (GameController* flow = GameController::Instance()) flow->InitializePublicValueWRTRam(doInstantiatePublic);
+    GameSignals::PopulationCapsRequested().Invoke(doInstantiatePublic);
 }
 
 void TasksToComplete::CheckToAssignPlayerPositionOnNextTask() {

@@ -1,6 +1,6 @@
 #include "missions/UIController.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -123,7 +123,7 @@ void UIController::ReportPanel(const char* name) {
 }
 
 void UIController::Start() {
-    if (GameController* flow = GameController::Instance()) flow->AssignValueToDoShowAdsOnvehiclePickupToggle();
+    GameSignals::AdsOnVehiclePickupToggleRequested().Invoke();
     GameStateController* state = GameStateController::Instance();
     if (PlayerPrefsHandler::ShowAdsOnVehiclePickupToggleChangedCount() <= 2 && state && state->doShowAdsOnVehiclePickup)
         Invoke("OpenSpecialAdsOfferToTurnOffPanel", 60.f);
@@ -181,12 +181,12 @@ void UIController::DisablePauseMenu() {
 }
 
 void UIController::StartLevelButtonClicked() {
-    if (GameController* flow = GameController::Instance()) flow->DisconnectCall();
+    GameSignals::CallHangUpRequested().Invoke();
     RequestInterstitial();
 }
 
 void UIController::StartStuntLevelButtonClicked() {
-    if (GameController* flow = GameController::Instance()) flow->StartStuntLevel();
+    GameSignals::StuntLevelStartRequested().Invoke();
     RequestInterstitial();
     HideStuntLevelToStartUI();
 }
@@ -205,8 +205,7 @@ void UIController::HideStuntLevelToStartUI() { ShowPanel(&UIObjectsContainer::st
 
 void UIController::ThrowWeb() {
     GameStateController* state = GameStateController::Instance();
-    if (state && state->canShootWeb)
-        if (GameController* flow = GameController::Instance()) flow->ThrowWeb();
+    if (state && state->canShootWeb) GameSignals::WebThrowRequested().Invoke();
 }
 
 void UIController::SetThrowWebButtonColor(const engine::Color& color) {

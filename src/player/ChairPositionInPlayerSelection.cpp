@@ -2,7 +2,7 @@
 
 #include "core/base/CoroutineExtensions.hpp"
 #include "core/base/FadeInOutController.hpp"
-#include "core/flow/GameController.hpp"
+#include "core/base/Extensions.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -123,7 +123,7 @@ void C::SwapWhileBlack() {
         if (i != playerContainingIndex && list[i]) list[i]->gameObject()->SetActive(false);
     if (HealthSystem* h = chosen->healthSystem.get()) h->CurrentHp = h->MaxHp;
     if (engine::Transform* spot = playerPositionToAssignOnPlayerChange.get()) {
-        GameController::PlacePlayer(chosen->transform(), spot->position());
+        TransformExtensions::PlacePlayer(chosen->transform(), spot->position());
         chosen->transform()->SetRotation(spot->rotation());
     }
     const int former = PlayerSelectionController::SavedCharacter();

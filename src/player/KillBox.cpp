@@ -1,6 +1,6 @@
 #include "player/KillBox.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/base/Extensions.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/SceneManager.hpp"
@@ -49,7 +49,7 @@ void KillBox::RespawnPlayer(engine::GameObject* player) {
         StartCoroutine(RestartLevel());
         return;
     }
-    GameController::PlacePlayer(player->transform(), spawn->transform()->position());
+    TransformExtensions::PlacePlayer(player->transform(), spawn->transform()->position());
     PlayerReport::NoteAbout("player respawned", player);
 }
 

@@ -4,7 +4,7 @@
 #include "core/camera/CM_CameraController.hpp"
 #include "core/base/AICharacterScriptsContainer.hpp"
 #include "core/base/CoroutineExtensions.hpp"
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
@@ -515,12 +515,7 @@ void PlayerAdvanceController::Death(bool /*isDamageByPlayer*/) {
 }
 
 void PlayerAdvanceController::ScheduleRestart() {
-    auto restart = [] {
-        if (GameController* flow = GameController::Instance())
-            flow->RestartScene();
-        else
-            engine::Log::Warning("no game-flow controller in the scene; the player's death restarts nothing");
-    };
+    auto restart = [] { GameSignals::RestartRequested().Invoke(nullptr); };
     // The scene's timer host outlives a character that goes limp or is parked.
     if (CoroutineExtensions* host = CoroutineExtensions::Instance())
         host->ReturnEventAfterTime_RealTime(kRestartDelay, restart);
@@ -530,10 +525,7 @@ void PlayerAdvanceController::ScheduleRestart() {
 
 engine::Routine PlayerAdvanceController::RestartAfterRealTime() {
     co_await engine::WaitForSecondsRealtime(kRestartDelay);
-    if (GameController* flow = GameController::Instance())
-        flow->RestartScene();
-    else
-        engine::Log::Warning(this, "no game-flow controller in the scene; the player's death restarts nothing");
+    GameSignals::RestartRequested().Invoke(gameObject());
 }
 
 void PlayerAdvanceController::PlayerDeathInCar(const engine::Vector3& positionToSet) {

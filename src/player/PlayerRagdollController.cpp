@@ -2,7 +2,7 @@
 
 #include "core/camera/CM_CameraConfig.hpp"
 #include "core/camera/CM_CameraController.hpp"
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
@@ -199,10 +199,8 @@ void PlayerRagdollController::DisableRagdoll() {
             scene->CurrentPlayer().ChangeCurrentPlayer(config->follow.get(), CurrentPlayerStateEnum::TPCombatMode,
                                                        config->lookAt.get());
     }
-    if (GameController* flow = GameController::Instance()) {
-        flow->DisableFlyingMode();
-        flow->DisableShootingMode();
-    }
+    GameSignals::FlyingModeOffRequested().Invoke();
+    GameSignals::ShootingModeRequested().Invoke(false);
     if (animator) {
         // Switched on first: the engine's animator starts from its defaults when enabled again,
         // which would drop the trigger set before it.
@@ -216,7 +214,7 @@ void PlayerRagdollController::DisableRagdoll() {
 }
 
 void PlayerRagdollController::EnableControls() {
-    if (GameController* flow = GameController::Instance()) flow->DisableShootingMode();
+    GameSignals::ShootingModeRequested().Invoke(false);
     PlayerCharacterScriptsContainer* p = PCSCInstance();
     if (PlayerMovement* movement = p ? p->playerMovement.get() : nullptr) SetAnimatorLayer(movement->layersToEnable);
     if (UnitState* unit = p ? p->unitState.get() : nullptr) unit->SetState(UNITSTATE::IDLE);

@@ -1,6 +1,6 @@
 #include "player/PlayerSwimmingController.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -64,7 +64,7 @@ void PlayerSwimmingController::LateStep() {
     GameObjectsContainer* scene = GameObjectsContainer::HasInstance() ? GameObjectsContainer::Instance() : nullptr;
     if (isActiveAndEnabled() && scene && scene->CurrentPlayer().State() != CurrentPlayerStateEnum::Swimming) {
         if (GameStateController* state = GameStateController::Instance()) state->isGoingIntoWater = true;
-        if (GameController* flow = GameController::Instance()) flow->EnableSwimmingMode();
+        GameSignals::SwimmingModeRequested().Invoke(true);
     }
     rigidBodyVelocityRotationThreashhold = engine::Mathf::MoveTowards(rigidBodyVelocityRotationThreashhold, 0.2f,
                                                                       3.f * engine::Time::deltaTime());

@@ -1,6 +1,6 @@
 #include "player/WaterAreaColliderController.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/input/InputsHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -35,7 +35,7 @@ void WaterAreaColliderController::CheckTriggerEnter(engine::Collider* other) {
     if (!owner) return;
     if (owner->CompareTag("Player")) {
         SetGoingIntoWater(true);
-        if (GameController* flow = GameController::Instance()) flow->EnableSwimmingMode();
+        GameSignals::SwimmingModeRequested().Invoke(true);
         if (PlayerCharacterScriptsContainer* p = PlayerCharacterScriptsContainer::Instance())
             if (PlayerSwimmingController* swimming = p->playerSwimmingController.get())
                 swimming->waterCollider = GetComponent<engine::Collider>();
@@ -60,7 +60,7 @@ void WaterAreaColliderController::CheckTriggerExit(engine::Collider* other) {
     engine::GameObject* owner = WaterDeathCollider::BodyObject(other);
     if (!owner) return;
     if (owner->CompareTag("Player")) {
-        if (GameController* flow = GameController::Instance()) flow->DisableSwimmingMode();
+        GameSignals::SwimmingModeRequested().Invoke(false);
         PlayerReport::Note("water left", {{"water", gameObject()->name}});
         onTriggerExitEvent.Invoke();
     } else if (owner->CompareTag("Vehicle")) {

@@ -2,7 +2,7 @@
 
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/camera/CM_CameraController.hpp"
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/input/InputsHandler.hpp"
@@ -217,13 +217,12 @@ void DriveVehicle::ParentUnderSeat() {
 void DriveVehicle::TakeOnBoard(bool twoWheeler, bool parentAndRootMotion) {
     PlayerCharacterScriptsContainer* player = Player();
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
-    GameController* flow = GameController::Instance();
     const CurrentPlayerStateEnum state = scene ? scene->CurrentPlayer().State() : CurrentPlayerStateEnum::TPCombatMode;
     if (state == CurrentPlayerStateEnum::TPShootingMode) {
-        if (flow) flow->DisableShootingMode();
+        GameSignals::ShootingModeRequested().Invoke(false);
         SetAnimatorLayer(CurrentPlayerStateEnum::TPCombatMode, true);
     } else if (twoWheeler && state == CurrentPlayerStateEnum::Swimming) {
-        if (flow) flow->DisableSwimmingMode();
+        GameSignals::SwimmingModeRequested().Invoke(false);
         SetAnimatorLayer(CurrentPlayerStateEnum::TPCombatMode, true);
     } else {
         SetAnimatorLayer(CurrentPlayerStateEnum::Driving, false);
@@ -258,7 +257,6 @@ void DriveVehicle::BecomeCurrentPlayer() {
 
 void DriveVehicle::RestoreOnFoot(bool swimmingCountsAsCombat) {
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
-    GameController* flow = GameController::Instance();
     if (!scene) return;
     const CurrentPlayerStateEnum last = scene->CurrentPlayer().LastState();
     scene->CurrentPlayer().ChangeCurrentPlayer(transform(), CurrentPlayerStateEnum::None);
@@ -266,9 +264,7 @@ void DriveVehicle::RestoreOnFoot(bool swimmingCountsAsCombat) {
     // close combat too, rather than leaving a player on foot in the driving state.
     const bool shooting = last == CurrentPlayerStateEnum::TPShootingMode;
     (void)swimmingCountsAsCombat;
-    if (!flow) return;
-    if (shooting) flow->EnableShootingMode();
-    else flow->DisableShootingMode();
+    GameSignals::ShootingModeRequested().Invoke(shooting);
 }
 
 void DriveVehicle::StandOnGround() {
@@ -740,11 +736,9 @@ void DriveVehicle::SeatAtOnce(bool twoWheeler) {
         player->wallClimbingController->StopWallClimbing();
     }
     if (player->grapplingComponent) player->grapplingComponent->StopGrapple();
-    if (GameController* flow = GameController::Instance()) {
-        flow->DisableFlyingMode();
-        flow->DisableSwimmingMode();
-        flow->DisableShootingMode();
-    }
+    GameSignals::FlyingModeOffRequested().Invoke();
+    GameSignals::SwimmingModeRequested().Invoke(false);
+    GameSignals::ShootingModeRequested().Invoke(false);
     SetAnimatorLayer(CurrentPlayerStateEnum::Driving, false);
     if (GameObjectsContainer* scene = GameObjectsContainer::Instance())
         scene->CurrentPlayer().SetState(CurrentPlayerStateEnum::Driving);

@@ -1,7 +1,7 @@
 #include "weapons/GamePlayInventoryController.hpp"
 
 #include "core/save/Data_Container.hpp"
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
@@ -150,12 +150,11 @@ void GamePlayInventoryController::SelectSavedGun(GunTypeInSelection slot) {
 }
 
 void GamePlayInventoryController::WeaponSelectionInNonFlyingMode(int weaponType) {
-    GameController* flow = GameController::Instance();
     PlayerCombat* combat = Combat();
     if (weaponType == 0 || weaponType == 1) {
         const GunTypeInSelection slot = static_cast<GunTypeInSelection>(weaponType);
         const int id = PlayerPrefsHandler::GetCurrentSelectedGun(slot);
-        if (flow) flow->DisableShootingMode();
+        GameSignals::ShootingModeRequested().Invoke(false);
         if (combat) {
             combat->UnEquipWeapon();
             if (const WeaponPrice* row = Row(id)) combat->equipWeapon(row->weapon);
@@ -163,10 +162,10 @@ void GamePlayInventoryController::WeaponSelectionInNonFlyingMode(int weaponType)
         PlayerPrefsHandler::SetCurrentSelectedGun(id);
     } else if (weaponType == 2 || weaponType == 3) {
         if (combat) combat->UnEquipWeapon();
-        if (flow) flow->EnableShootingMode();
+        GameSignals::ShootingModeRequested().Invoke(true);
         SelectSavedGun(static_cast<GunTypeInSelection>(weaponType));
     } else {
-        if (flow) flow->DisableShootingMode();
+        GameSignals::ShootingModeRequested().Invoke(false);
         if (combat) combat->UnEquipWeapon();
         PlayerPrefsHandler::SetCurrentSelectedGun(-1);
     }

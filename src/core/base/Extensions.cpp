@@ -1,6 +1,7 @@
 #include "core/base/Extensions.hpp"
 
 #include "engine/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 #include <cmath>
@@ -85,6 +86,16 @@ bool TransformExtensions::CheckParent(const engine::Transform* transform, const 
     for (const engine::Transform* p = transform->parent(); p; p = p->parent())
         if (p == parent) return true;
     return false;
+}
+
+// A placement, not a push: the body keeps none of the speed it had (a fall between two
+// levels would otherwise carry on into the ground it is put back on).
+void TransformExtensions::PlacePlayer(engine::Transform* player, const engine::Vector3& position) {
+    player->SetPosition(position);
+    if (auto* body = player->GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity(engine::Vec3::zero);
+        body->SetAngularVelocity(engine::Vec3::zero);
+    }
 }
 
 uint32_t LayerMaskExtensions::NamesToMask(const std::vector<std::string>& layerNames) {

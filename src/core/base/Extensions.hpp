@@ -84,6 +84,9 @@ public:
     // Whether `parent` is among the transform's ancestors (the transform itself does not count).
     static bool CheckParent(const engine::Transform* transform, const engine::Transform* parent);
 
+    // Puts the player (or any object with a body) at a point with its speed cleared.
+    static void PlacePlayer(engine::Transform* player, const engine::Vector3& position);
+
 private:
     template <class T, class Match>
     static T* FindChild(engine::Transform* transform, Match match) {

@@ -24,6 +24,31 @@ namespace GameSignals {
 
 // ---------------------------------------------------------------- to the game flow
 
+// The player's death: the scene restarts. `about` names the object the warning concerns when
+// there is no game flow (null for none). Raised by the player's mode controller.
+engine::Event<const engine::GameObject*>& RestartRequested();
+// The player's modes, switched by the flow: shooting on or off (weapon choice, boarding and
+// leaving a vehicle, the ragdoll getting up), swimming on or off (water, boarding), flying off.
+engine::Event<bool>& ShootingModeRequested();
+engine::Event<bool>& SwimmingModeRequested();
+engine::Event<>& FlyingModeOffRequested();
+// The HUD's buttons: start the offered mission (the call ends), start the stunt level, throw
+// the web.
+engine::Event<>& CallHangUpRequested();
+engine::Event<>& StuntLevelStartRequested();
+engine::Event<>& WebThrowRequested();
+// The HUD starts: its ads-on-vehicle-pickup toggle shows the saved choice.
+engine::Event<>& AdsOnVehiclePickupToggleRequested();
+// A level's task starts: the city is populated to the device's caps (true) or emptied (false).
+engine::Event<bool>& PopulationCapsRequested();
+// The level controller: the current level is passed.
+engine::Event<>& LevelPassed();
+// The settings: the post-processing volume at the index becomes the active one.
+engine::Event<int>& PostProcessingVolumeRequested();
+// The phone asks whether the call timer is in airplane mode; the answer is written into the
+// argument, which stays as it was when there is no call timer.
+engine::Event<bool&>& AirplaneModeAsked();
+
 // ---------------------------------------------------------------- to the missions and the HUD
 
 // ---------------------------------------------------------------- to the city's people and vehicles

@@ -5,6 +5,7 @@
 #include "core/camera/CM_CameraController.hpp"
 #include "core/flow/CallReceiverController.hpp"
 #include "core/base/CoroutineExtensions.hpp"
+#include "core/base/Extensions.hpp"
 #include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "core/base/FadeInOutController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
@@ -22,7 +23,6 @@
 #include "engine/Report.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
-#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Volume.hpp"
 #include "missions/LevelController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
@@ -91,14 +91,8 @@ GameObjectsContainer* Registry() { return GameObjectsContainer::Instance(); }
 
 }  // namespace
 
-// A placement, not a push: the body keeps none of the speed it had (a fall between two
-// levels would otherwise carry on into the ground it is put back on).
 void GameController::PlacePlayer(engine::Transform* player, const engine::Vector3& position) {
-    player->SetPosition(position);
-    if (auto* body = player->GetComponent<engine::Rigidbody>()) {
-        body->SetVelocity(engine::Vec3::zero);
-        body->SetAngularVelocity(engine::Vec3::zero);
-    }
+    TransformExtensions::PlacePlayer(player, position);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -667,8 +661,7 @@ engine::Routine GameController::LoadVehicleRoutine(std::string assetName, engine
 // ---------------------------------------------------------------- population caps
 
 std::pair<int, int> GameController::PopulationLimitsFor(int ramTier) {
-    static constexpr std::pair<int, int> kLimits[] = {{3, 6}, {4, 7}, {5, 8}, {8, 12}, {9, 14}, {10, 15}};
-    return kLimits[std::clamp(ramTier, 0, 5)];
+    return HardCoreSystemSettingsController::PopulationLimitsFor(ramTier);
 }
 
 int GameController::CurrentRamTier() { return static_cast<int>(HardCoreSystemSettingsController::GetCurrentRamType()); }

@@ -1,12 +1,13 @@
 #include "core/settings/HardCoreSystemSettingsController.hpp"
 
-#include "core/flow/GameController.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Json.hpp"
 #include "engine/Report.hpp"
 #include "engine/Screen.hpp"
 #include "engine/render/FrameRate.hpp"
 #include "engine/render/QualitySettings.hpp"
+
+#include <algorithm>
 
 SKY_DEFINE_COMPONENT(HardCoreSystemSettingsController) {
     using H = HardCoreSystemSettingsController;
@@ -47,6 +48,11 @@ const char* HardCoreSystemSettingsController::TierName(RamType tier) {
     return Valid(tier) ? kNames[static_cast<int>(tier)] : "unknown";
 }
 
+std::pair<int, int> HardCoreSystemSettingsController::PopulationLimitsFor(int ramTier) {
+    static constexpr std::pair<int, int> kLimits[] = {{3, 6}, {4, 7}, {5, 8}, {8, 12}, {9, 14}, {10, 15}};
+    return kLimits[std::clamp(ramTier, 0, 5)];
+}
+
 void HardCoreSystemSettingsController::InitializeMobileSettings() {
     const RamType tier = GetCurrentRamType();
     if (!Valid(tier)) return;
@@ -85,7 +91,7 @@ void HardCoreSystemSettingsController::Start() {
     else if (tier == RamType::_3GB || tier == RamType::_4GB)
         SetResolutionWRT_Height(720);
     engine::QualitySettings::SetQualityLevel(PlayerPrefsHandler::CurrentQualitySettings());
-    const auto [vehicles, pedestrians] = GameController::PopulationLimitsFor(static_cast<int>(tier));
+    const auto [vehicles, pedestrians] = PopulationLimitsFor(static_cast<int>(tier));
     engine::Report::Note("device tier set", {{"populationCaps", {{"vehicles", vehicles}, {"pedestrians", pedestrians}}},{"memory", PlayerPrefsHandler::MobileRam()},
                                              {"tier", TierName(tier)},
                                              {"resolution", {engine::Screen::width(), engine::Screen::height()}},

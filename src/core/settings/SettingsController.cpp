@@ -1,6 +1,6 @@
 #include "core/settings/SettingsController.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Screen.hpp"
@@ -108,7 +108,8 @@ void S::ApplyMasterQualitySettingsOverrideValue(int v) {
 }
 
 void S::ApplyMasterPostProcessingSettingsOverrideValue(int v) {
-    GameController::ActivatePostProcessingVolume(v == -1 ? PlayerPrefsHandler::CurrentPostProcessingSettings() : v);
+    const int volume = v == -1 ? PlayerPrefsHandler::CurrentPostProcessingSettings() : v;
+    GameSignals::PostProcessingVolumeRequested().Invoke(volume);
     PlayerPrefsHandler::SetMasterPostProcessingOverride(v);
     Noted("postProcessing", v);
 }
