@@ -9,7 +9,7 @@
 // frames counted in instructions, whatever else the machine does: bench/population-instructions.sh.
 #include "RawBullet.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -60,7 +60,7 @@ struct Population {
 
 // What the tier's caps hold when the spawner has filled them, with the police of five stars.
 Population AtCaps(int tier) {
-    const auto [vehicles, humans] = GameController::PopulationLimitsFor(tier);
+    const auto [vehicles, humans] = HardCoreSystemSettingsController::PopulationLimitsFor(tier);
     Population p;
     p.humans = humans;
     p.gangsters = humans * 15 / 100;

@@ -3,7 +3,7 @@
 #include "OnFootTestSupport.hpp"
 
 #include "core/save/Data_Container.hpp"
-#include "core/flow/GameController.hpp"
+#include "core/base/Extensions.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "engine/PrefStore.hpp"
@@ -88,7 +88,7 @@ protected:
     // The controlled character walks into a chair's trigger.
     void WalkInto(int chair) {
         engine::GameObject* p = PlayerCharacterScriptsContainer::Instance()->gameObject();
-        GameController::PlacePlayer(p->transform(), chairs[chair]->transform()->position() - engine::Vector3(0, 0.9f, 0));
+        TransformExtensions::PlacePlayer(p->transform(), chairs[chair]->transform()->position() - engine::Vector3(0, 0.9f, 0));
         Frames(3);
     }
     int Events(const std::string& what) const {
@@ -157,12 +157,12 @@ TEST_F(CharacterSelectionTest, AcceptingSwapsTheChosenCharacterInAndSeatsTheForm
     WalkInto(1);
     EXPECT_FALSE(selectionPanel->activeSelf());
     // Later it offers the former player.
-    GameController::PlacePlayer(characters[2]->transform(), {0, 0.1f, 0});
+    TransformExtensions::PlacePlayer(characters[2]->transform(), {0, 0.1f, 0});
     Seconds(1.1f);
     WalkInto(1);
     EXPECT_TRUE(selectionPanel->activeSelf());
     // Walking out closes the offer.
-    GameController::PlacePlayer(characters[2]->transform(), {0, 0.1f, 0});
+    TransformExtensions::PlacePlayer(characters[2]->transform(), {0, 0.1f, 0});
     Frames(3);
     EXPECT_FALSE(selectionPanel->activeSelf());
     EXPECT_EQ(hub->currentlyPositionInTrigger, -1);

@@ -2,7 +2,7 @@
 // arena template and the player template on a real Bullet ground.
 #include "OnFootTestSupport.hpp"
 
-#include "core/flow/GameController.hpp"
+#include "core/base/Extensions.hpp"
 #include "core/settings/GlobalGameSettings.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -92,7 +92,7 @@ TEST_F(EnemyWavesTest, WavesRunInTurnAndTheClearedWavesGateStartsTheNext) {
     EXPECT_FALSE(Child("Wave2Enemy1")->activeSelf());
 
     // The player walks into the gate: wave 2 comes on and the gate goes.
-    GameController::PlacePlayer(player->transform(), {0, 0.1f, 10});
+    TransformExtensions::PlacePlayer(player->transform(), {0, 0.1f, 10});
     Frames(3);
     EXPECT_TRUE(Child("Wave2Enemy1")->activeSelf());
     EXPECT_TRUE(Child("Wave2Enemy2")->activeSelf());
@@ -193,7 +193,7 @@ TEST_F(EnemyWavesTest, KillBoxDestroysWhatFallsInButNeverThePlayer) {
             spawn->AddComponent<PlayerSpawnPoint>();
         }
         engine::Report::Clear();
-        GameController::PlacePlayer(player->transform(), {30, 0.5f, 0});
+        TransformExtensions::PlacePlayer(player->transform(), {30, 0.5f, 0});
         Frames(3);
         ASSERT_FALSE(player->IsDestroying());
         const engine::Json report = engine::Report::Build();
@@ -205,7 +205,7 @@ TEST_F(EnemyWavesTest, KillBoxDestroysWhatFallsInButNeverThePlayer) {
         }
         engine::Destroy(volume);
         if (spawn) engine::Destroy(spawn);
-        GameController::PlacePlayer(player->transform(), {0, 0, 0});
+        TransformExtensions::PlacePlayer(player->transform(), {0, 0, 0});
         Frames(2);
     }
 

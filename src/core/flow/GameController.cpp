@@ -91,10 +91,6 @@ GameObjectsContainer* Registry() { return GameObjectsContainer::Instance(); }
 
 }  // namespace
 
-void GameController::PlacePlayer(engine::Transform* player, const engine::Vector3& position) {
-    TransformExtensions::PlacePlayer(player, position);
-}
-
 // ---------------------------------------------------------------- helpers
 
 int GameController::FirstOpenLevel() {
@@ -200,7 +196,7 @@ engine::Routine GameController::LoadLevelRoutine(std::string assetName, bool onS
     GameObjectsContainer* registry = Registry();
     engine::Transform* player = registry ? registry->CurrentPlayer().PlayerTransform() : nullptr;
     if (spawn && player) {
-        PlacePlayer(player, spawn->position());
+        TransformExtensions::PlacePlayer(player, spawn->position());
         PlayerReport::NoteAbout("player placed", player->gameObject(), {{"level", assetName}});
     }
 }
@@ -384,7 +380,7 @@ void GameController::CancelMission() {
             GameObjectsContainer* registry = GameObjectsContainer::Instance();
             if (!gs || !registry) return;
             if (engine::Transform* player = registry->CurrentPlayer().PlayerTransform())
-                PlacePlayer(player, gs->playerPositionBeforeStartingStuntMode);
+                TransformExtensions::PlacePlayer(player, gs->playerPositionBeforeStartingStuntMode);
         });
     }
     Fade(5.f);
@@ -660,10 +656,6 @@ engine::Routine GameController::LoadVehicleRoutine(std::string assetName, engine
 
 // ---------------------------------------------------------------- population caps
 
-std::pair<int, int> GameController::PopulationLimitsFor(int ramTier) {
-    return HardCoreSystemSettingsController::PopulationLimitsFor(ramTier);
-}
-
 int GameController::CurrentRamTier() { return static_cast<int>(HardCoreSystemSettingsController::GetCurrentRamType()); }
 
 void GameController::InitializePublicValueWRTRam(bool doPopulateCity) {
@@ -674,7 +666,7 @@ void GameController::InitializePublicValueWRTRam(bool doPopulateCity) {
     }
     if (doPopulateCity) {
         const int tier = CurrentRamTier();
-        const auto [vehicles, pedestrians] = PopulationLimitsFor(tier);
+        const auto [vehicles, pedestrians] = HardCoreSystemSettingsController::PopulationLimitsFor(tier);
         population->SetMaxHumanAndPublicValues(vehicles, pedestrians);
         engine::Report::Note("population capped", {{"tier", HardCoreSystemSettingsController::TierName(static_cast<RamType>(tier))},
                                                    {"vehicles", vehicles},

@@ -93,17 +93,12 @@ public:
     // Population limits by the device's memory tier (0 _2GB ... 5 _12GB); false empties the
     // city but for the vehicle the player drives.
     void InitializePublicValueWRTRam(bool doPopulateCity);
-    // (traffic vehicles, pedestrians) of a tier; the table sits with the device tiers.
-    static std::pair<int, int> PopulationLimitsFor(int ramTier);
     // The memory tier of the saved "MobileRam" (MB).
     static int CurrentRamTier();
 
     void PlayerStartWithVehicle(engine::GameObject* vehicle);
     // The stuck-player reset: 2 up, roll dropped.
     void ResetCurrentPlayerPosition();
-    // Puts the player (or any object with a body) at a point with its speed cleared; the
-    // helper itself sits in the floor, where the player's own scripts reach it.
-    static void PlacePlayer(engine::Transform* player, const engine::Vector3& position);
     void AssignValueToDoShowAdsOnvehiclePickupToggle();
     void ToggleAdsOnVehiclePickUp();
     void ShowAdOnAdsSettingPanel();
