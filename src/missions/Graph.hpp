@@ -2,7 +2,7 @@
 // The route graph of the big map: every road node of the level, in the search's tie-break order.
 // The route search itself comes with the map.
 #include "core/base/Singleton.hpp"
-#include "missions/MapNode.hpp"
+#include "population/MapNode.hpp"
 
 namespace engine {
 class LineRenderer;

@@ -4,12 +4,13 @@
 // passed text with its reward and hands the next level to the game flow.
 #include "core/base/EnumsClass.hpp"
 #include "core/base/Singleton.hpp"
+#include "vehicles/ILevelOwner.hpp"
 
 #include <vector>
 
 class TasksToComplete;
 
-class LevelController : public Singleton<LevelController> {
+class LevelController : public Singleton<LevelController>, public ILevelOwner {
     SKY_COMPONENT(LevelController, Singleton<LevelController>)
 public:
     GameModeType gameModeType = GameModeType::OpenWorld;

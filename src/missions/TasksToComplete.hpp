@@ -5,8 +5,9 @@
 #include "engine/Event.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/Routine.hpp"
+#include "vehicles/ILevelOwner.hpp"
 
-class TasksToComplete : public engine::Component {
+class TasksToComplete : public engine::Component, public ILevelOwner {
     SKY_COMPONENT(TasksToComplete, engine::Component)
 public:
     // The task opens with a cut-scene (the fighting music is not paused then).

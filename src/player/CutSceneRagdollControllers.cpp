@@ -1,7 +1,7 @@
 #include "player/CutSceneRagdollControllers.hpp"
 
 #include "engine/animation/Animator.hpp"
-#include "missions/RagdollController_CutSceneCharacters.hpp"
+#include "player/RagdollController_CutSceneCharacters.hpp"
 
 SKY_DEFINE_BEHAVIOUR(CutSceneRagdollControllers) {
     using C = CutSceneRagdollControllers;

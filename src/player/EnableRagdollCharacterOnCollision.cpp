@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
-#include "missions/RagdollController_CutSceneCharacters.hpp"
+#include "player/RagdollController_CutSceneCharacters.hpp"
 
 SKY_DEFINE_COMPONENT(EnableRagdollCharacterOnCollision) {
     r.Field("OnRagdollEnable", &EnableRagdollCharacterOnCollision::OnRagdollEnable);

@@ -25,9 +25,6 @@
 #include "engine/camera/Camera.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "missions/LevelController.hpp"
-#include "missions/MobilePhoneInterfaceController.hpp"
-#include "missions/UIController.hpp"
 #include "player/Grappling.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/ICharacterBrain.hpp"
@@ -40,7 +37,6 @@
 #include "player/UnitAnimator.hpp"
 #include "player/UnitState.hpp"
 #include "player/WallClimbingController.hpp"
-#include "services/GameAnalyticsController.hpp"
 #include "weapons/PlayerShootingController.hpp"
 #include "weapons/WeaponSelector.hpp"
 
@@ -175,7 +171,9 @@ void PlayerAdvanceController::ReportPlayer(const char* what) {
     player["state"] = engine::EnumToString(state);
     if (CM_CameraController* rig = Registered<CM_CameraController>())
         player["camera"] = engine::EnumToString(rig->CurrentCameraState());
-    player["panel"] = UIController::ShownPanelName();
+    const char* panel = "none";
+    GameSignals::ShownPanelNameAsked().Invoke(panel);
+    player["panel"] = panel;
     PlayerCharacterScriptsContainer* p = Registry();
     if (engine::Rigidbody* body = Body()) player["gravity"] = body->useGravity;
     if (engine::Animator* animator = p ? p->animator.get() : nullptr) player["rootMotion"] = animator->applyRootMotion;
@@ -200,7 +198,7 @@ void PlayerAdvanceController::SetCameraState(CameraState state, bool resetTarget
 
 void PlayerAdvanceController::RequestPanel() {
     // The display shows the panel of the player state set just before.
-    if (UIController* hud = UIController::Instance()) hud->TurnControlsPanelOnOff();
+    GameSignals::ControlsPanelToggleRequested().Invoke();
 }
 
 void PlayerAdvanceController::SetAnimatorBool(const char* name, bool value) {
@@ -447,8 +445,7 @@ void PlayerAdvanceController::TurnToRigidBodyDirection(float rigidBodyVelocityRo
 
 void PlayerAdvanceController::TakeMobileOutOfPocket() {
     if (GameStateController* state = GameStateController::Instance()) state->isUsingMobilePhone = true;
-    if (MobilePhoneInterfaceController* phone = MobilePhoneInterfaceController::Instance())
-        phone->TakeMobileOutOfPocket();
+    GameSignals::MobileTakenOutOfPocket().Invoke();
     PlayerCharacterScriptsContainer* p = Registry();
     if (engine::Animator* animator = p ? p->animator.get() : nullptr) {
         if (animator->layerCount() > kPhoneLayer) animator->SetLayerWeight(kPhoneLayer, 1.f);
@@ -460,8 +457,7 @@ void PlayerAdvanceController::TakeMobileOutOfPocket() {
 
 void PlayerAdvanceController::PutMobileBackInPocket() {
     if (GameStateController* state = GameStateController::Instance()) state->isUsingMobilePhone = false;
-    if (MobilePhoneInterfaceController* phone = MobilePhoneInterfaceController::Instance())
-        phone->PutMobileBackInPocket();
+    GameSignals::MobilePutBackInPocket().Invoke();
     PlayerCharacterScriptsContainer* p = Registry();
     if (engine::Animator* animator = p ? p->animator.get() : nullptr) {
         if (animator->layerCount() > kPhoneLayer) animator->SetLayerWeight(kPhoneLayer, 0.f);
@@ -490,12 +486,7 @@ void PlayerAdvanceController::CallRejected() {
 // ---------------------------------------------------------------- death
 
 void PlayerAdvanceController::Death(bool /*isDamageByPlayer*/) {
-    if (LevelController* level = LevelController::Instance(); level && !level->isGenericLevel) {
-        const int mode = PlayerPrefsHandler::CurrentLevel();
-        engine::Report::Note("level failed", {{"mode", mode}, {"environment", 0}, {"level", level->currentTaskIndex}});
-        if (GameAnalyticsController* analytics = GameAnalyticsController::Instance())
-            analytics->LevelFailEvent(mode, 0, level->currentTaskIndex);
-    }
+    GameSignals::LevelFailedByDeath().Invoke();
     if (TimeManager* time = TimeManager::Instance()) time->targetFrameRateAfterSlowMotion = kDeathTimeScale;
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
         if (engine::GameObject* panel = ui->playerDeathWastedPanel.get()) panel->SetActive(true);
@@ -554,7 +545,7 @@ const engine::Color kWebCyan{0, 1, 1, 1};
 void PlayerAdvanceController::FixedUpdate() { WebAim(); }
 
 void PlayerAdvanceController::SetWebButtonColor(const engine::Color& colour) {
-    if (UIController* hud = Registered<UIController>()) hud->SetThrowWebButtonColor(colour);
+    GameSignals::ThrowWebButtonColorRequested().Invoke(colour);
 }
 
 void PlayerAdvanceController::WebAim() {

@@ -4,6 +4,7 @@
 #include "core/camera/CM_CameraController.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
@@ -14,7 +15,6 @@
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "missions/UIController.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerCombat.hpp"
 #include "player/PlayerMovement.hpp"
@@ -98,7 +98,7 @@ void PlayerRagdollController::PointCameraAtPelvis(bool setState) {
 }
 
 void PlayerRagdollController::EnableRagdoll(VehicleType vehicleType, engine::Rigidbody* vehicleBody) {
-    if (UIController* hud = UIController::Instance()) hud->TurnControlPanelsCompletelyOff();
+    GameSignals::ControlPanelsOffRequested().Invoke();
     EnableRagdoll();
     if (TimeManager* time = TimeManager::Instance()) time->DoSlowmotion(kSlowMotion);
     PointCameraAtPelvis(true);

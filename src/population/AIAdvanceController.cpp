@@ -3,12 +3,12 @@
 #include "core/base/AICharacterScriptsContainer.hpp"
 #include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
 #include "engine/Assets.hpp"
-#include "missions/DamageTextController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -542,9 +542,9 @@ void AIAdvanceController::Hit(const DamageObject& lastAttack, bool isDamageByPla
 }
 
 void AIAdvanceController::ShowDamage(int damage) {
-    if (DamageTextController* texts = DamageTextController::Instance())
-        texts->ShowFloatingText("-" + std::to_string(damage), transform()->position() + engine::Vector3(0, 1.5f, 0),
-                                engine::Color::white());
+    GameSignals::DamageTextRequested().Invoke("-" + std::to_string(damage),
+                                              transform()->position() + engine::Vector3(0, 1.5f, 0),
+                                              engine::Color::white());
 }
 
 void AIAdvanceController::Hit(float damage, bool isDamageByPlayer, engine::GameObject* inflictor,

@@ -2,7 +2,7 @@
 // A road-lane node: one link of a lane chain, also a node of the map's route graph.
 // The level data carries its links and lane kind; its junction writes its light state;
 // traffic reads them.
-#include "missions/MapNode.hpp"
+#include "population/MapNode.hpp"
 #include "population/PopulationEnums.hpp"
 
 #include <string>

@@ -2,7 +2,7 @@
 // A junction: up to four lane chains (ways) meet here. On creation it gives its way nodes
 // their lane kind and its route node the ways as connections; while the player is near it
 // runs its light phases (green for a phase's ways, red for the others, then amber for all).
-#include "missions/MapNode.hpp"
+#include "population/MapNode.hpp"
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/camera/CM_CameraConfig.hpp"
 #include "core/base/CurrentPlayerStruct.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/input/InputsHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
@@ -17,7 +18,6 @@
 #include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/UnitAnimator.hpp"
-#include "missions/DamageTextController.hpp"
 #include "player/PlayerRagdollController.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIVehicle.hpp"
@@ -139,10 +139,9 @@ void AIVehicleAdvanceController::OnHealthChange(float amount, bool byPlayer) {
     if (percentage < 70 && !isCrashedEventSent) VehicleCrashed();
     if (percentage <= 24 && !isVehicleExtremelyDamagedEventSent) VehicleExtremelyDamaged(byPlayer);
     if (byPlayer)
-        if (DamageTextController* texts = DamageTextController::Instance())
-            texts->ShowFloatingText("-" + std::to_string(static_cast<int>(amount)),
-                                    registry->transform()->position() + engine::Vector3(0, 1.5f, 0),
-                                    engine::Color(1, 1, 1, 1));
+        GameSignals::DamageTextRequested().Invoke("-" + std::to_string(static_cast<int>(amount)),
+                                                  registry->transform()->position() + engine::Vector3(0, 1.5f, 0),
+                                                  engine::Color(1, 1, 1, 1));
 }
 
 void AIVehicleAdvanceController::VehicleCrashed() {

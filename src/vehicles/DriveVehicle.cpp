@@ -4,6 +4,7 @@
 #include "core/camera/CM_CameraController.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/input/InputsHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -22,9 +23,6 @@
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "missions/LevelController.hpp"
-#include "missions/TasksToComplete.hpp"
-#include "missions/UIController.hpp"
 #include "player/Grappling.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
@@ -41,6 +39,7 @@
 #include "vehicles/BikeControl.hpp"
 #include "vehicles/CarComponents.hpp"
 #include "vehicles/HandleTriggerType.hpp"
+#include "vehicles/ILevelOwner.hpp"
 #include "vehicles/VehicleControl.hpp"
 #include "vehicles/VehicleDrive.hpp"
 #include "vehicles/VehicleReport.hpp"
@@ -228,11 +227,11 @@ void DriveVehicle::TakeOnBoard(bool twoWheeler, bool parentAndRootMotion) {
         SetAnimatorLayer(CurrentPlayerStateEnum::Driving, false);
     }
     if (scene) scene->CurrentPlayer().SetState(CurrentPlayerStateEnum::Driving);
-    if (UIController* ui = UIController::Instance()) ui->TurnControlPanelsCompletelyOff();
+    GameSignals::ControlPanelsOffRequested().Invoke();
     if (VehicleScriptsContainer* vehicle = Vehicle()) {
         engine::Component* seat = twoWheeler ? static_cast<engine::Component*>(bikeComponents.get())
                                              : static_cast<engine::Component*>(carComponents.get());
-        if (seat && (seat->GetComponentInParent<LevelController>(true) || seat->GetComponentInParent<TasksToComplete>(true))) {
+        if (seat && seat->GetComponentInParent<ILevelOwner>(true)) {
             vehicle->transform()->SetParent(nullptr, true);
             AmbrelDebugExtensions::LogError("Vehicle Pushed Out Of Level");
         }
@@ -250,7 +249,7 @@ void DriveVehicle::BecomeCurrentPlayer() {
     if (!vehicle) return;
     if (GameObjectsContainer* scene = GameObjectsContainer::Instance())
         scene->CurrentPlayer().ChangeCurrentPlayer(vehicle->transform(), CurrentPlayerStateEnum::None, vehicle->transform());
-    if (UIController* ui = UIController::Instance()) ui->TurnControlsPanelOnOff();
+    GameSignals::ControlsPanelToggleRequested().Invoke();
     onVehicleGetInCallBackEvent.Invoke();
     if (CM_CameraController* rig = CM_CameraController::Instance()) rig->SetCurrentCameraState(CameraState::TPVehicleCamera);
 }
@@ -608,7 +607,7 @@ void DriveVehicle::AbortMachine(const std::string& why) {
     failedSteps_ = 0;
     DetachFromVehicle();
     RestoreOnFoot(true);
-    if (UIController* ui = UIController::Instance()) ui->TurnControlsPanelOnOff();
+    GameSignals::ControlsPanelToggleRequested().Invoke();
 }
 
 bool DriveVehicle::IsInVehicle(const VehicleScriptsContainer* vehicle) const {
@@ -743,8 +742,7 @@ void DriveVehicle::SeatAtOnce(bool twoWheeler) {
     if (GameObjectsContainer* scene = GameObjectsContainer::Instance())
         scene->CurrentPlayer().SetState(CurrentPlayerStateEnum::Driving);
     VehicleSeat* seat = twoWheeler ? static_cast<VehicleSeat*>(bikeComponents.get()) : carComponents.get();
-    if (seat && vehicle &&
-        (seat->GetComponentInParent<LevelController>(true) || seat->GetComponentInParent<TasksToComplete>(true))) {
+    if (seat && vehicle && seat->GetComponentInParent<ILevelOwner>(true)) {
         vehicle->transform()->SetParent(nullptr, true);
         AmbrelDebugExtensions::LogError("Vehicle Pushed Out Of Level");
     }

@@ -2,11 +2,11 @@
 
 #include "core/save/Data_Container.hpp"
 #include "core/base/EnumsClass.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ui/Text.hpp"
-#include "missions/QuorvexSystem.hpp"
 #include "services/ShowAdsController.hpp"
 #include "weapons/BulletCountController.hpp"
 #include "weapons/WeaponReport.hpp"
@@ -27,18 +27,15 @@ SKY_DEFINE_COMPONENT(AmmoStoreController) {
 namespace {
 // The grant of each bullet type, by the type's value.
 constexpr int kGrants[8] = {30, 30, 60, 15, 3, 200, 3, 3};
-void MapInteraction(bool on) {
-    if (QuorvexSystem* radar = QuorvexSystem::Instance()) radar->EnableMapIntraction(on);
-}
 }  // namespace
 
 void AmmoStoreController::EnableAmmoStore() {
     gameObject()->SetActive(true);
-    MapInteraction(false);
+    GameSignals::MapInteractionRequested().Invoke(false);
 }
 
 void AmmoStoreController::DisableAmmoStore() {
-    MapInteraction(true);
+    GameSignals::MapInteractionRequested().Invoke(true);
     gameObject()->SetActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include "core/save/Data_Container.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
@@ -10,8 +11,6 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "missions/QuorvexSystem.hpp"
-#include "missions/UIController.hpp"
 #include "player/PlayerCombat.hpp"
 #include "services/ShowAdsController.hpp"
 #include "weapons/BulletCountController.hpp"
@@ -53,9 +52,6 @@ PlayerCombat* Combat() {
     PlayerCharacterScriptsContainer* p = PlayerCharacterScriptsContainer::Instance();
     return p ? p->playerCombat.get() : nullptr;
 }
-void MapInteraction(bool on) {
-    if (QuorvexSystem* radar = QuorvexSystem::Instance()) radar->EnableMapIntraction(on);
-}
 void SetIcon(const engine::Ref<engine::Image>& image, const WeaponPrice* row) {
     if (engine::Image* i = image.get())
         if (row) i->sprite = row->weaponIcon;
@@ -73,11 +69,11 @@ const WeaponPrice* GamePlayInventoryController::Row(int id) const {
 
 void GamePlayInventoryController::EnableGamePlayInventory() {
     gameObject()->SetActive(true);
-    MapInteraction(false);
+    GameSignals::MapInteractionRequested().Invoke(false);
 }
 
 void GamePlayInventoryController::DisableGamePlayInventory() {
-    MapInteraction(true);
+    GameSignals::MapInteractionRequested().Invoke(true);
     gameObject()->SetActive(false);
 }
 
@@ -172,16 +168,15 @@ void GamePlayInventoryController::WeaponSelectionInNonFlyingMode(int weaponType)
 }
 
 void GamePlayInventoryController::WeaponSelectionInFlyingMode(int weaponType) {
-    UIController* hud = UIController::Instance();
     PlayerCombat* combat = Combat();
     if (weaponType == 3 || weaponType == 2) {
-        if (hud) hud->ShowWeapons();
+        GameSignals::FlyingWeaponsShowRequested().Invoke(true);
         EnableAmmoText(true);
         if (combat) combat->UnEquipWeapon();
         SelectSavedGun(static_cast<GunTypeInSelection>(weaponType));
     } else {
         if (combat) combat->UnEquipWeapon();
-        if (hud) hud->HideWeapons();
+        GameSignals::FlyingWeaponsShowRequested().Invoke(false);
         EnableAmmoText(false);
         PlayerPrefsHandler::SetCurrentSelectedGun(-1);
     }

@@ -2,6 +2,7 @@
 
 #include "core/settings/GameSettings.hpp"
 #include "core/base/FadeInOutController.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
@@ -11,8 +12,6 @@
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/audio/AudioSource.hpp"
-#include "missions/LevelController.hpp"
-#include "missions/TasksToComplete.hpp"
 
 #include <cmath>
 
@@ -370,8 +369,9 @@ void AudioPlayer::PauseFightingMusic() {
     // The music plays on under the loading picture.
     if (FadeInOutController::IsLoadingPanelShown()) return;
     // Nor while the running task opens with a cut-scene.
-    if (LevelController* level = LevelController::Instance())
-        if (TasksToComplete* task = level->GetCurrentTask(); task && task->isTaskStartWithCutScene) return;
+    bool cutScene = false;
+    GameSignals::TaskStartsWithCutSceneAsked().Invoke(cutScene);
+    if (cutScene) return;
     if (engine::AudioSource* s = fightingMusicAudioSource.get()) s->Pause();
 }
 

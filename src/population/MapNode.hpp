@@ -1,5 +1,6 @@
 #pragma once
 // A node of the big map's route graph: the neighbours a route may step to (from the scene).
+// The road nodes and the junctions are such nodes, so it sits with them.
 #include "engine/Reflect.hpp"
 
 #include <vector>

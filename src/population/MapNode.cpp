@@ -1,4 +1,4 @@
-#include "missions/MapNode.hpp"
+#include "population/MapNode.hpp"
 
 namespace Lunderik {
 

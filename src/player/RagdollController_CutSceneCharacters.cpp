@@ -1,4 +1,4 @@
-#include "missions/RagdollController_CutSceneCharacters.hpp"
+#include "player/RagdollController_CutSceneCharacters.hpp"
 
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/GameObject.hpp"
