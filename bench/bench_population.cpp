@@ -9,12 +9,12 @@
 // frames counted in instructions, whatever else the machine does: bench/population-instructions.sh.
 #include "RawBullet.hpp"
 
-#include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -1,11 +1,11 @@
 #include "missions/LevelController.hpp"
 
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Report.hpp"

@@ -1,8 +1,8 @@
 #include "missions/TasksToComplete.hpp"
 
 #include "core/base/FadeInOutController.hpp"
-#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"

@@ -1,7 +1,7 @@
 #include "player/EnemyActions.hpp"
 
-#include "core/base/AICharacterScriptsContainer.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
 #include "engine/GameObject.hpp"

@@ -1,7 +1,7 @@
 #include "player/Grappling.hpp"
 
-#include "core/camera/CM_CameraController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

@@ -1,7 +1,7 @@
 #include "player/PlayerFlyingController.hpp"
 
-#include "core/camera/CM_CameraController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/animation/Animator.hpp"
 #include "player/PlayerAdvanceController.hpp"
 

@@ -1,9 +1,9 @@
 #include "player/PlayerSelectionController.hpp"
 
-#include "core/save/Data_Container.hpp"
 #include "core/base/GameObjectsContainer.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/Data_Container.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "player/ChairPositionInPlayerSelection.hpp"
 #include "player/PlayerReport.hpp"

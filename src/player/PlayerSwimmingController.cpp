@@ -1,7 +1,7 @@
 #include "player/PlayerSwimmingController.hpp"
 
-#include "core/base/GameSignals.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/Log.hpp"

@@ -1,9 +1,9 @@
 #include "player/UnitAnimator.hpp"
 
-#include "core/camera/CamShake.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
-#include "core/input/InputsHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/camera/CamShake.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"

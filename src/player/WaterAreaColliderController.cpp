@@ -2,8 +2,8 @@
 
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/input/InputsHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"

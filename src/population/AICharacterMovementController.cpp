@@ -1,7 +1,7 @@
 #include "population/AICharacterMovementController.hpp"
 
-#include "core/base/AICharacterScriptsContainer.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/AICharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Log.hpp"

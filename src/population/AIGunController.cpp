@@ -1,9 +1,9 @@
 #include "population/AIGunController.hpp"
 
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/AICharacterScriptsContainer.hpp"
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/base/GameObjectsContainer.hpp"
-#include "core/audio/GlobalAudioPlayer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Transform.hpp"

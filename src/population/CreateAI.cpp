@@ -1,9 +1,9 @@
 #include "population/CreateAI.hpp"
 
 #include "core/base/AICharacterScriptsContainer.hpp"
-#include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Json.hpp"

@@ -1,8 +1,8 @@
 #include "population/DistanceFromPlayerController.hpp"
 
-#include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

@@ -1,12 +1,12 @@
 #include "vehicles/AIVehicleAdvanceController.hpp"
 
 #include "core/base/AmbrelDebugExtensions.hpp"
-#include "core/camera/CM_CameraConfig.hpp"
 #include "core/base/CurrentPlayerStruct.hpp"
 #include "core/base/GameSignals.hpp"
-#include "core/input/InputsHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/camera/CM_CameraConfig.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Routine.hpp"
@@ -17,14 +17,13 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
-#include "player/UnitAnimator.hpp"
 #include "player/PlayerRagdollController.hpp"
+#include "player/UnitAnimator.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIVehicle.hpp"
 #include "population/AIVehiclePathFollower.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "population/PoliceChaseController.hpp"
-#include "weapons/OstrevoObjectPool.hpp"
 #include "vehicles/BikeComponents.hpp"
 #include "vehicles/BikeControl.hpp"
 #include "vehicles/CarComponents.hpp"
@@ -33,6 +32,7 @@
 #include "vehicles/VehicleControl.hpp"
 #include "vehicles/VehicleExplosionForce.hpp"
 #include "vehicles/VehicleReport.hpp"
+#include "weapons/OstrevoObjectPool.hpp"
 
 SKY_DEFINE_COMPONENT(AIVehicleAdvanceController) {
     using A = AIVehicleAdvanceController;

@@ -1,8 +1,8 @@
 #include "vehicles/HelicopterControls.hpp"
 
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
-#include "engine/animation/Animator.hpp"
 #include "engine/Transform.hpp"
+#include "engine/animation/Animator.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "vehicles/AIVehicleAdvanceController.hpp"

@@ -1,9 +1,9 @@
 #include "vehicles/SongsController.hpp"
 
 #include "core/audio/AudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -1,10 +1,10 @@
 #include "weapons/AmmoStoreController.hpp"
 
-#include "core/save/Data_Container.hpp"
 #include "core/base/EnumsClass.hpp"
 #include "core/base/GameSignals.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/Data_Container.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ui/Text.hpp"
 #include "services/ShowAdsController.hpp"

@@ -1,8 +1,8 @@
 #include "weapons/GunDirectionController.hpp"
 
-#include "core/camera/CM_CameraController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 

@@ -1,7 +1,7 @@
 #include "weapons/GunsStoreSelectionController.hpp"
 
-#include "core/save/Data_Container.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/save/Data_Container.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

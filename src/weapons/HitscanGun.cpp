@@ -1,7 +1,7 @@
 #include "weapons/HitscanGun.hpp"
 
-#include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/AmbrelDebugExtensions.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"

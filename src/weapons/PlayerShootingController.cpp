@@ -1,10 +1,10 @@
 #include "weapons/PlayerShootingController.hpp"
 
-#include "core/camera/CM_CameraController.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/Extensions.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Layers.hpp"

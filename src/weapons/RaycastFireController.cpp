@@ -1,9 +1,9 @@
 #include "weapons/RaycastFireController.hpp"
 
-#include "core/camera/CM_CameraController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"

@@ -6,8 +6,8 @@
 // the aim reticle by what lies under the aim. It also carries the current gun's bullet type.
 #include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
-#include "engine/Reflect.hpp"
 #include "engine/Ray.hpp"
+#include "engine/Reflect.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 
 #include <cstdint>

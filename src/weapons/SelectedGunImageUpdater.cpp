@@ -1,8 +1,8 @@
 #include "weapons/SelectedGunImageUpdater.hpp"
 
 #include "core/base/GameObjectsContainer.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "weapons/WeaponPricesContainer_SO.hpp"

@@ -1,10 +1,10 @@
 #include "weapons/WeaponSelector.hpp"
 
-#include "core/base/GameObjectsContainer.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"

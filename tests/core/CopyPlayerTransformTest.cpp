@@ -1,7 +1,7 @@
 #include "CoreTestSupport.hpp"
 
-#include "core/scene/CopyPlayerTransform.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/scene/CopyPlayerTransform.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Math.hpp"
 #include "engine/Time.hpp"

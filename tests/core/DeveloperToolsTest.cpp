@@ -1,8 +1,8 @@
 // The developers' readouts, test scripts and the tuning panel, in a real runtime and store.
 #include "CoreTestSupport.hpp"
 
-#include "core/flow/debug/AverageFPSCounter.hpp"
 #include "core/camera/CM_CameraController.hpp"
+#include "core/flow/debug/AverageFPSCounter.hpp"
 #include "core/flow/debug/LODTestingScript.hpp"
 #include "core/flow/debug/ReferencesToAllNegativeScales.hpp"
 #include "core/flow/debug/TargetFrameRateSetter.hpp"

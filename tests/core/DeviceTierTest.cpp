@@ -1,8 +1,8 @@
 // The device tier: the memory thresholds, the settings seeded on a first run and kept after,
 // the frame rate and resolution of each tier, the device-memory query and the update intervals.
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "core/settings/HardCoreSystemSettingsController.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Device.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -3,13 +3,13 @@
 // setting and the exit.
 #include "CoreTestSupport.hpp"
 
-#include "core/camera/CM_CameraConfig.hpp"
-#include "core/camera/CM_CameraController.hpp"
-#include "core/flow/GameController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/camera/CM_CameraConfig.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/flow/GameController.hpp"
 #include "engine/Device.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"

@@ -3,9 +3,9 @@
 
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/flow/SceneLoader.hpp"
 #include "core/base/TimeManager.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/flow/SceneLoader.hpp"
 #include "missions/RateUsPannelHandler.hpp"
 
 using Levels = std::vector<std::string>;

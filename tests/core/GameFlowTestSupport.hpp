@@ -3,8 +3,8 @@
 // the scene loads, frames run until something happens, buttons tapped by name.
 #include "CoreTestSupport.hpp"
 
-#include "core/flow/CallReceiverController.hpp"
 #include "core/base/FadeInOutController.hpp"
+#include "core/flow/CallReceiverController.hpp"
 #include "core/flow/GameController.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Random.hpp"

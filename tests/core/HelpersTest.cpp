@@ -2,11 +2,11 @@
 
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/base/CoroutineExtensions.hpp"
-#include "core/flow/CoreReport.hpp"
-#include "core/save/Data_Container.hpp"
 #include "core/base/EventCaller.hpp"
 #include "core/base/Extensions.hpp"
 #include "core/base/GameEventListener.hpp"
+#include "core/flow/CoreReport.hpp"
+#include "core/save/Data_Container.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"

@@ -1,8 +1,8 @@
 #include "CoreTestSupport.hpp"
 
 #include "core/base/GameStateController.hpp"
-#include "core/input/InputsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Input.hpp"
 #include "engine/Json.hpp"
 #include "engine/ScriptDriver.hpp"

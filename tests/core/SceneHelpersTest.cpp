@@ -1,6 +1,7 @@
 // Small scene pieces of the app shell and the designers' helpers, in a real runtime.
 #include "CoreTestSupport.hpp"
 
+#include "core/base/Utility.hpp"
 #include "core/flow/AppController_Brontal.hpp"
 #include "core/scene/CopyTransform.hpp"
 #include "core/scene/FeaturesOnScriptsInitializationInPlayMode.hpp"
@@ -11,10 +12,9 @@
 #include "core/scene/RotatingUI.hpp"
 #include "core/scene/ScaleInOut.hpp"
 #include "core/scene/SetRotationOccordinToSiblings.hpp"
-#include "core/settings/SettingUIScale.hpp"
 #include "core/scene/UIFader.hpp"
-#include "core/base/Utility.hpp"
 #include "core/scene/WaitAndDisable2D.hpp"
+#include "core/settings/SettingUIScale.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Screen.hpp"

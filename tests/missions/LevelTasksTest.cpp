@@ -4,9 +4,9 @@
 // when the text hides).
 #include "core/CoreTestSupport.hpp"
 
-#include "core/save/Data_Container.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/Data_Container.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Transform.hpp"

@@ -2,10 +2,10 @@
 // in use, the selection panel's answers and the swap, on a real Bullet ground and store file.
 #include "OnFootTestSupport.hpp"
 
-#include "core/save/Data_Container.hpp"
 #include "core/base/Extensions.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/Data_Container.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "player/ChairPositionInPlayerSelection.hpp"

@@ -4,9 +4,9 @@
 // root is a scratch folder that links the game's assets and adds a few test blows.
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/input/InputsHandler.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"

@@ -3,14 +3,14 @@
 // the mode controller talks to, a real preference file, and stand-ins (derived from the real
 // classes) for the controllers whose behaviour comes with other subsystems, so the calls the
 // mode controller makes can be seen.
-#include "core/camera/CM_CameraController.hpp"
 #include "core/base/CoroutineExtensions.hpp"
-#include "core/flow/GameController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/flow/GameController.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

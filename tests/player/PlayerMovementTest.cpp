@@ -4,8 +4,8 @@
 
 #include "core/camera/CM_CameraController.hpp"
 #include "engine/animation/Animator.hpp"
-#include "player/EnemyAI.hpp"
 #include "engine/physics/Physics.hpp"
+#include "player/EnemyAI.hpp"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The car physics on the shipped car template over a real Bullet ground.
 #include "vehicles/VehicleTestSupport.hpp"
 
-#include "core/input/InputsHandler.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/input/InputsHandler.hpp"
 #include "engine/Input.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"

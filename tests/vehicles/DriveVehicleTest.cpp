@@ -4,15 +4,15 @@
 // failing or the vehicle goes away with the player half in it.
 #include "vehicles/VehicleTestSupport.hpp"
 
-#include "core/camera/CM_CameraController.hpp"
 #include "core/base/CoroutineExtensions.hpp"
-#include "core/flow/GameController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "core/flow/GameController.hpp"
 #include "engine/Input.hpp"
 #include "engine/Report.hpp"
 #include "engine/physics/CapsuleCollider.hpp"

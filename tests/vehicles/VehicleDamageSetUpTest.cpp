@@ -3,8 +3,8 @@
 // needs, and the passengers step changes only the passengers controller.
 #include "core/CoreTestSupport.hpp"
 
-#include "core/camera/CM_CameraConfig.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/camera/CM_CameraConfig.hpp"
 #include "engine/GameObject.hpp"
 #include "population/AIVehicle.hpp"
 #include "population/AIVehiclePathFollower.hpp"

@@ -2,6 +2,7 @@
 // vehicle, on a hand-built car with real health, culling, effect pool and wanted level.
 #include "core/CoreTestSupport.hpp"
 
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
@@ -9,7 +10,6 @@
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "player/HealthSystem.hpp"
-#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "population/AIVehicle.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "population/PoliceChaseController.hpp"

@@ -2,19 +2,19 @@
 // the tag of what a ray hits, the reticle colours.
 #include "WeaponsTestSupport.hpp"
 
-#include "core/camera/CM_CameraController.hpp"
 #include "core/base/UIObjectsContainer.hpp"
-#include "engine/render/LineRenderer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/camera/CM_CameraController.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "vehicles/AIVehicleAdvanceController.hpp"
 #include "weapons/FadeOutDecals.hpp"
 #include "weapons/OstrevoObjectPool.hpp"
-#include "engine/Time.hpp"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // the gun store's carousel, prices, purchases and equipping against the coin wallet.
 #include "WeaponsTestSupport.hpp"
 
-#include "core/save/Data_Container.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/Data_Container.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Json.hpp"
 #include "engine/ui/Image.hpp"

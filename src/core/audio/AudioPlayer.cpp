@@ -1,10 +1,10 @@
 #include "core/audio/AudioPlayer.hpp"
 
-#include "core/settings/GameSettings.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/FadeInOutController.hpp"
 #include "core/base/GameSignals.hpp"
-#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
+#include "core/settings/GameSettings.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"

@@ -2,9 +2,9 @@
 
 #include "core/audio/AudioPlayer.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/ui/Slider.hpp"
-#include "core/base/GameSignals.hpp"
 
 using G = GameAudioSettingsController;
 

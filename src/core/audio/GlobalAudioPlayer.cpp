@@ -1,7 +1,7 @@
 #include "core/audio/GlobalAudioPlayer.hpp"
 
-#include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/audio/AudioPlayer.hpp"
+#include "core/base/AmbrelDebugExtensions.hpp"
 #include "engine/Runtime.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "core/base/CoroutineExtensions.hpp"
 
-#include "engine/ui/Image.hpp"
 #include "core/base/GameSignals.hpp"
+#include "engine/ui/Image.hpp"
 
 SKY_DEFINE_COMPONENT(CoroutineExtensions) { Singleton<CoroutineExtensions>::ReflectSingleton(r); }
 

@@ -1,10 +1,10 @@
 #include "core/base/FadeInOutController.hpp"
 
 #include "core/audio/AudioPlayer.hpp"
+#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/CoroutineExtensions.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

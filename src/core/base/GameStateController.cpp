@@ -1,8 +1,8 @@
 #include "core/base/GameStateController.hpp"
 
 #include "core/base/FadeInOutController.hpp"
-#include "engine/render/QualitySettings.hpp"
 #include "core/base/GameSignals.hpp"
+#include "engine/render/QualitySettings.hpp"
 
 SKY_DEFINE_COMPONENT(GameStateController) {
     using G = GameStateController;

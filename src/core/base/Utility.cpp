@@ -1,9 +1,9 @@
 #include "core/base/Utility.hpp"
 
-#include "engine/physics/PhysicsTypes.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Physics2D.hpp"
+#include "engine/physics/PhysicsTypes.hpp"
 #include "engine/ui/Image.hpp"
 
 SKY_DEFINE_COMPONENT(Utility) {}

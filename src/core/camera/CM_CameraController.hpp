@@ -3,9 +3,9 @@
 // priority, every other slot the low one, and the camera brain blends to it. Hands the live
 // camera its follow and look-at targets and the follow target's camera offset, and keeps the
 // scene references others aim and move by.
-#include "core/camera/CM_CameraConfig.hpp"
 #include "core/base/EnumsClass.hpp"
 #include "core/base/Singleton.hpp"
+#include "core/camera/CM_CameraConfig.hpp"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #include "core/flow/CallReceiverController.hpp"
 
-#include "core/flow/GameController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/flow/GameController.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Time.hpp"

@@ -1,8 +1,8 @@
 #include "core/flow/CoreReport.hpp"
 
+#include "core/base/GameObjectsContainer.hpp"
 #include "core/camera/CM_CameraController.hpp"
 #include "core/save/Data_Container.hpp"
-#include "core/base/GameObjectsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Report.hpp"

@@ -1,7 +1,7 @@
 #include "core/scene/FeaturesOnScriptsInitializationInPlayMode.hpp"
 
-#include "engine/GameObject.hpp"
 #include "core/base/GameSignals.hpp"
+#include "engine/GameObject.hpp"
 
 namespace {
 struct RegisterExecutionNames {

@@ -1,7 +1,7 @@
 #include "core/scene/PoolEffectOnAwake.hpp"
 
-#include "engine/Transform.hpp"
 #include "core/base/GameSignals.hpp"
+#include "engine/Transform.hpp"
 
 SKY_DEFINE_COMPONENT(PoolEffectOnAwake) { r.Field("effectNo", &PoolEffectOnAwake::effectNo); }
 

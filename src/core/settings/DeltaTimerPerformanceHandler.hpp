@@ -2,8 +2,8 @@
 // The update intervals of the costly periodic jobs, one data asset per script-quality tier:
 // the spawner, the traffic driver, culling, the brain's senses, road-lane nodes and detachable
 // vehicle parts ask it how often to run.
-#include "core/settings/DeltaTimerPerformanceMode_DC.hpp"
 #include "core/base/Singleton.hpp"
+#include "core/settings/DeltaTimerPerformanceMode_DC.hpp"
 
 #include <vector>
 

@@ -1,12 +1,11 @@
 #include "core/settings/SettingsController.hpp"
 
 #include "core/base/GameSignals.hpp"
-#include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
+#include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "engine/Screen.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/ui/Dropdown.hpp"
-#include "core/base/GameSignals.hpp"
 
 using S = SettingsController;
 

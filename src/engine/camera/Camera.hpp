@@ -8,8 +8,8 @@
 #include "engine/Bounds.hpp"
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
-#include "engine/camera/Plane.hpp"
 #include "engine/Ray.hpp"
+#include "engine/camera/Plane.hpp"
 
 #include <vector>
 

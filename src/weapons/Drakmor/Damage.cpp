@@ -2,8 +2,8 @@
 
 #include "core/base/GameSignals.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
-#include "core/save/PlayerPrefsHandler.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"

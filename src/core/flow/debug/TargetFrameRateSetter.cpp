@@ -1,8 +1,8 @@
 #include "core/flow/debug/TargetFrameRateSetter.hpp"
 
 #include "core/camera/CM_CameraController.hpp"
-#include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
+#include "core/settings/HardCoreSystemSettingsController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Screen.hpp"

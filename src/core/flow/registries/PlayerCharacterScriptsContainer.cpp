@@ -1,9 +1,9 @@
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 
 #include "core/base/AmbrelDebugExtensions.hpp"
+#include "core/base/GameObjectsContainer.hpp"
 #include "core/camera/CM_CameraConfig.hpp"
 #include "core/flow/GameController.hpp"
-#include "core/base/GameObjectsContainer.hpp"
 #include "core/scene/RootMotionControllerAnimatorMove.hpp"
 #include "core/scene/RootMotionTransformController.hpp"
 #include "engine/animation/Animator.hpp"
