@@ -19,7 +19,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "player/EnemyManager.hpp"
 #include "population/AIContoller.hpp"
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 
 #include <benchmark/benchmark.h>
 

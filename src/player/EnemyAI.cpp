@@ -10,13 +10,13 @@
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "player/CharacterLayers.hpp"
 #include "player/EnemyManager.hpp"
+#include "player/HandWeaponsContainer.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/ICharacterBrain.hpp"
 #include "player/UnitAnimator.hpp"
-#include "population/AIAdvanceController.hpp"
-#include "population/CharacterLayers.hpp"
-#include "population/HandWeaponsContainer.hpp"
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 
 #include <algorithm>
 
@@ -61,8 +61,8 @@ void EnemyAI::Init() {
     // Death; without one the enemy hears its own health's death.
     if (HealthSystem* h = health()) {
         h->onDeath.RemoveListeners(this);
-        AIAdvanceController* b = brain();
-        if (!b || !b->enabled()) h->onDeath.AddListener([this](bool) { Death(); }, this);
+        ICharacterBrain* b = brain();
+        if (!b || !b->BrainEnabled()) h->onDeath.AddListener([this](bool) { Death(); }, this);
     }
     Note("enemy initialised", {{"walkSpeed", walkSpeed}, {"attackRange", attackRangeDistance}});
 }
@@ -73,7 +73,7 @@ void EnemyAI::InitAfterDeath() {
     isDead = false;
     // A finished enemy is finished again next life: the hold waits for this flag.
     isStealthCallBackReceived = false;
-    if (AIAdvanceController* b = brain()) b->isDeathByStealthAttack = false;
+    if (ICharacterBrain* b = brain()) b->SetDeathByStealthAttack(false);
     if (engine::Rigidbody* body = rb()) body->isKinematic = false;
     if (UnitAnimator* a = animator()) a->SetAnimatorBool("isDead", false);
     enemyState = UNITSTATE::IDLE;
@@ -166,8 +166,8 @@ void EnemyAI::DecisionStep() {
     }
     if (isDead || !enableAI) return;
     if (In(ActiveAIStates, enemyState) && targetSpotted) {
-        AIAdvanceController* b = brain();
-        if (b && b->currentAIBehavior == AIBehavior::Shooting)
+        ICharacterBrain* b = brain();
+        if (b && b->CurrentAIBehavior() == AIBehavior::Shooting)
             AIShooting();
         else
             AICombat();
@@ -246,8 +246,8 @@ void EnemyAI::AIShooting() {
             Ready();
         return;
     }
-    AIAdvanceController* b = brain();
-    if (b && b->currentAIBehavior == AIBehavior::Shooting)
+    ICharacterBrain* b = brain();
+    if (b && b->CurrentAIBehavior() == AIBehavior::Shooting)
         Shoot();
     else
         ATTACK();

@@ -31,7 +31,7 @@ public:
     engine::Vector2 targetPos2D{0, 0};
 
     WayPointGroup* wayPointGroup();
-    AIAdvanceController* AIAdvanceControllerInstance() { return brain(); }
+    ICharacterBrain* AIAdvanceControllerInstance() { return brain(); }
 
     void Init();
     void InitAfterDeath();

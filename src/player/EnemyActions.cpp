@@ -2,6 +2,7 @@
 
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/AICharacterScriptsContainer.hpp"
+#include "core/base/GameSignals.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/TimeManager.hpp"
 #include "engine/GameObject.hpp"
@@ -17,18 +18,16 @@
 #include "player/CharacterIK.hpp"
 #include "player/EnemyManager.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/ICharacterBrain.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerMovement.hpp"
 #include "player/PlayerReport.hpp"
 #include "player/UnitAnimator.hpp"
 #include "player/UnitState.hpp"
-#include "population/AIAdvanceController.hpp"
-#include "population/AICharacterMovementController.hpp"
-#include "population/AIShootingController.hpp"
-#include "population/DistanceFromPlayerController.hpp"
 #include "weapons/WeaponEffects.hpp"
 
 #include <algorithm>
+#include <optional>
 
 SKY_DEFINE_COMPONENT(EnemyActions) {
     using E = EnemyActions;
@@ -122,7 +121,8 @@ void EnemyActions::LookUpParts() {
     rb_ = r && r->_rigidBody ? r->_rigidBody.get() : GetComponent<engine::Rigidbody>();
     capsule_ = r && r->capsuleCollider ? r->capsuleCollider.get() : GetComponent<engine::CapsuleCollider>();
     health_ = r && r->healthSystem ? r->healthSystem.get() : GetComponent<HealthSystem>();
-    brain_ = r && r->aIAdvanceController ? r->aIAdvanceController.get() : GetComponent<AIAdvanceController>();
+    brain_ = r && r->aIAdvanceController ? r->characterBrain() : GetComponent<ICharacterBrain>();
+    brainPart_ = dynamic_cast<engine::Component*>(brain_);
 }
 
 UnitAnimator* EnemyActions::animator() {
@@ -141,13 +141,15 @@ HealthSystem* EnemyActions::health() {
     LookUpParts();
     return health_.get();
 }
-AIAdvanceController* EnemyActions::brain() {
+ICharacterBrain* EnemyActions::brain() {
     LookUpParts();
-    return brain_.get();
+    return brainPart_ ? brain_ : nullptr;
 }
 
 float EnemyActions::distanceFromPlayer() const {
-    if (auto* meter = GetComponent<DistanceFromPlayerController>()) return meter->distanceFromPlayerValue;
+    std::optional<float> metered;
+    GameSignals::DistanceFromPlayerAsked().Invoke(gameObject(), metered);
+    if (metered) return *metered;
     PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
     if (!player) return 0.f;
     return engine::Magnitude(Flat(player->transform()->position() - transform()->position()));
@@ -196,8 +198,8 @@ void EnemyActions::SetVelocity(const engine::Vector3& velocity) {
 }
 
 void EnemyActions::SetSightDistance(float value, bool forceOverride) {
-    AIAdvanceController* b = brain();
-    if (forceOverride || !b || b->defaultAIIdentity != AIIdentity::Police) sightDistance = value;
+    ICharacterBrain* b = brain();
+    if (forceOverride || !b || b->DefaultAIIdentity() != AIIdentity::Police) sightDistance = value;
 }
 
 void EnemyActions::Move(const engine::Vector3& direction, float speed) {
@@ -506,7 +508,7 @@ void EnemyActions::Shoot() {
     SetTrigger(currentShooterWeapon.animTrigger());
     canHitNow = false;
     LookUpParts();
-    if (registry_ && registry_->aIShootingController) registry_->aIShootingController->Fire();
+    if (registry_ && registry_->aIShootingController) GameSignals::EnemyShotFired().Invoke(registry_.get());
     lastAttackTime = engine::Time::time();
     lastAttack = currentShooterWeapon;
     lastAttack.inflictor = gameObject();
@@ -534,10 +536,11 @@ void EnemyActions::CheckForHit() {
 }
 
 void EnemyActions::Ready() {
-    AIAdvanceController* b = brain();
+    ICharacterBrain* b = brain();
     // A patrolling character leaves standing still to its pedestrian movement.
-    if (b && b->currentAIBehavior == AIBehavior::Petrolling) {
-        if (registry_ && registry_->aICharacterMovementController) registry_->aICharacterMovementController->Ready();
+    if (b && b->CurrentAIBehavior() == AIBehavior::Petrolling) {
+        if (registry_ && registry_->aICharacterMovementController)
+            GameSignals::EnemyPatrolResumed().Invoke(registry_.get());
         return;
     }
     const UNITSTATE was = enemyState;
@@ -646,8 +649,8 @@ void EnemyActions::OnStart() {
     if (canHitEnemies) HitLayerMask |= engine::Layers::GetMask({"Enemy"});
     if (canHitDestroyableObjects) HitLayerMask |= engine::Layers::GetMask({"DestroyableObject"});
     // Drawn from the designer's distances each set-up: a reused character is not pushed out further.
-    AIAdvanceController* b = brain();
-    const bool canShoot = b && b->canShoot;
+    ICharacterBrain* b = brain();
+    const bool canShoot = b && b->CanShoot();
     const float r = canShoot ? engine::Random::Range(-0.5f, 3.f) : engine::Random::Range(0.f, 1.3f);
     attackRangeDistance = base_.attackRangeDistance + (canShoot ? r : 0.f);
     closeRangeDistance = base_.closeRangeDistance + r;
@@ -887,7 +890,7 @@ engine::Routine EnemyActions::StartStealth() {
 void EnemyActions::StealthDeathCallBack() {
     if (isStealthCallBackReceived) return;
     isStealthCallBackReceived = true;
-    if (AIAdvanceController* b = brain()) b->isDeathByStealthAttack = true;
+    if (ICharacterBrain* b = brain()) b->SetDeathByStealthAttack(true);
     Note("stealth finished");
     if (HealthSystem* h = health()) h->SubstractHealth(h->MaxHp, true);
 }

@@ -31,9 +31,9 @@ class GameObject;
 class Rigidbody;
 class Transform;
 }  // namespace engine
-class AIAdvanceController;
 class AICharacterScriptsContainer;
 class HealthSystem;
+class ICharacterBrain;
 class UnitAnimator;
 
 class EnemyActions : public engine::Component, public IDamagable<DamageObject> {
@@ -134,7 +134,7 @@ public:
     engine::Rigidbody* rb();
     engine::CapsuleCollider* capsule();
     HealthSystem* health();
-    AIAdvanceController* brain();
+    ICharacterBrain* brain();
     // The distance meter's reading; without a meter, the planar distance to the player.
     float distanceFromPlayer() const;
     Combo* currentCombo();
@@ -252,7 +252,9 @@ private:
     engine::Ref<engine::Rigidbody> rb_;
     engine::Ref<engine::CapsuleCollider> capsule_;
     engine::Ref<HealthSystem> health_;
-    engine::Ref<AIAdvanceController> brain_;
+    // The brain, while its component lives.
+    engine::Ref<engine::Component> brainPart_;
+    ICharacterBrain* brain_ = nullptr;
     void LookUpParts();
     // Acceptance test of a melee blow and of a stealth finish.
     bool Accepts(const DamageObject& d) const;

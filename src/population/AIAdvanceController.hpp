@@ -77,7 +77,7 @@ public:
     engine::Transform* rootTransformForRagdoll();
     float distanceToAlertOthers() const;
     // The character's animation layer count, taken from the population manager.
-    int totalNumberOfLayers() const;
+    int totalNumberOfLayers() const override;
     UNITSTATE EnemyState();
     void SetEnemyState(UNITSTATE state);
 
@@ -108,6 +108,11 @@ public:
     void Death(bool isDeathByPlayer);
     void BumpedIntoCharacter(engine::Transform* target, int hitIndexBumped) override;
     void DisableRagdollComplete(bool active) override;
+    bool BrainEnabled() const override { return enabled(); }
+    AIIdentity DefaultAIIdentity() const override { return defaultAIIdentity; }
+    AIBehavior CurrentAIBehavior() const override { return currentAIBehavior; }
+    bool CanShoot() const override { return canShoot; }
+    void SetDeathByStealthAttack(bool byStealth) override { isDeathByStealthAttack = byStealth; }
     void InitAfterRagdoll();
     void PreDeathRagdollOnCarDestruction();
     // Ragdoll bodies dynamic and colliders on (true), or the reverse.

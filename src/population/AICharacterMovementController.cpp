@@ -17,9 +17,9 @@
 #include "player/PlayerReport.hpp"
 #include "player/UnitAnimator.hpp"
 #include "population/AIAdvanceController.hpp"
-#include "population/CharacterLayers.hpp"
+#include "player/CharacterLayers.hpp"
 #include "population/DistanceFromPlayerController.hpp"
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 #include "weapons/WeaponEffects.hpp"
 
 #include <algorithm>

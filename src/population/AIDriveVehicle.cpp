@@ -12,7 +12,7 @@
 #include "player/EnemyActions.hpp"
 #include "player/PlayerReport.hpp"
 #include "population/AIAdvanceController.hpp"
-#include "population/CharacterLayers.hpp"
+#include "player/CharacterLayers.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 
 SKY_DEFINE_COMPONENT(AIDriveVehicle) {

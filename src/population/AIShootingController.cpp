@@ -7,7 +7,7 @@
 #include "player/UnitAnimator.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "population/AIGunController.hpp"
-#include "population/CharacterLayers.hpp"
+#include "player/CharacterLayers.hpp"
 
 SKY_DEFINE_COMPONENT(AIShootingController) {
     using S = AIShootingController;

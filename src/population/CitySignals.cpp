@@ -1,8 +1,13 @@
 // The city's people and vehicles hear what the player's side and the weapons announce: each
 // handler makes the call its raiser used to make, with the same look-up and null checks.
+#include "core/base/AICharacterScriptsContainer.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "engine/GameObject.hpp"
+#include "population/AICharacterMovementController.hpp"
+#include "population/AIShootingController.hpp"
 #include "population/CreateAI.hpp"
+#include "population/DistanceFromPlayerController.hpp"
 #include "population/PoliceChaseController.hpp"
 #include "vehicles/AIVehicleAdvanceController.hpp"
 #include "vehicles/BikeControl.hpp"
@@ -24,6 +29,15 @@ const bool connected = [] {
     });
     GameSignals::CharacterChangeChosen().AddListener([] {
         if (PoliceChaseController* police = PoliceChaseController::Instance()) police->PlayerAvadedFromPolice();
+    });
+    GameSignals::EnemyShotFired().AddListener([](AICharacterScriptsContainer* registry) {
+        if (AIShootingController* gun = registry->aIShootingController.get()) gun->Fire();
+    });
+    GameSignals::EnemyPatrolResumed().AddListener([](AICharacterScriptsContainer* registry) {
+        if (AICharacterMovementController* movement = registry->aICharacterMovementController.get()) movement->Ready();
+    });
+    GameSignals::DistanceFromPlayerAsked().AddListener([](const engine::GameObject* object, std::optional<float>& out) {
+        if (auto* meter = object->GetComponent<DistanceFromPlayerController>()) out = meter->distanceFromPlayerValue;
     });
     return true;
 }();

@@ -1,6 +1,6 @@
 #include "population/PedestrianNode.hpp"
 
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 
 SKY_DEFINE_COMPONENT(PedestrianNode) {
     r.Field("wayPointGroup", &PedestrianNode::wayPointGroup);

@@ -18,7 +18,7 @@
 #include "population/PedestrianNode.hpp"
 #include "population/TrafficLight.hpp"
 #include "population/VehiclePath.hpp"
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 #include "population/WaysControl.hpp"
 
 #include <gtest/gtest.h>

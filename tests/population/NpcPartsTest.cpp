@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "population/DistanceFromPlayerController.hpp"
-#include "population/HandWeaponsContainer.hpp"
+#include "player/HandWeaponsContainer.hpp"
 #include "population/RagdollDataContainer.hpp"
 
 using namespace npc;

@@ -4,7 +4,7 @@
 #include "NpcTestSupport.hpp"
 
 #include "engine/physics/Rigidbody.hpp"
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "engine/Runtime.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "population/AIContoller.hpp"
-#include "population/HandWeaponsContainer.hpp"
+#include "player/HandWeaponsContainer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "population/CreateAI.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "population/PedestrianNode.hpp"
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 
 namespace {
 

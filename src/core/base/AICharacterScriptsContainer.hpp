@@ -14,6 +14,7 @@ class GadgetsIKController;
 class ParticleEffectsController;
 class WayPointGroup;
 class HandWeaponsContainer;
+class ICharacterBrain;
 
 class AICharacterScriptsContainer : public CharacterScriptsContainer {
     SKY_COMPONENT(AICharacterScriptsContainer, CharacterScriptsContainer)
@@ -34,4 +35,7 @@ public:
     engine::Ref<engine::Transform> gunsParentTransform;
     engine::Ref<WayPointGroup> wayPointGroup;
     engine::Ref<HandWeaponsContainer> handWeaponsContainer;
+
+    // The brain as the close-combat enemy reaches it (the character's own layer knows its class).
+    ICharacterBrain* characterBrain() const;
 };

@@ -51,6 +51,18 @@ engine::Event<VehicleScriptsContainer*, float, bool, engine::GameObject*, engine
 }
 engine::Event<float>& PlayerSpeedReported() { static engine::Event<float> e; return e; }
 engine::Event<>& CharacterChangeChosen() { static engine::Event<> e; return e; }
+engine::Event<AICharacterScriptsContainer*>& EnemyShotFired() {
+    static engine::Event<AICharacterScriptsContainer*> e;
+    return e;
+}
+engine::Event<AICharacterScriptsContainer*>& EnemyPatrolResumed() {
+    static engine::Event<AICharacterScriptsContainer*> e;
+    return e;
+}
+engine::Event<const engine::GameObject*, std::optional<float>&>& DistanceFromPlayerAsked() {
+    static engine::Event<const engine::GameObject*, std::optional<float>&> e;
+    return e;
+}
 
 // ---------------------------------------------------------------- to the ads and online services
 

@@ -11,6 +11,7 @@
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -18,6 +19,7 @@ class GameObject;
 class Object;
 class Transform;
 }  // namespace engine
+class AICharacterScriptsContainer;
 class VehicleScriptsContainer;
 
 namespace GameSignals {
@@ -89,6 +91,15 @@ engine::Event<float>& PlayerSpeedReported();
 // The player chose another character in the selection room: a police chase ends as though the
 // player got away.
 engine::Event<>& CharacterChangeChosen();
+// A close-combat enemy built on a city character shoots (raised with the character's registry
+// when it holds a shooting part): that part fires.
+engine::Event<AICharacterScriptsContainer*>& EnemyShotFired();
+// A patrolling enemy is ready again (raised with the character's registry when it holds a
+// movement part): the character's pedestrian movement takes over.
+engine::Event<AICharacterScriptsContainer*>& EnemyPatrolResumed();
+// Asks the distance meter on an object for its reading; a listener sets it (left empty when the
+// object carries no meter).
+engine::Event<const engine::GameObject*, std::optional<float>&>& DistanceFromPlayerAsked();
 
 // ---------------------------------------------------------------- to the ads and online services
 

@@ -1,7 +1,10 @@
 #include "core/base/AICharacterScriptsContainer.hpp"
 
 #include "player/EnemyAI.hpp"
+#include "player/HandWeaponsContainer.hpp"
+#include "player/ICharacterBrain.hpp"
 #include "player/ParticleEffectsController.hpp"
+#include "player/WayPointGroup.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "population/AICharacterMovementController.hpp"
 #include "population/AIDriveVehicle.hpp"
@@ -9,9 +12,7 @@
 #include "population/DistanceFromPlayerController.hpp"
 #include "population/ExtraRidingGadgetsController.hpp"
 #include "population/GadgetsIKController.hpp"
-#include "population/HandWeaponsContainer.hpp"
 #include "population/RagdollDataContainer.hpp"
-#include "population/WayPointGroup.hpp"
 
 SKY_DEFINE_COMPONENT(AICharacterScriptsContainer) {
     using A = AICharacterScriptsContainer;
@@ -32,3 +33,5 @@ SKY_DEFINE_COMPONENT(AICharacterScriptsContainer) {
     r.Field("wayPointGroup", &A::wayPointGroup);
     r.Field("handWeaponsContainer", &A::handWeaponsContainer);
 }
+
+ICharacterBrain* AICharacterScriptsContainer::characterBrain() const { return aIAdvanceController.get(); }

@@ -7,7 +7,7 @@
 namespace engine {
 class Animator;
 }
-class AIAdvanceController;
+class ICharacterBrain;
 class UnitAnimator;
 
 namespace CharacterLayers {
@@ -18,7 +18,7 @@ bool Apply(engine::Animator* animator, int count, const std::vector<int32_t>& la
 
 // The pass on the hub's animator with the brain's layer count (the animator's own without a
 // brain); `rootMotion`, when given, is set on the animator first. True without an animator.
-bool ApplyOnHub(UnitAnimator* hub, AIAdvanceController* brain, const std::vector<int32_t>& layersToEnable,
+bool ApplyOnHub(UnitAnimator* hub, ICharacterBrain* brain, const std::vector<int32_t>& layersToEnable,
                 const bool* rootMotion = nullptr);
 
 }  // namespace CharacterLayers

@@ -1,4 +1,4 @@
-#include "population/WayPointGroup.hpp"
+#include "player/WayPointGroup.hpp"
 
 SKY_DEFINE_COMPONENT(WayPointGroup) {
     r.Field("drawWaypoints", &WayPointGroup::drawWaypoints);

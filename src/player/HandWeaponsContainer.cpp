@@ -1,4 +1,4 @@
-#include "population/HandWeaponsContainer.hpp"
+#include "player/HandWeaponsContainer.hpp"
 
 SKY_DEFINE_COMPONENT(HandWeaponsContainer) {
     r.Field("currentHandWeapon", &HandWeaponsContainer::currentHandWeapon);

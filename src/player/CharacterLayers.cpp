@@ -1,8 +1,8 @@
-#include "population/CharacterLayers.hpp"
+#include "player/CharacterLayers.hpp"
 
 #include "engine/animation/Animator.hpp"
+#include "player/ICharacterBrain.hpp"
 #include "player/UnitAnimator.hpp"
-#include "population/AIAdvanceController.hpp"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ bool Apply(engine::Animator* animator, int count, const std::vector<int32_t>& la
     return done;
 }
 
-bool ApplyOnHub(UnitAnimator* hub, AIAdvanceController* brain, const std::vector<int32_t>& layersToEnable,
+bool ApplyOnHub(UnitAnimator* hub, ICharacterBrain* brain, const std::vector<int32_t>& layersToEnable,
                 const bool* rootMotion) {
     engine::Animator* a = hub ? hub->animator.get() : nullptr;
     if (!a) return true;
