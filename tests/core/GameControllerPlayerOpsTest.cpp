@@ -27,6 +27,7 @@
 #include "population/DistanceFromPlayerController.hpp"
 #include "services/ShowAdsController.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -57,7 +58,17 @@ public:
                           (rewarded ? ":rewarded" : ""));
     }
 };
+// A pool that forgets a vehicle as it goes back: the list shrinks under the walk.
+class OpsProbeForgetfulPool : public engine::Component {
+    SKY_COMPONENT(OpsProbeForgetfulPool, engine::Component)
+public:
+    void OnDisable() override {
+        if (AIContoller* population = AIContoller::Instance())
+            std::erase_if(population->vehicleInstancedList, [this](const auto& v) { return v.get() == gameObject(); });
+    }
+};
 SKY_DEFINE_COMPONENT(OpsProbeClimbing) {}
+SKY_DEFINE_COMPONENT(OpsProbeForgetfulPool) {}
 SKY_DEFINE_COMPONENT(OpsProbeWeb) {}
 SKY_DEFINE_COMPONENT(OpsProbeAds) {}
 
@@ -362,34 +373,40 @@ TEST_F(GameControllerPlayerOpsTest, PopulationLimitsFollowTheMemoryTier) {
 
 TEST_F(GameControllerPlayerOpsTest, EmptyingTheCityLeavesThePlayersVehicleAndStopsAtAStrangeEntry) {
     auto* population = managers->AddComponent<AIContoller>();
-    population->SetMaxHumanAndPublicValues(5, 8);
     auto& rt = engine::Runtime::Get();
-    auto vehicle = [&](const char* name, VehicleStatus status, bool culled = true) {
-        engine::GameObject* go = rt.CreateObject(name);
-        if (culled) {
-            // Traffic is the spawner's pooled vehicles: the culling returns them to the pool.
-            auto* culling = go->AddComponent<DistanceFromPlayerController>();
-            culling->vehicle = true;
-            culling->isAIGeneratedByCreateAI = true;
-        }
-        go->AddComponent<AIVehicle>()->vehicleStatus = status;
-        return go;
-    };
-    engine::GameObject* traffic = vehicle("Traffic", VehicleStatus::AI);
-    engine::GameObject* mine = vehicle("Mine", VehicleStatus::Player);
-    engine::GameObject* parked = vehicle("Parked", VehicleStatus::EmptyOff);
-    engine::GameObject* odd = vehicle("Odd", VehicleStatus::AI, false);
-    engine::GameObject* after = vehicle("After", VehicleStatus::AI);
-    population->vehicleInstancedList = {{}, traffic, mine, parked, odd, after};
+    // The spawner keeps returned vehicles listed; a pool that drops them shrinks the list
+    // under the walk. Either way the walk sees every entry up to the strange one.
+    for (const bool forgetful : {false, true}) {
+        SCOPED_TRACE(forgetful ? "pool drops returned vehicles" : "pool keeps returned vehicles");
+        population->SetMaxHumanAndPublicValues(5, 8);
+        auto vehicle = [&](const char* name, VehicleStatus status, bool culled = true) {
+            engine::GameObject* go = rt.CreateObject(name);
+            if (culled) {
+                // Traffic is the spawner's pooled vehicles: the culling returns them to the pool.
+                auto* culling = go->AddComponent<DistanceFromPlayerController>();
+                culling->vehicle = true;
+                culling->isAIGeneratedByCreateAI = true;
+            }
+            go->AddComponent<AIVehicle>()->vehicleStatus = status;
+            if (forgetful) go->AddComponent<OpsProbeForgetfulPool>();
+            return go;
+        };
+        engine::GameObject* traffic = vehicle("Traffic", VehicleStatus::AI);
+        engine::GameObject* mine = vehicle("Mine", VehicleStatus::Player);
+        engine::GameObject* parked = vehicle("Parked", VehicleStatus::EmptyOff);
+        engine::GameObject* odd = vehicle("Odd", VehicleStatus::AI, false);
+        engine::GameObject* after = vehicle("After", VehicleStatus::AI);
+        population->vehicleInstancedList = {{}, traffic, mine, parked, odd, after};
 
-    flow->InitializePublicValueWRTRam(false);
-    EXPECT_EQ(population->maxVehicles, 0);
-    EXPECT_EQ(population->maxHumans, 0);
-    EXPECT_FALSE(traffic->activeSelf());
-    EXPECT_TRUE(mine->activeSelf());
-    EXPECT_FALSE(parked->activeSelf());
-    EXPECT_TRUE(odd->activeSelf());
-    EXPECT_TRUE(after->activeSelf());
+        flow->InitializePublicValueWRTRam(false);
+        EXPECT_EQ(population->maxVehicles, 0);
+        EXPECT_EQ(population->maxHumans, 0);
+        EXPECT_FALSE(traffic->activeSelf());
+        EXPECT_TRUE(mine->activeSelf());
+        EXPECT_FALSE(parked->activeSelf());
+        EXPECT_TRUE(odd->activeSelf());
+        EXPECT_TRUE(after->activeSelf());
+    }
 }
 
 // ---------------------------------------------------------------- the rest

@@ -45,6 +45,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 SKY_DEFINE_COMPONENT(GameController) {
     using G = GameController;
@@ -674,9 +675,11 @@ void GameController::InitializePublicValueWRTRam(bool doPopulateCity) {
         return;
     }
     population->SetMaxHumanAndPublicValues(0, 0);
-    // By index: a despawn may change the list.
-    for (size_t i = 0; i < population->vehicleInstancedList.size(); ++i) {
-        engine::GameObject* vehicle = population->vehicleInstancedList[i].get();
+    // Over a copy: a despawn may take its vehicle out of the list, which would skip the next
+    // entry (and with it the stop at a vehicle without culling).
+    const std::vector<engine::Ref<engine::GameObject>> vehicles = population->vehicleInstancedList;
+    for (const engine::Ref<engine::GameObject>& entry : vehicles) {
+        engine::GameObject* vehicle = entry.get();
         if (!vehicle) continue;
         auto* culling = vehicle->GetComponent<DistanceFromPlayerController>();
         auto* driver = vehicle->GetComponent<AIVehicle>();
