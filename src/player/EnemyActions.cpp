@@ -26,6 +26,7 @@
 #include "population/AICharacterMovementController.hpp"
 #include "population/AIShootingController.hpp"
 #include "population/DistanceFromPlayerController.hpp"
+#include "population/GadgetsIKController.hpp"
 #include "weapons/WeaponEffects.hpp"
 
 #include <algorithm>
@@ -840,7 +841,8 @@ engine::Routine EnemyActions::StartStealth() {
     engine::Ref<engine::GameObject> playerObject = player ? player->gameObject() : nullptr;
     if (UnitAnimator* a = animator())
         if (auto* ik = a->GetComponent<CharacterIK>()) ik->fPSHandReferences = nullptr;
-    // TODO(population): the riding-gadget IK controller's current gadget is cleared here.
+    if (GadgetsIKController* gadgetIK = registry_ ? registry_->gadgetsIKController.get() : nullptr)
+        gadgetIK->currentGadget = nullptr;
     if (rb()) rb()->isKinematic = true;
     if (UnitAnimator* a = animator())
         if (a->animator) a->animator->applyRootMotion = true;

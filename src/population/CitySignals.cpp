@@ -6,6 +6,7 @@
 #include "population/PoliceChaseController.hpp"
 #include "vehicles/AIVehicleAdvanceController.hpp"
 #include "vehicles/BikeControl.hpp"
+#include "vehicles/SongsController.hpp"
 
 namespace {
 
@@ -24,6 +25,9 @@ const bool connected = [] {
     });
     GameSignals::CharacterChangeChosen().AddListener([] {
         if (PoliceChaseController* police = PoliceChaseController::Instance()) police->PlayerAvadedFromPolice();
+    });
+    GameSignals::RadioOffRequested().AddListener([] {
+        if (SongsController* radio = SongsController::Instance()) radio->OnDisableCallBack();
     });
     return true;
 }();

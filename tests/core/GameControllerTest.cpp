@@ -6,6 +6,8 @@
 #include "core/base/TimeManager.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/flow/SceneLoader.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "missions/QuorvexSystem.hpp"
 #include "missions/RateUsPannelHandler.hpp"
 
 using Levels = std::vector<std::string>;
@@ -295,9 +297,16 @@ TEST_F(GameControllerTest, DeathRestartReloadsTheSceneOnceAtFullSpeed) {
     Frames(2);
     ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.25f);
 
+    // The radar goes off with the restart; the radio pauses at each call, the refused one too.
+    engine::GameObject* radar = engine::GameObject::Create("Radar");
+    auto* radarCanvas = radar->AddComponent<engine::Canvas>();
+    radar->AddComponent<QuorvexSystem>()->canvas = radarCanvas;
+    const int pauses = Noted("radio paused");
     dying->RestartScene();
     dying->RestartScene();
     EXPECT_EQ(Noted("scene restart"), 1);
+    EXPECT_FALSE(radarCanvas->enabled());
+    EXPECT_EQ(Noted("radio paused"), pauses + 2);
     ASSERT_TRUE(RunUntil([] { return FadeInOutController::IsLoadingPanelShown(); }, 120));
     SceneLoader* loader = GameObjectsContainer::Instance()->sceneLoader.get();
     ASSERT_NE(loader, nullptr);

@@ -51,6 +51,7 @@ engine::Event<VehicleScriptsContainer*, float, bool, engine::GameObject*, engine
 }
 engine::Event<float>& PlayerSpeedReported() { static engine::Event<float> e; return e; }
 engine::Event<>& CharacterChangeChosen() { static engine::Event<> e; return e; }
+engine::Event<>& RadioOffRequested() { static engine::Event<> e; return e; }
 
 // ---------------------------------------------------------------- to the ads and online services
 

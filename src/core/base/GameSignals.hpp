@@ -63,7 +63,8 @@ engine::Event<>& MobilePutBackInPocket();
 // Raised when the player dies: the running level, unless it is the generic one, is failed
 // (its report and the analytics event).
 engine::Event<>& LevelFailedByDeath();
-// Raised by the weapon screens: whether the radar's map takes input (not while a screen is open).
+// Raised by the weapon screens and the phone: whether the radar's map takes input (not while a
+// screen is open or the phone is out).
 engine::Event<bool>& MapInteractionRequested();
 // Raised by the in-flight weapon choice: the HUD shows (true) or hides the flying weapons.
 engine::Event<bool>& FlyingWeaponsShowRequested();
@@ -89,6 +90,9 @@ engine::Event<float>& PlayerSpeedReported();
 // The player chose another character in the selection room: a police chase ends as though the
 // player got away.
 engine::Event<>& CharacterChangeChosen();
+// The player's ragdoll got up: the radio keeps its song index and pauses (where its own rules
+// let it).
+engine::Event<>& RadioOffRequested();
 
 // ---------------------------------------------------------------- to the ads and online services
 

@@ -31,6 +31,7 @@
 #include "missions/CheatsCodePrefabsContainer.hpp"
 #include "missions/LevelController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
+#include "missions/QuorvexSystem.hpp"
 #include "missions/RateUsPannelHandler.hpp"
 #include "player/Grappling.hpp"
 #include "player/PlayerAdvanceController.hpp"
@@ -42,6 +43,7 @@
 #include "population/DistanceFromPlayerController.hpp"
 #include "services/ShowAdsController.hpp"
 #include "vehicles/DriveVehicle.hpp"
+#include "vehicles/SongsController.hpp"
 
 #include <cstdlib>
 #include <limits>
@@ -405,7 +407,7 @@ engine::Routine GameController::CancelMissionRoutine(bool missionsLeft, bool lea
 
 void GameController::RestartScene() {
     if (!isSceneLoadingCalled) restartCoroutine = StartCoroutine(RestartRoutine());
-    // TODO(vehicles): PauseRadio of the vehicle radio.
+    if (SongsController* radio = SongsController::Instance()) radio->PauseRadio();
 }
 
 engine::Routine GameController::RestartRoutine() {
@@ -413,7 +415,7 @@ engine::Routine GameController::RestartRoutine() {
     engine::Report::Note("scene restart");
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
         if (engine::GameObject* controls = ui->TouchControlsMainCanvas.get()) controls->SetActive(false);
-    // TODO(radar): EnableSystem(false) of the radar system.
+    if (QuorvexSystem* radar = QuorvexSystem::Instance()) radar->EnableSystem(false);
     if (FadeInOutController* fader = FadeInOutController::Instance()) fader->AutoFadeInOut(1.f, 20.f, true);
 
     const float started = engine::Time::realtimeSinceStartup();
