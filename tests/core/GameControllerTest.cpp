@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "missions/QuorvexSystem.hpp"
 #include "missions/RateUsPannelHandler.hpp"
+#include "missions/TasksToComplete.hpp"
 
 using Levels = std::vector<std::string>;
 
@@ -283,6 +284,36 @@ TEST_F(GameControllerTest, StuntLevelsByNumberAndTheirCancelReturnsThePlayer) {
     // The player is a physics body resting on the ground: contacts may nudge it a hair.
     EXPECT_LT(glm::length(player->position() - engine::Vector3(12, 0, -7)), 1e-3f);
     EXPECT_EQ(PlayerPrefsHandler::CurrentStuntLevel(), 1);
+}
+
+TEST_F(GameControllerTest, APassedStuntLevelPutsThePlayerBackWhereItStoodBefore) {
+    SeedLevels(1, 2);
+    StartGamePlay();
+    engine::Transform* player = GameObjectsContainer::Instance()->CurrentPlayer().PlayerTransform();
+    ASSERT_NE(player, nullptr);
+    player->SetPosition({12, 0, -7});
+    engine::PrefStore::Global().SetInt("CurrentStuntLevel", 1);
+    PlayerPrefsHandler::ClearLevelCaches();
+    Flow()->StartStuntLevel();
+    TapThroughLoading();
+    ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"StuntLevel1"}; }, 60 * 5));
+    Frames(2);
+    player->SetPosition({100, 0, 100});
+    // The stunt done: its one task completed.
+    LevelController* stunt = LevelController::Instance();
+    ASSERT_NE(stunt, nullptr);
+    auto* task = engine::GameObject::Create("Stunt", stunt->gameObject())->AddComponent<TasksToComplete>();
+    task->isTaskCompleted = true;
+    stunt->tasksToComplete = {task};
+    stunt->currentTaskIndex = 0;
+    stunt->CheckOnTaskCompletion();
+    EXPECT_EQ(PlayerPrefsHandler::CurrentStuntLevel(), 2);
+    // The loading panel stops the clock before half a second has passed: the city comes, the
+    // player is set on its spawn point, and half a second of game time later put back.
+    TapThroughLoading();
+    ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"GenericLevel"}; }, 60 * 5));
+    RunGameSeconds(1.f);
+    EXPECT_LT(glm::length(player->position() - engine::Vector3(12, 0, -7)), 1e-3f);
 }
 
 TEST_F(GameControllerTest, DeathRestartReloadsTheSceneOnceAtFullSpeed) {

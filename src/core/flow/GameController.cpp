@@ -377,13 +377,7 @@ void GameController::CancelMission() {
     GameStateController* state = GameStateController::Instance();
     const bool sideLevel = state && state->CurrentSelectedMode != GameModeType::OpenWorld;
     if (sideLevel) {
-        AfterGameTime(1.f, [] {
-            GameStateController* gs = GameStateController::Instance();
-            GameObjectsContainer* registry = GameObjectsContainer::Instance();
-            if (!gs || !registry) return;
-            if (engine::Transform* player = registry->CurrentPlayer().PlayerTransform())
-                TransformExtensions::PlacePlayer(player, gs->playerPositionBeforeStartingStuntMode);
-        });
+        AfterGameTime(1.f, &TransformExtensions::PlacePlayerBackFromSideLevel);
     }
     Fade(5.f);
     StopLevelFlows();
