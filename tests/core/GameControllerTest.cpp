@@ -15,6 +15,15 @@ using Levels = std::vector<std::string>;
 
 class GameControllerTest : public GameFlowTest {
 protected:
+    // From the open world into stunt level 1, as its start button does.
+    void EnterStuntLevelOne() {
+        engine::PrefStore::Global().SetInt("CurrentStuntLevel", 1);
+        PlayerPrefsHandler::ClearLevelCaches();
+        Flow()->StartStuntLevel();
+        TapThroughLoading();
+        ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"StuntLevel1"}; }, 60 * 5));
+        Frames(2);
+    }
     // From the open world into the current mission, as the phone's hang-up does.
     void EnterMission(const std::string& level) {
         Flow()->DisconnectCall();
@@ -268,12 +277,7 @@ TEST_F(GameControllerTest, StuntLevelsByNumberAndTheirCancelReturnsThePlayer) {
     TapThroughLoading();
 
     // Stunt level 1 exists; cancelling it puts the player back a second later.
-    engine::PrefStore::Global().SetInt("CurrentStuntLevel", 1);
-    PlayerPrefsHandler::ClearLevelCaches();
-    Flow()->StartStuntLevel();
-    TapThroughLoading();
-    ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"StuntLevel1"}; }, 60 * 5));
-    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(EnterStuntLevelOne());
     ASSERT_EQ(GameStateController::Instance()->CurrentSelectedMode, GameModeType::Stunt);
     player->SetPosition({100, 0, 100});
     Flow()->lastTimeCancelMission = -100.f;
@@ -292,12 +296,7 @@ TEST_F(GameControllerTest, APassedStuntLevelPutsThePlayerBackWhereItStoodBefore)
     engine::Transform* player = GameObjectsContainer::Instance()->CurrentPlayer().PlayerTransform();
     ASSERT_NE(player, nullptr);
     player->SetPosition({12, 0, -7});
-    engine::PrefStore::Global().SetInt("CurrentStuntLevel", 1);
-    PlayerPrefsHandler::ClearLevelCaches();
-    Flow()->StartStuntLevel();
-    TapThroughLoading();
-    ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"StuntLevel1"}; }, 60 * 5));
-    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(EnterStuntLevelOne());
     player->SetPosition({100, 0, 100});
     // The stunt done: its one task completed.
     LevelController* stunt = LevelController::Instance();
