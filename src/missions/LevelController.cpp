@@ -1,6 +1,8 @@
 #include "missions/LevelController.hpp"
 
 #include "core/audio/GlobalAudioPlayer.hpp"
+#include "core/base/CoroutineExtensions.hpp"
+#include "core/base/Extensions.hpp"
 #include "core/base/GameSignals.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
@@ -99,9 +101,11 @@ void LevelController::LevelEnd() {
         }
         case GameModeType::Stunt:
             PlayerPrefsHandler::SetCurrentStuntLevel(PlayerPrefsHandler::CurrentStuntLevel() + 1);
+            ReturnPlayerFromSideLevel();
             break;
         case GameModeType::Racing:
             PlayerPrefsHandler::SetCurrentRacingLevel(PlayerPrefsHandler::CurrentRacingLevel() + 1);
+            ReturnPlayerFromSideLevel();
             break;
     }
     engine::Report::Note("level passed", {{"level", gameObject()->name},
@@ -109,7 +113,19 @@ void LevelController::LevelEnd() {
                                           {"levelUnlocked", PlayerPrefsHandler::LevelUnlocked()},
                                           {"reward", levelCompleteReward}});
     MissionPassed();
-    // TODO(stunts): the return to the stored position 0.5 s after a stunt or racing level.
+}
+
+void LevelController::ReturnPlayerFromSideLevel() {
+    // On the scene's host: the level itself goes with the fade that follows.
+    if (CoroutineExtensions* host = CoroutineExtensions::Instance())
+        host->ReturnEventAfterTime(kSideLevelReturnDelay, &TransformExtensions::PlacePlayerBackFromSideLevel);
+    else
+        StartCoroutine(ReturnPlayerAfterDelay());
+}
+
+engine::Routine LevelController::ReturnPlayerAfterDelay() {
+    co_await engine::WaitForSeconds(kSideLevelReturnDelay);
+    TransformExtensions::PlacePlayerBackFromSideLevel();
 }
 
 void LevelController::MissionPassed() {

@@ -4,6 +4,7 @@
 // passed text with its reward and hands the next level to the game flow.
 #include "core/base/EnumsClass.hpp"
 #include "core/base/Singleton.hpp"
+#include "engine/Routine.hpp"
 #include "vehicles/ILevelOwner.hpp"
 
 #include <vector>
@@ -33,7 +34,12 @@ public:
     void Awake() override;
     void Start() override;
 
+    // A stunt or racing level passed puts the player back this long after.
+    static constexpr float kSideLevelReturnDelay = 0.5f;
+
 private:
     void LevelEnd();
     void MissionPassed();
+    void ReturnPlayerFromSideLevel();
+    engine::Routine ReturnPlayerAfterDelay();
 };

@@ -843,7 +843,7 @@ engine::Routine EnemyActions::StartStealth() {
     engine::Ref<engine::GameObject> playerObject = player ? player->gameObject() : nullptr;
     if (UnitAnimator* a = animator())
         if (auto* ik = a->GetComponent<CharacterIK>()) ik->fPSHandReferences = nullptr;
-    // TODO(population): the riding-gadget IK controller's current gadget is cleared here.
+    if (registry_ && registry_->gadgetsIKController) GameSignals::RiddenGadgetReleased().Invoke(registry_.get());
     if (rb()) rb()->isKinematic = true;
     if (UnitAnimator* a = animator())
         if (a->animator) a->animator->applyRootMotion = true;

@@ -451,7 +451,7 @@ void PlayerAdvanceController::TakeMobileOutOfPocket() {
         animator->SetBool("IsUsingPhone", true);
     }
     if (engine::GameObject* mesh = p ? p->mobilePhoneMesh.get() : nullptr) mesh->SetActive(true);
-    // TODO(map): EnableMapIntraction(false) of the map system.
+    GameSignals::MapInteractionRequested().Invoke(false);
 }
 
 void PlayerAdvanceController::PutMobileBackInPocket() {
@@ -463,7 +463,7 @@ void PlayerAdvanceController::PutMobileBackInPocket() {
         animator->SetBool("IsUsingPhone", false);
     }
     if (engine::GameObject* mesh = p ? p->mobilePhoneMesh.get() : nullptr) mesh->SetActive(false);
-    // TODO(map): EnableMapIntraction(true) of the map system.
+    GameSignals::MapInteractionRequested().Invoke(true);
 }
 
 void PlayerAdvanceController::MobileButtonAction() {

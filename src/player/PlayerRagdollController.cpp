@@ -208,8 +208,8 @@ void PlayerRagdollController::DisableRagdoll() {
         animator->SetTrigger("WakeFromRagdoll");
     }
     ragdollInProgress = false;
-    // TODO(vehicles): OnDisableCallBack of the vehicle radio (SongsController).
     Note("ragdoll woke");
+    GameSignals::RadioOffRequested().Invoke();
 }
 
 void PlayerRagdollController::EnableControls() {

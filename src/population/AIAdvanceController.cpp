@@ -69,6 +69,7 @@ SKY_DEFINE_COMPONENT(AIAdvanceController) {
     r.Method("DisableRagdollComplete", &A::DisableRagdollComplete);
     r.Method("PreDeathRagdollOnCarDestruction", &A::PreDeathRagdollOnCarDestruction);
     r.Method("PlaceOnNavMesh", &A::PlaceOnNavMesh);
+    r.Method("GetRandomTargetPoint", &A::GetRandomTargetPoint);
     r.Method("AirFireDetected", &A::AirFireDetected);
     r.Method("NearbyDeathDetected", &A::NearbyDeathDetected);
 }
@@ -744,9 +745,9 @@ void AIAdvanceController::InitAfterRagdoll() {
 
 // ---------------------------------------------------------------- designer hooks
 
-void AIAdvanceController::PlaceOnNavMesh(int navMeshAreaMask) {
+engine::Vector3 AIAdvanceController::GetRandomTargetPoint() {
     GameStateController* state = GameStateController::Instance();
-    if (!state) return;
+    if (!state) return engine::Vec3::zero;
     const BoundPoints b = state->GetBoundPoint();
     minBoundsPoint = b.minBoundsPoint;
     maxBoundsPoint = b.maxBoundsPoint;
@@ -754,6 +755,12 @@ void AIAdvanceController::PlaceOnNavMesh(int navMeshAreaMask) {
     randomPoint = {engine::Random::Range(minBoundsPoint.x, maxBoundsPoint.x),
                    engine::Random::Range(minBoundsPoint.y, maxBoundsPoint.y),
                    engine::Random::Range(minBoundsPoint.z, maxBoundsPoint.z)};
+    return randomPoint;
+}
+
+void AIAdvanceController::PlaceOnNavMesh(int navMeshAreaMask) {
+    if (!GameStateController::Instance()) return;
+    GetRandomTargetPoint();
     engine::NavMeshHit hit;
     if (!engine::NavMesh::SamplePosition(randomPoint, hit, boundsSize / 100.f, static_cast<uint32_t>(navMeshAreaMask)))
         return;

@@ -119,6 +119,9 @@ public:
     void DisableRagdoll(bool active);
 
     // ---- designer hooks
+    // A uniformly random point inside the current environment's bounds, which it copies (zero
+    // without a game state). Kept as randomPoint.
+    engine::Vector3 GetRandomTargetPoint();
     void PlaceOnNavMesh(int navMeshAreaMask);
     void TurnToTargetDirection(const engine::Vector3& direction, bool doForcefully, float turnSpeed);
     void TurnToTargetDirection(const engine::Transform* target, bool doForcefully, float turnSpeed);

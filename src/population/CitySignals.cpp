@@ -8,9 +8,11 @@
 #include "population/AIShootingController.hpp"
 #include "population/CreateAI.hpp"
 #include "population/DistanceFromPlayerController.hpp"
+#include "population/GadgetsIKController.hpp"
 #include "population/PoliceChaseController.hpp"
 #include "vehicles/AIVehicleAdvanceController.hpp"
 #include "vehicles/BikeControl.hpp"
+#include "vehicles/SongsController.hpp"
 
 namespace {
 
@@ -38,6 +40,12 @@ const bool connected = [] {
     });
     GameSignals::DistanceFromPlayerAsked().AddListener([](const engine::GameObject* object, std::optional<float>& out) {
         if (auto* meter = object->GetComponent<DistanceFromPlayerController>()) out = meter->distanceFromPlayerValue;
+    });
+    GameSignals::RadioOffRequested().AddListener([] {
+        if (SongsController* radio = SongsController::Instance()) radio->OnDisableCallBack();
+    });
+    GameSignals::RiddenGadgetReleased().AddListener([](AICharacterScriptsContainer* registry) {
+        if (GadgetsIKController* gadgetIK = registry->gadgetsIKController.get()) gadgetIK->currentGadget = nullptr;
     });
     return true;
 }();

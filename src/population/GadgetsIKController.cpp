@@ -1,3 +1,5 @@
 #include "population/GadgetsIKController.hpp"
 
-SKY_DEFINE_COMPONENT(GadgetsIKController) {}
+#include "population/Gadget.hpp"
+
+SKY_DEFINE_COMPONENT(GadgetsIKController) { r.Field("currentGadget", &GadgetsIKController::currentGadget); }

@@ -5,6 +5,7 @@
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Report.hpp"
@@ -26,6 +27,7 @@ SKY_DEFINE_COMPONENT(SongsController) {
     r.Method("PlaySong", &S::PlaySong);
     r.Method("ResumeRadio", &S::ResumeRadio);
     r.Method("PauseRadio", &S::PauseRadio);
+    r.Method("OnDisableCallBack", &S::OnDisableCallBack);
 }
 
 namespace {
@@ -91,4 +93,9 @@ void SongsController::PauseRadio() {
     } catch (const std::exception&) {
         engine::Log::Warning(this, "Error While Audio Pause");
     }
+}
+
+void SongsController::OnDisableCallBack() {
+    PlayerPrefsHandler::SetCurrentSongIndex(currentSongIndex);
+    PauseRadio();
 }

@@ -31,6 +31,8 @@ public:
     // Only while the player is on foot, not wanted and not in the pub.
     void PauseRadio();
     bool CheckAllConditionsToPauseRadio() const;
+    // The song index is kept for the next time, then the radio pauses.
+    void OnDisableCallBack();
 
     // The radio is off when the level starts.
     void Start() override;

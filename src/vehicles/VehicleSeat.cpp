@@ -16,6 +16,7 @@
 #include "population/AIDriveVehicle.hpp"
 #include "population/AIVehicle.hpp"
 #include "population/PoliceChaseController.hpp"
+#include "population/RagdollDataContainer.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/VehicleReport.hpp"
 
@@ -144,14 +145,20 @@ void VehicleSeat::DriverDeath(engine::Transform* placeAt) {
         seated->transform()->SetPosition(placeAt->position());
         seated->transform()->SetRotation(placeAt->rotation());
     }
-    // TODO(population): a driver with ragdoll data goes through its own ragdoll.
-    for (engine::Rigidbody* body : seated->GetComponentsInChildren<engine::Rigidbody>(true)) body->isKinematic = false;
-    for (engine::Collider* collider : seated->GetComponentsInChildren<engine::Collider>(true)) collider->SetEnabled(true);
-    if (auto* voice = seated->GetComponent<engine::AudioSource>())
-        if (const engine::AudioClipPtr* clip = RandomEntry(deathSoundClips)) voice->PlayOneShot(*clip);
-    if (auto* animator = seated->GetComponent<engine::Animator>()) animator->SetEnabled(false);
-    seated->transform()->SetParent(nullptr, true);
-    engine::Destroy(seated, 10.f);
+    if (auto* ragdoll = seated->GetComponent<RagdollDataContainer>()) {
+        // A driver with ragdoll data is thrown by its own ragdoll, pushed away from the player.
+        const engine::AudioClipPtr* clip = RandomEntry(deathSoundClips);
+        ragdoll->EnableRagdoll(clip ? *clip : nullptr, -1.f, false);
+    } else {
+        for (engine::Rigidbody* body : seated->GetComponentsInChildren<engine::Rigidbody>(true)) body->isKinematic = false;
+        for (engine::Collider* collider : seated->GetComponentsInChildren<engine::Collider>(true))
+            collider->SetEnabled(true);
+        if (auto* voice = seated->GetComponent<engine::AudioSource>())
+            if (const engine::AudioClipPtr* clip = RandomEntry(deathSoundClips)) voice->PlayOneShot(*clip);
+        if (auto* animator = seated->GetComponent<engine::Animator>()) animator->SetEnabled(false);
+        seated->transform()->SetParent(nullptr, true);
+        engine::Destroy(seated, 10.f);
+    }
     const engine::Vector3 at = PositionOf(seated);
     VehicleReport::Note("driver killed", gameObject(), {{"driver", seated->name}, {"driverPosition", {at.x, at.y, at.z}}});
 }

@@ -293,6 +293,10 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     EXPECT_NEAR(found[30]["detail"]["player"]["position"][1].get<double>(), 38.56, 0.1);
 
     const engine::Json& events = r["events"];
+    // The restart pauses the radio as it starts, on foot and no longer wanted.
+    const std::vector<engine::Json> radioAtRestart = Between(events, "radio paused", found[53], found[53]);
+    ASSERT_EQ(radioAtRestart.size(), 1u);
+    EXPECT_EQ(radioAtRestart[0]["detail"]["stars"], 0);
     // Off the roof onto the sidewalk between the road (x up to 7) and the building (x 16.4).
     EXPECT_LT(position(40)[1].get<double>(), 0.5);
     EXPECT_GT(position(40)[0].get<double>(), 7.0);

@@ -6,12 +6,24 @@
 #include "core/base/TimeManager.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/flow/SceneLoader.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "missions/QuorvexSystem.hpp"
 #include "missions/RateUsPannelHandler.hpp"
+#include "missions/TasksToComplete.hpp"
 
 using Levels = std::vector<std::string>;
 
 class GameControllerTest : public GameFlowTest {
 protected:
+    // From the open world into stunt level 1, as its start button does.
+    void EnterStuntLevelOne() {
+        engine::PrefStore::Global().SetInt("CurrentStuntLevel", 1);
+        PlayerPrefsHandler::ClearLevelCaches();
+        Flow()->StartStuntLevel();
+        TapThroughLoading();
+        ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"StuntLevel1"}; }, 60 * 5));
+        Frames(2);
+    }
     // From the open world into the current mission, as the phone's hang-up does.
     void EnterMission(const std::string& level) {
         Flow()->DisconnectCall();
@@ -265,12 +277,7 @@ TEST_F(GameControllerTest, StuntLevelsByNumberAndTheirCancelReturnsThePlayer) {
     TapThroughLoading();
 
     // Stunt level 1 exists; cancelling it puts the player back a second later.
-    engine::PrefStore::Global().SetInt("CurrentStuntLevel", 1);
-    PlayerPrefsHandler::ClearLevelCaches();
-    Flow()->StartStuntLevel();
-    TapThroughLoading();
-    ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"StuntLevel1"}; }, 60 * 5));
-    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(EnterStuntLevelOne());
     ASSERT_EQ(GameStateController::Instance()->CurrentSelectedMode, GameModeType::Stunt);
     player->SetPosition({100, 0, 100});
     Flow()->lastTimeCancelMission = -100.f;
@@ -281,6 +288,31 @@ TEST_F(GameControllerTest, StuntLevelsByNumberAndTheirCancelReturnsThePlayer) {
     // The player is a physics body resting on the ground: contacts may nudge it a hair.
     EXPECT_LT(glm::length(player->position() - engine::Vector3(12, 0, -7)), 1e-3f);
     EXPECT_EQ(PlayerPrefsHandler::CurrentStuntLevel(), 1);
+}
+
+TEST_F(GameControllerTest, APassedStuntLevelPutsThePlayerBackWhereItStoodBefore) {
+    SeedLevels(1, 2);
+    StartGamePlay();
+    engine::Transform* player = GameObjectsContainer::Instance()->CurrentPlayer().PlayerTransform();
+    ASSERT_NE(player, nullptr);
+    player->SetPosition({12, 0, -7});
+    ASSERT_NO_FATAL_FAILURE(EnterStuntLevelOne());
+    player->SetPosition({100, 0, 100});
+    // The stunt done: its one task completed.
+    LevelController* stunt = LevelController::Instance();
+    ASSERT_NE(stunt, nullptr);
+    auto* task = engine::GameObject::Create("Stunt", stunt->gameObject())->AddComponent<TasksToComplete>();
+    task->isTaskCompleted = true;
+    stunt->tasksToComplete = {task};
+    stunt->currentTaskIndex = 0;
+    stunt->CheckOnTaskCompletion();
+    EXPECT_EQ(PlayerPrefsHandler::CurrentStuntLevel(), 2);
+    // The loading panel stops the clock before half a second has passed: the city comes, the
+    // player is set on its spawn point, and half a second of game time later put back.
+    TapThroughLoading();
+    ASSERT_TRUE(RunUntil([] { return LevelsInScene() == Levels{"GenericLevel"}; }, 60 * 5));
+    RunGameSeconds(1.f);
+    EXPECT_LT(glm::length(player->position() - engine::Vector3(12, 0, -7)), 1e-3f);
 }
 
 TEST_F(GameControllerTest, DeathRestartReloadsTheSceneOnceAtFullSpeed) {
@@ -295,9 +327,16 @@ TEST_F(GameControllerTest, DeathRestartReloadsTheSceneOnceAtFullSpeed) {
     Frames(2);
     ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.25f);
 
+    // The radar goes off with the restart; the radio pauses at each call, the refused one too.
+    engine::GameObject* radar = engine::GameObject::Create("Radar");
+    auto* radarCanvas = radar->AddComponent<engine::Canvas>();
+    radar->AddComponent<QuorvexSystem>()->canvas = radarCanvas;
+    const int pauses = Noted("radio paused");
     dying->RestartScene();
     dying->RestartScene();
     EXPECT_EQ(Noted("scene restart"), 1);
+    EXPECT_FALSE(radarCanvas->enabled());
+    EXPECT_EQ(Noted("radio paused"), pauses + 2);
     ASSERT_TRUE(RunUntil([] { return FadeInOutController::IsLoadingPanelShown(); }, 120));
     SceneLoader* loader = GameObjectsContainer::Instance()->sceneLoader.get();
     ASSERT_NE(loader, nullptr);

@@ -63,6 +63,11 @@ TEST_F(CityTraversalRunTest, FlyingSwimmingWebClimbingRagdollAndDrowningInTheCit
     };
     const std::vector<engine::Json> s = FindInOrder(events, stages);
     ASSERT_EQ(s.size(), stages.size());
+    // Up from the ragdoll the radio goes quiet, in the same frame.
+    int radioPauses = 0;
+    for (const engine::Json& e : AllEvents(events, "radio paused"))
+        if (e["frame"] == s[24]["frame"]) ++radioPauses;
+    EXPECT_EQ(radioPauses, 1);
 
     // Jet pack: 8 m/s straight up, then sprinting at 14 m/s; hanging still in between.
     const engine::Json& up = s[1]["detail"]["velocity"];

@@ -4,6 +4,9 @@
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "missions/QuorvexSystem.hpp"
 #include "player/PlayerSwimmingController.hpp"
 #include "player/UnitState.hpp"
 #include "player/WallClimbingController.hpp"
@@ -228,7 +231,14 @@ TEST_F(PlayerAdvanceLayersTest, RequestIsAppliedOnceAfterTheFramesUpdatesAndAgai
 }
 
 TEST_F(PlayerAdvanceLayersTest, PhoneLayerIsWeighedByThePhoneAndZeroedByTheNextRequestWithoutIt) {
+    // The radar's map takes no touches while the phone is out.
+    engine::GameObject* radar = engine::Runtime::Get().CreateObject("Radar");
+    auto* map = radar->AddComponent<QuorvexSystem>();
+    map->canvas = radar->AddComponent<engine::Canvas>();
+    map->canvasGroup = radar->AddComponent<engine::CanvasGroup>();
     probe->TakeMobileOutOfPocket();
+    EXPECT_FALSE(map->canvasGroup->interactable);
+    EXPECT_EQ(map->canvas->sortingOrder, -1);
     EXPECT_EQ(Anim()->GetLayerWeight(PlayerAdvanceController::kPhoneLayer), 1.f);
     EXPECT_TRUE(Anim()->GetBool("IsUsingPhone"));
     EXPECT_TRUE(registry->mobilePhoneMesh->activeSelf());
@@ -242,6 +252,8 @@ TEST_F(PlayerAdvanceLayersTest, PhoneLayerIsWeighedByThePhoneAndZeroedByTheNextR
     probe->MobileButtonAction();
     EXPECT_EQ(Anim()->GetLayerWeight(PlayerAdvanceController::kPhoneLayer), 0.f);
     EXPECT_FALSE(registry->mobilePhoneMesh->activeSelf());
+    EXPECT_TRUE(map->canvasGroup->interactable);
+    EXPECT_EQ(map->canvas->sortingOrder, 1);
     EXPECT_FALSE(GameStateController::Instance()->isUsingMobilePhone);
     probe->MobileButtonAction();
     EXPECT_EQ(Anim()->GetLayerWeight(PlayerAdvanceController::kPhoneLayer), 1.f);

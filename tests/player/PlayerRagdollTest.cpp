@@ -1,12 +1,14 @@
 // The player's ragdoll on a real Bullet ground: limp, thrown out of a car, awake again where it
-// lay, and a death that keeps the ragdoll down.
+// lay (the radio keeping its song and going quiet), and a death that keeps the ragdoll down.
 #include "OnFootTestSupport.hpp"
 
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerRagdollController.hpp"
+#include "vehicles/SongsController.hpp"
 
 namespace {
 
@@ -83,6 +85,24 @@ TEST_F(PlayerRagdollTest, WakesWhereThePelvisLayAfterThreeSeconds) {
     // The wake-up animation hands control back when it ends.
     EXPECT_EQ(State(), UNITSTATE::Ragdoll);
     EXPECT_TRUE(Until([&] { return State() == UNITSTATE::IDLE; }, 3.f));
+}
+
+// On foot again, the radio keeps its song for the next drive and goes quiet.
+TEST_F(PlayerRagdollTest, GettingUpKeepsTheRadiosSongAndPausesIt) {
+    SpawnPlayer({0, 0, 0});
+    auto* radio = engine::Runtime::Get().CreateObject("Radio")->AddComponent<SongsController>();
+    radio->songsAudioClips = {engine::AudioClip::Create("First", 30.f), engine::AudioClip::Create("Second", 30.f)};
+    radio->currentSongIndex = 1;
+    Frames(1);  // the radio starts off
+    radio->PlaySong();
+    ASSERT_TRUE(radio->isRadioActive);
+    PlayerPrefsHandler::SetCurrentSongIndex(0);
+    Ragdoll()->EnableRagdoll(VehicleType::FourWheeler, Car({2, 0, 0}));
+    Frames(10);
+    EXPECT_TRUE(radio->isRadioActive) << "still playing while the player lies there";
+    ASSERT_TRUE(Until([&] { return !Ragdoll()->ragdollInProgress; }, 12.f));
+    EXPECT_FALSE(radio->isRadioActive);
+    EXPECT_EQ(PlayerPrefsHandler::CurrentSongIndex(), 1);
 }
 
 // The pending wake-up must not raise a player who died in the meantime.

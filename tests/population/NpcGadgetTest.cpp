@@ -1,11 +1,14 @@
 // The gadget roll of a wandering character on the game's pedestrian, given four gadgets (one
 // of each kind): a roll that wins switches one kind on and root motion off, any other
 // behaviour switches them all off; a chance above 100 (a divisor of 0) wins every roll, as 100 does.
+// The gadget ridden is held by the rider's gadget posture until a stealth finish lets it go.
 #include "NpcTestSupport.hpp"
 
 #include "engine/animation/Animator.hpp"
+#include "player/DamageObject.hpp"
 #include "population/ExtraRidingGadgetsController.hpp"
 #include "population/Gadget.hpp"
+#include "population/GadgetsIKController.hpp"
 
 #include <set>
 
@@ -82,6 +85,27 @@ TEST_F(NpcGadgetTest, AWinningRollRidesOneKindAndAnyOtherBehaviourPutsThemAllAwa
         EXPECT_EQ(Riding(go), chance > 0);
         engine::Destroy(go);
     }
+}
+
+TEST_F(NpcGadgetTest, TheRiddenGadgetIsHeldByThePostureUntilAStealthFinish) {
+    engine::GameObject* go = Rider(0);
+    auto* posture = go->AddComponent<GadgetsIKController>();
+    Parts(go)->gadgetsIKController = posture;
+    go->GetComponent<ExtraRidingGadgetsController>()->EnableGadget(GadgetType::Hoverboard);
+    ASSERT_NE(posture->currentGadget.get(), nullptr);
+    EXPECT_EQ(posture->currentGadget->gadgetType, GadgetType::Hoverboard);
+
+    EnemyAI* body = Parts(go)->enemyAI.get();
+    ASSERT_NE(body, nullptr);
+    body->defendChance = 0;
+    DamageObject kick;
+    kick.damageObject_DC.name = "PlayerKick1_DC";
+    kick.damageObject_DC.asset = engine::Assets::LoadData<DamageObject_DC>("PlayerKick1_DC");
+    ASSERT_NE(kick.damageObject_DC.asset, nullptr);
+    kick.inflictor = player;
+    body->StealthHit(kick, true);
+    EXPECT_EQ(body->enemyState, UNITSTATE::DEATH) << "the finish started";
+    EXPECT_EQ(posture->currentGadget.get(), nullptr);
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 // The smaller parts of a city character: the distance culling and the removal it shares with
 // death (pooled, police and plain characters, a vehicle with the player inside, a second call),
-// the rider's ragdoll push and hand weapons shown again when enabled.
+// the rider's ragdoll push, hand weapons shown again when enabled, and the blob shadow laid on
+// a slope and on a step (and left off once its probe found nothing).
 #include "NpcTestSupport.hpp"
 
 #include "engine/camera/Camera.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "engine/render/Renderer.hpp"
+#include "population/AIShadowAlignWithNormal.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "player/HandWeaponsContainer.hpp"
 #include "population/RagdollDataContainer.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <functional>
 
 using namespace npc;
 
@@ -159,4 +167,81 @@ TEST_F(NpcPartsTest, HandWeaponsShowTheChosenOneAgainWhenEnabled) {
     EXPECT_FALSE(weapons[0]->activeSelf());
     EXPECT_TRUE(weapons[1]->activeSelf());
     EXPECT_EQ(hands->currentHandWeapon, 1);
+}
+
+TEST_F(NpcPartsTest, TheShadowLiesOnTheGroundUnderTheCharacterOnASlopeAndOnAStep) {
+    // Seen from behind the player: a shadow out of every camera's sight is not probed.
+    engine::GameObject* eye = engine::Runtime::Get().CreateObject("Camera");
+    eye->transform()->SetPosition({30, 8, -40});
+    eye->AddComponent<engine::Camera>();
+    // A slope of 15 degrees rising to +x around (60, 6, 0), and a step 0.4 high from x 20 to 30.
+    const float tilt = glm::radians(15.f);
+    engine::GameObject* slope = Box("Slope", {60, 6, 0}, {40, 1, 40});
+    slope->transform()->SetRotation(engine::Euler(0, 0, 15));
+    Box("Step", {25, 0.2f, 0}, {10, 0.4f, 20});
+    // The slope's top face passes through the centre's top point, rising by tan(15) per metre.
+    const engine::Vector3 top = engine::Vector3(60, 6, 0) + engine::Euler(0, 0, 15) * engine::Vector3(0, 0.5f, 0);
+    auto slopeHeight = [&](float x) { return top.y + std::tan(tilt) * (x - top.x); };
+
+    struct Case {
+        const char* where;
+        engine::Vector3 at;
+        std::function<float(float x)> ground;
+    } cases[] = {
+        {"on the slope", {62, 8, 0}, slopeHeight},
+        {"on the step", {25, 0.45f, 0}, [](float) { return 0.4f; }},
+        {"below the step", {35, 0.05f, 0}, [](float) { return 0.f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        engine::GameObject* go = Spawn("Pedestrian", c.at, 30);
+        Brain(go)->SetEnabled(false);
+        engine::Transform* shadow = Parts(go)->shadowTransform.get();
+        ASSERT_NE(shadow, nullptr);
+        auto* align = shadow->gameObject()->GetComponent<AIShadowAlignWithNormal>();
+        ASSERT_NE(align, nullptr);
+        EXPECT_FLOAT_EQ(align->rayCastOffset.y, 1.f) << "half the ray's length";
+        Seconds(1.f);
+        ASSERT_EQ(align->_meshRenderer.get(), shadow->gameObject()->GetComponent<engine::Renderer>());
+        EXPECT_TRUE(align->_meshRenderer->enabled());
+        const engine::Vector3 p = shadow->position();
+        EXPECT_NEAR(p.y, c.ground(p.x) + 0.02f, 0.03f);
+        // Under the character, turned with it, not with the ground.
+        EXPECT_NEAR(shadow->localPosition().x, 0.f, 1e-4f);
+        EXPECT_NEAR(shadow->localPosition().z, 0.f, 1e-4f);
+        EXPECT_NEAR(std::abs(glm::dot(shadow->rotation(), go->transform()->rotation())), 1.f, 1e-4f);
+        engine::Destroy(go);
+        Frames(1);
+    }
+
+    // Moved off the step the shadow drops to the street; back up, it rises onto the step again.
+    engine::GameObject* go = Spawn("Pedestrian", {28, 0.45f, 0});
+    Brain(go)->SetEnabled(false);
+    engine::Transform* shadow = Parts(go)->shadowTransform.get();
+    Seconds(0.5f);
+    EXPECT_NEAR(shadow->position().y, 0.42f, 0.03f);
+    go->transform()->SetPosition({32, 0.45f, 0});
+    Seconds(1.f);
+    EXPECT_NEAR(shadow->position().y, 0.02f, 0.03f);
+    go->transform()->SetPosition({28, 0.45f, 0});
+    Seconds(1.f);
+    EXPECT_NEAR(shadow->position().y, 0.42f, 0.03f);
+    engine::Destroy(go);
+    Frames(1);
+
+    // On a ledge 10 m up that then goes: the probe finds no ground within reach and the shadow
+    // goes off; off it is not seen, so it stays off with a ledge back under it.
+    engine::GameObject* ledge = Box("Ledge", {10, 9.5f, 0}, {4, 1, 4});
+    go = Spawn("Pedestrian", {10, 10.05f, 0});
+    Brain(go)->SetEnabled(false);
+    auto* renderer = Parts(go)->shadowTransform->gameObject()->GetComponent<engine::Renderer>();
+    Seconds(0.5f);
+    ASSERT_TRUE(renderer->enabled());
+    EXPECT_NEAR(Parts(go)->shadowTransform->position().y, 10.02f, 0.03f);
+    engine::Destroy(ledge);
+    Frames(2);
+    EXPECT_FALSE(renderer->enabled());
+    Box("LedgeAgain", {10, 9.5f, 0}, {4, 1, 4});
+    Seconds(1.f);
+    EXPECT_FALSE(renderer->enabled());
 }

@@ -18,9 +18,7 @@ TEST_F(PulledDriverTest, AFrameHitchPastTheGetOutMarksStillLeavesTheDriverOutOfT
     engine::Report::Clear();
     GameObject::Create("Population")->AddComponent<AIContoller>()->humansPrefabsStrings = {"CarDriver"};
     Ground();
-    GameObject* car = Spawn("TestCar", {0, 0.1f, 0});
-    Seconds(0.5f);
-    auto* seat = car->GetComponent<CarComponents>();
+    CarComponents* seat = SeatedTestCar({0, 0.1f, 0});
     GameObject* driver = seat->driverInstance.get();
     ASSERT_NE(driver, nullptr);
     seat->isCharacterOutFromPlayer = true;

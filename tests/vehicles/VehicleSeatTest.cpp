@@ -1,11 +1,14 @@
 // Who sits in a vehicle's seat: the driver template chosen from the scene lists, the driver held
-// in place, sent out alive by the player or killed when the seat is emptied otherwise.
+// in place, sent out alive by the player or killed when the seat is emptied otherwise (through
+// its own ragdoll when it has one).
 #include "vehicles/VehicleTestSupport.hpp"
 
 #include "engine/Report.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "population/AIContoller.hpp"
 #include "population/AIDriveVehicle.hpp"
+#include "population/RagdollDataContainer.hpp"
 #include "vehicles/BikeComponents.hpp"
 #include "vehicles/CarComponents.hpp"
 #include "vehicles/HandleTriggerType.hpp"
@@ -84,6 +87,37 @@ TEST_F(VehicleSeatTest, PulledOutTheDriverWalksAwayAliveElseDiesWithoutAnyDeathS
     EXPECT_FALSE(victimAlive) << "gone after 10 s";
 
     walker->GetComponent<AIDriveVehicle>()->GetOutOfVehicleAnimator({0, 0, 0}, false);  // once only
+}
+
+TEST_F(VehicleSeatTest, AKilledDriverWithRagdollDataIsThrownByItsRagdoll) {
+    Ground();
+    CarComponents* seat = SeatedTestCar({0, 0.1f, 0});
+    GameObject* driver = seat->driverInstance.get();
+    ASSERT_NE(driver, nullptr);
+    const engine::Ref<GameObject> driverAlive(driver);
+    // Its ragdoll: one limb, held and without collision while seated.
+    GameObject* limb = GameObject::Create("Pelvis", driver);
+    auto* pelvis = limb->AddComponent<engine::Rigidbody>();
+    pelvis->isKinematic = true;
+    auto* limbCollider = limb->AddComponent<engine::BoxCollider>();
+    limbCollider->SetEnabled(false);
+    auto* ragdoll = driver->AddComponent<RagdollDataContainer>();
+    ragdoll->pelvis = pelvis;
+    ragdoll->Rigidbodys = {pelvis};
+    ragdoll->Colliders = {limbCollider};
+
+    seat->driving = false;
+    Frames(2);
+    EXPECT_EQ(seat->driverInstance.get(), nullptr);
+    EXPECT_EQ(Count("driver killed"), 1);
+    EXPECT_EQ(Count("rider thrown"), 1);
+    EXPECT_EQ(driver->transform()->parent(), nullptr);
+    EXPECT_FALSE(pelvis->isKinematic);
+    EXPECT_TRUE(limbCollider->enabled());
+    // No player to be pushed away from: the ragdoll's own force of 5 gives only the lift.
+    EXPECT_EQ(ragdoll->fixedVelocity, engine::Vector3(0, 5.f * 0.2f, 0));
+    Seconds(10.5f);
+    EXPECT_FALSE(driverAlive) << "gone after 10 s";
 }
 
 TEST_F(VehicleSeatTest, TheDoorsAreLiveCopiesOfTheTemplateDoors) {

@@ -9,6 +9,7 @@
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "vehicles/CarComponents.hpp"
 
 class VehicleTest : public CoreTest {
 protected:
@@ -26,6 +27,14 @@ protected:
     }
     static engine::GameObject* Spawn(const std::string& name, const engine::Vector3& at, float yaw = 0) {
         return engine::Assets::Instantiate(name, at, engine::Euler(0, yaw, 0));
+    }
+    // The parked test car with its driver seated, half a second after it appears.
+    static CarComponents* SeatedTestCar(const engine::Vector3& at) {
+        engine::GameObject* car = Spawn("TestCar", at);
+        Seconds(0.5f);
+        auto* seat = car->GetComponent<CarComponents>();
+        EXPECT_NE(seat->driverInstance.get(), nullptr) << "seated on start";
+        return seat;
     }
     // How many events of that kind the run report holds so far.
     static int Count(const std::string& what) {

@@ -1,5 +1,7 @@
 #include "core/base/Extensions.hpp"
 
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/GameStateController.hpp"
 #include "engine/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -96,6 +98,14 @@ void TransformExtensions::PlacePlayer(engine::Transform* player, const engine::V
         body->SetVelocity(engine::Vec3::zero);
         body->SetAngularVelocity(engine::Vec3::zero);
     }
+}
+
+void TransformExtensions::PlacePlayerBackFromSideLevel() {
+    GameStateController* state = GameStateController::Instance();
+    GameObjectsContainer* registry = GameObjectsContainer::Instance();
+    if (!state || !registry) return;
+    if (engine::Transform* player = registry->CurrentPlayer().PlayerTransform())
+        PlacePlayer(player, state->playerPositionBeforeStartingStuntMode);
 }
 
 uint32_t LayerMaskExtensions::NamesToMask(const std::vector<std::string>& layerNames) {

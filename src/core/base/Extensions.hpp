@@ -86,6 +86,9 @@ public:
 
     // Puts the player (or any object with a body) at a point with its speed cleared.
     static void PlacePlayer(engine::Transform* player, const engine::Vector3& position);
+    // The current player back where it stood when the stunt or racing level started (nothing
+    // without the game state, the scene registry or a player).
+    static void PlacePlayerBackFromSideLevel();
 
 private:
     template <class T, class Match>

@@ -63,6 +63,11 @@ engine::Event<const engine::GameObject*, std::optional<float>&>& DistanceFromPla
     static engine::Event<const engine::GameObject*, std::optional<float>&> e;
     return e;
 }
+engine::Event<>& RadioOffRequested() { static engine::Event<> e; return e; }
+engine::Event<AICharacterScriptsContainer*>& RiddenGadgetReleased() {
+    static engine::Event<AICharacterScriptsContainer*> e;
+    return e;
+}
 
 // ---------------------------------------------------------------- to the ads and online services
 

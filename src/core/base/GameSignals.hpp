@@ -65,7 +65,8 @@ engine::Event<>& MobilePutBackInPocket();
 // Raised when the player dies: the running level, unless it is the generic one, is failed
 // (its report and the analytics event).
 engine::Event<>& LevelFailedByDeath();
-// Raised by the weapon screens: whether the radar's map takes input (not while a screen is open).
+// Raised by the weapon screens and the phone: whether the radar's map takes input (not while a
+// screen is open or the phone is out).
 engine::Event<bool>& MapInteractionRequested();
 // Raised by the in-flight weapon choice: the HUD shows (true) or hides the flying weapons.
 engine::Event<bool>& FlyingWeaponsShowRequested();
@@ -100,6 +101,12 @@ engine::Event<AICharacterScriptsContainer*>& EnemyPatrolResumed();
 // Asks the distance meter on an object for its reading; a listener sets it (left empty when the
 // object carries no meter).
 engine::Event<const engine::GameObject*, std::optional<float>&>& DistanceFromPlayerAsked();
+// The player's ragdoll got up: the radio keeps its song index and pauses (where its own rules
+// let it).
+engine::Event<>& RadioOffRequested();
+// A stealth finish begins on a character that may ride a gadget (raised with its registry when
+// it holds a gadget IK part): the gadget IK lets go of the ridden gadget.
+engine::Event<AICharacterScriptsContainer*>& RiddenGadgetReleased();
 
 // ---------------------------------------------------------------- to the ads and online services
 

@@ -31,6 +31,7 @@
 #include "missions/CheatsCodePrefabsContainer.hpp"
 #include "missions/LevelController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
+#include "missions/QuorvexSystem.hpp"
 #include "missions/RateUsPannelHandler.hpp"
 #include "player/Grappling.hpp"
 #include "player/PlayerAdvanceController.hpp"
@@ -42,6 +43,7 @@
 #include "population/DistanceFromPlayerController.hpp"
 #include "services/ShowAdsController.hpp"
 #include "vehicles/DriveVehicle.hpp"
+#include "vehicles/SongsController.hpp"
 
 #include <cstdlib>
 #include <limits>
@@ -376,13 +378,7 @@ void GameController::CancelMission() {
     GameStateController* state = GameStateController::Instance();
     const bool sideLevel = state && state->CurrentSelectedMode != GameModeType::OpenWorld;
     if (sideLevel) {
-        AfterGameTime(1.f, [] {
-            GameStateController* gs = GameStateController::Instance();
-            GameObjectsContainer* registry = GameObjectsContainer::Instance();
-            if (!gs || !registry) return;
-            if (engine::Transform* player = registry->CurrentPlayer().PlayerTransform())
-                TransformExtensions::PlacePlayer(player, gs->playerPositionBeforeStartingStuntMode);
-        });
+        AfterGameTime(1.f, &TransformExtensions::PlacePlayerBackFromSideLevel);
     }
     Fade(5.f);
     StopLevelFlows();
@@ -406,7 +402,7 @@ engine::Routine GameController::CancelMissionRoutine(bool missionsLeft, bool lea
 
 void GameController::RestartScene() {
     if (!isSceneLoadingCalled) restartCoroutine = StartCoroutine(RestartRoutine());
-    // TODO(vehicles): PauseRadio of the vehicle radio.
+    if (SongsController* radio = SongsController::Instance()) radio->PauseRadio();
 }
 
 engine::Routine GameController::RestartRoutine() {
@@ -414,7 +410,7 @@ engine::Routine GameController::RestartRoutine() {
     engine::Report::Note("scene restart");
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
         if (engine::GameObject* controls = ui->TouchControlsMainCanvas.get()) controls->SetActive(false);
-    // TODO(radar): EnableSystem(false) of the radar system.
+    if (QuorvexSystem* radar = QuorvexSystem::Instance()) radar->EnableSystem(false);
     if (FadeInOutController* fader = FadeInOutController::Instance()) fader->AutoFadeInOut(1.f, 20.f, true);
 
     const float started = engine::Time::realtimeSinceStartup();
