@@ -127,14 +127,6 @@ inline void Mutate(Json& root, Rng& rng, const std::vector<std::string>& templat
             }
             break;
         }
-        case 10: {  // a number scaled far up or down or turned negative (positions, scales, sizes)
-            if (Json* x = pick([](const Json& j) { return j.is_number(); })) {
-                const double by[] = {1e38, 1e20, 1e7, -1, -1e38, 1e-38, 0, 1e300};
-                double v = x->get<double>();
-                *x = (v == 0 || !std::isfinite(v) ? 1.0 : v) * by[rng.Below(8)];
-            }
-            break;
-        }
         case 2:  // deep nesting
             n = kDeep;
             break;
@@ -181,6 +173,14 @@ inline void Mutate(Json& root, Rng& rng, const std::vector<std::string>& templat
         case 8: {  // the file's format
             const Json formats[] = {2, 0, "1", 1.5, nullptr};
             if (root.is_object()) root["format"] = formats[rng.Below(5)];
+            break;
+        }
+        case 10: {  // a number scaled far up or down or turned negative (positions, scales, sizes)
+            if (Json* x = pick([](const Json& j) { return j.is_number(); })) {
+                const double by[] = {1e38, 1e20, 1e7, -1, -1e38, 1e-38, 0, 1e300};
+                double v = x->get<double>();
+                *x = (v == 0 || !std::isfinite(v) ? 1.0 : v) * by[rng.Below(8)];
+            }
             break;
         }
         default: {  // an unknown key
