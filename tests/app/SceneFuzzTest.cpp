@@ -1,20 +1,20 @@
-// The loader against mutated copies of the shipped scenes and templates, on a fixed seed:
-// no crash, no hang, and every report of the loader names its file.
+// The loader and the physics against mutated copies of the shipped scenes and templates, on a
+// fixed seed, each load stepped with the world: no crash, no hang, and every report of the
+// loader names its file.
 #include "fuzz/SceneFuzz.hpp"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace fs = std::filesystem;
 
 TEST(SceneFuzz, MutatedShippedDataLoadsWithPlacedReports) {
     engine::Log::SetQuiet(true);
-    fs::path assets = fs::temp_directory_path() / ("skyline-fuzz-" + std::to_string(::getpid()));
-    fs::remove_all(assets);
-    fs::copy(SKYLINE_ASSETS_DIR, assets, fs::copy_options::recursive);
+    scenefuzz::ScratchAssets scratch;
+    const fs::path& assets = scratch.path();
     auto corpus = scenefuzz::Corpus(assets);
     ASSERT_FALSE(corpus.empty());
     std::vector<std::string> templates;
@@ -37,5 +37,32 @@ TEST(SceneFuzz, MutatedShippedDataLoadsWithPlacedReports) {
     }
     engine::Assets::SetObjectCap(0);
     engine::Assets::SetRoot(SKYLINE_ASSETS_DIR);
-    fs::remove_all(assets);
+}
+
+// Single numbers the physics cannot hold, as mutations of the shipped level make them, loaded
+// and stepped with the world: a building's scale or position made huge once corrupted the heap.
+TEST(SceneFuzz, HugeNumbersInTheLevelLoadAndStep) {
+    engine::Log::SetQuiet(true);
+    scenefuzz::ScratchAssets scratch;
+    auto corpus = scenefuzz::Corpus(scratch.path());
+    auto level = std::find_if(corpus.begin(), corpus.end(), [](auto& e) { return e.name == "GenericLevel"; });
+    ASSERT_NE(level, corpus.end());
+    const engine::Json building = {-60.69, 21.38, 156.23};
+    const struct {
+        const char* key;
+        int axis;
+        double value;
+    } rows[] = {{"scale", 0, 1e38}, {"scale", 1, -1e38}, {"scale", 2, 1e-38}, {"position", 0, 3e38}, {"position", 1, 2e6}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + "[" + std::to_string(row.axis) + "] = " + std::to_string(row.value));
+        engine::Json mutated = level->json;
+        engine::Json* found = nullptr;
+        for (engine::Json* n : scenefuzz::Nodes(mutated))
+            if (n->is_object() && n->contains("position") && (*n)["position"] == building) found = n;
+        ASSERT_NE(found, nullptr);
+        (*found)[row.key][row.axis] = row.value;
+        auto outcome = scenefuzz::LoadOnce(scratch.path(), *level, mutated.dump());
+        for (auto& m : outcome.unplaced) ADD_FAILURE() << "a report without its place: " << m;
+    }
+    engine::Assets::SetRoot(SKYLINE_ASSETS_DIR);
 }

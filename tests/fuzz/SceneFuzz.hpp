@@ -1,13 +1,25 @@
 #pragma once
-// Mutated scene data through the real loader: wrong types, truncation, huge numbers, deep
-// nesting, missing references, unknown types, template cycles. Shared by the seeded test in
-// tests/app and the libFuzzer target (tests/fuzz, clang only).
+// Mutated scene data through the real loader and the physics: wrong types, truncation, huge,
+// tiny and negative numbers (positions, scales, sizes), deep nesting, missing references,
+// unknown types, template cycles. Each load is stepped with a body thrown through it and
+// queries around what it built. Shared by the seeded test in tests/app and the libFuzzer
+// target (tests/fuzz, clang only).
 #include "engine/Assets.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/SceneManager.hpp"
+#include "engine/Transform.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCollider.hpp"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +30,28 @@
 namespace scenefuzz {
 
 using engine::Json;
+
+// A scratch copy of the shipped assets, gone with this object.
+class ScratchAssets {
+public:
+    ScratchAssets() {
+        static std::atomic<int> made{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("skyline-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::copy(SKYLINE_ASSETS_DIR, path_, std::filesystem::copy_options::recursive);
+    }
+    ~ScratchAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchAssets(const ScratchAssets&) = delete;
+    ScratchAssets& operator=(const ScratchAssets&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // A small generator of our own, so a seed means the same inputs everywhere.
 struct Rng {
@@ -80,7 +114,7 @@ inline void Mutate(Json& root, Rng& rng, const std::vector<std::string>& templat
             if (pred(*x)) fit.push_back(x);
         return fit.empty() ? nullptr : fit[rng.Below(fit.size())];
     };
-    switch (rng.Below(10)) {
+    switch (rng.Below(11)) {
         case 0: {  // a value of the wrong type
             const Json others[] = {5, -1, 2.5, "text", true, nullptr, Json::array({1, "a"}), Json::object({{"k", 1}})};
             n = others[rng.Below(8)];
@@ -141,6 +175,14 @@ inline void Mutate(Json& root, Rng& rng, const std::vector<std::string>& templat
             if (root.is_object()) root["format"] = formats[rng.Below(5)];
             break;
         }
+        case 10: {  // a number scaled far up or down or turned negative (positions, scales, sizes)
+            if (Json* x = pick([](const Json& j) { return j.is_number(); })) {
+                const double by[] = {1e38, 1e20, 1e7, -1, -1e38, 1e-38, 0, 1e300};
+                double v = x->get<double>();
+                *x = (v == 0 || !std::isfinite(v) ? 1.0 : v) * by[rng.Below(8)];
+            }
+            break;
+        }
         default: {  // an unknown key
             if (Json* o = pick([](const Json& j) { return j.is_object(); })) (*o)["noSuchKey" + std::to_string(rng.Below(3))] = 1;
             break;
@@ -173,13 +215,41 @@ inline std::string Text(const Json& root, Rng& rng) {
     return s;
 }
 
+// Frames with what was built in the world: a body thrown through it, and rays, sweeps and
+// overlaps at its colliders on every layer and on single layers (so the per-layer query trees
+// are walked too), where mutated positions and sizes meet the physics.
+inline void StepWorld(const std::vector<engine::GameObject*>& built, int frames) {
+    using namespace engine;
+    std::vector<Vector3> spots;
+    for (GameObject* go : built)
+        for (Collider* c : go->GetComponentsInChildren<Collider>(true))
+            if (spots.size() < 64) spots.push_back(c->transform()->position());
+    spots.push_back(Vec3::zero);
+    GameObject* thrown = GameObject::Create("FuzzBody");
+    thrown->transform()->SetPosition(spots.front() + Vector3(0, 2, 0));
+    thrown->AddComponent<SphereCollider>();
+    thrown->AddComponent<Rigidbody>()->SetVelocity({12, 3, 7});
+    for (int f = 0; f < frames; ++f) {
+        const Vector3 at = spots[static_cast<size_t>(f) % spots.size()];
+        for (uint32_t mask : {Physics::kAllLayers, 1u << (f % 32), Physics::kAllLayers & ~(1u << (f % 32))}) {
+            RaycastHit hit;
+            Physics::Raycast(at + Vector3(0, 50, 0), {0, -1, 0}, hit, 100.f, mask);
+            Physics::RaycastAll(at - Vector3(40, 0, 0), {1, 0, 0.2f}, 80.f, mask);
+            Physics::SphereCast(at + Vector3(0, 0, -20), 0.5f, {0, 0, 1}, hit, 40.f, mask);
+            Physics::OverlapSphere(at, 6.f, mask);
+            Physics::OverlapBox(at, {4, 4, 4}, Quaternion(1, 0, 0, 0), mask);
+        }
+        Runtime::Get().RunFrames(1);
+    }
+}
+
 // What one load said and whether every report of the loader named its file.
 struct Outcome {
     std::vector<std::string> unplaced;
 };
 
-// Loads `text` in place of the corpus entry under `assets` (a scratch copy), builds it, runs
-// two frames, tears it down. Reports made while building must name a file.
+// Loads `text` in place of the corpus entry under `assets` (a scratch copy), builds it, steps
+// the world with it for a few frames, tears it down. Reports made while building must name a file.
 inline Outcome LoadOnce(const std::filesystem::path& assets, const Entry& e, const std::string& text) {
     using namespace engine;
     Outcome out;
@@ -204,7 +274,7 @@ inline Outcome LoadOnce(const std::filesystem::path& assets, const Entry& e, con
     for (auto& m : said)
         if (m.find(".json") == std::string::npos && m.find(e.name + ":") == std::string::npos) out.unplaced.push_back(m);
     rt.ActivateTrees(built);
-    rt.RunFrames(2);
+    StepWorld(built, 8);
     rt.Reset();
     std::ofstream(assets / e.path, std::ios::binary | std::ios::trunc) << e.json.dump();
     return out;

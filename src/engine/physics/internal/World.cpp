@@ -52,6 +52,40 @@ float ShapeVolume(const ColliderShape& s, const Vector3& scale) {
     }
 }
 
+// No point of the shape lies farther than this from its pose on any axis, whatever its rotation.
+// Sums rather than the largest of several: a NaN anywhere makes the reach NaN.
+float ShapeReach(const ColliderShape& s, const Vector3& scale) {
+    const float most = scale.x + scale.y + scale.z;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            Vector3 he = glm::abs(s.size) * scale * 0.5f;
+            return he.x + he.y + he.z;
+        }
+        case ColliderShape::Kind::Sphere: return std::abs(s.radius) * most;
+        case ColliderShape::Kind::Capsule: return (std::abs(s.radius) + std::abs(s.height) * 0.5f) * most;
+        case ColliderShape::Kind::Mesh: {
+            float r = 0;
+            if (s.vertices)
+                for (const Vector3& v : *s.vertices) {
+                    const Vector3 a = glm::abs(v) * scale;
+                    const float d = a.x + a.y + a.z;
+                    if (std::isnan(d)) return d;
+                    r = std::max(r, d);
+                }
+            return r;
+        }
+        case ColliderShape::Kind::None: break;
+    }
+    return 0.f;
+}
+
+// Once per collider or body, naming its object.
+void WarnBeyondBound(const GameObject* go, uint64_t id, const char* what, const char* outcome) {
+    Log::WarningOnce("physics-bound:" + std::to_string(id),
+                     "[" + go->name + "] Physics: " + what + " lies beyond the world bound of " +
+                         std::to_string(static_cast<int>(kWorldBound)) + " m or is not a number; " + outcome);
+}
+
 }  // namespace
 
 void ColliderPose(const Collider* c, Vector3& position, Quaternion& rotation, Vector3& scale) {
@@ -285,8 +319,6 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderState* cs, const ColliderSh
     return nullptr;
 }
 
-btTransform ObjectPose(Transform* t) { return ToBt(t->position(), t->rotation()); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- colliders
@@ -346,7 +378,12 @@ void Attach(World& w, ColliderState* cs, std::vector<std::unique_ptr<btCompoundS
     cs->listenKey = ~uint64_t(0);  // its body, and so who listens, may have changed
     c->transform()->WatchMoves();
     BodyState* owner = cs->controller ? nullptr : FindOwner(c);
-    cs->shape = BuildShape(cs, s, scale, owner && !c->isTrigger);
+    // What Bullet cannot hold stays out, as an invalid shape does, until it is back within.
+    cs->reach = ShapeReach(s, scale);
+    const bool fits = WithinBound(p, cs->reach);
+    if (!fits) WarnBeyondBound(cs->go, cs->id, "its collider (position, scale or size)",
+                               "it stays out of the world until it is back within");
+    cs->shape = fits ? BuildShape(cs, s, scale, owner && !c->isTrigger) : nullptr;
     SnapFields(w.WatchOf(cs), cs);
     if (!cs->shape) return;  // nothing to collide with until the shape is valid
     if (cs->controller) {
@@ -378,12 +415,23 @@ void World::UpdateControllerPose(ColliderState* cs) {
     Vector3 p, s;
     Quaternion q;
     ColliderPose(cs->collider, p, q, s);
+    // Beyond the bound: left for the next sync, which takes it out of the world.
+    if (!WithinBound(p, cs->reach)) return;
     cs->object->setWorldTransform(ToBt(p, q));
     cs->poseVersion = cs->transform->WorldPoseVersion();
     impl_->world->updateSingleAabb(cs->object.get());
 }
 
 // ---------------------------------------------------------------- bodies
+
+namespace {
+// A body's origin in Bullet for `want`: beyond the bound it stays where Bullet has it.
+btVector3 BodyOrigin(const BodyState* b, const Vector3& want) {
+    if (WithinBound(want, 0.f)) return ToBt(want);
+    WarnBeyondBound(b->go, b->id, "the place of its body", "the body stays at its last pose");
+    return b->body->getWorldTransform().getOrigin();
+}
+}  // namespace
 
 // `kept` and `keptAngular`: the body's velocities held for it while it is kinematic.
 void ApplyBodyFlags(World& w, BodyState* b, Vector3& kept, Vector3& keptAngular) {
@@ -487,7 +535,7 @@ void RebuildBody(World& w, BodyState* b, std::vector<std::unique_ptr<btCompoundS
         body->setRestitution(b->shapes[0]->collider->bounciness);
     }
     // Body origin sits on the centre of mass.
-    btTransform pose = ToBt(P + R * com, R);
+    btTransform pose(ToBt(R), BodyOrigin(b, P + R * com));
     body->setWorldTransform(pose);
     body->setInterpolationWorldTransform(pose);
     b->mass = -1;
@@ -534,7 +582,8 @@ void World::AddBody(Rigidbody* rb) {
     b->rec.body = b;
     b->rec.go = b->go;
     b->body->setUserPointer(&b->rec);
-    b->body->setWorldTransform(ObjectPose(rb->transform()));
+    Transform* t = rb->transform();
+    b->body->setWorldTransform(btTransform(ToBt(t->rotation()), BodyOrigin(b, t->position())));
     rb->state_ = b;
     rb->transform()->WatchMoves();
     // Parents first, so writing a parent back never drags a child body.
@@ -591,7 +640,7 @@ void World::RemoveBody(Rigidbody* rb) {
 void World::TeleportBody(BodyState* b) {
     Transform* t = b->transform;
     Quaternion R = t->rotation();
-    btTransform pose = ToBt(t->position() + R * b->com, R);
+    btTransform pose(ToBt(R), BodyOrigin(b, t->position() + R * b->com));
     b->body->setWorldTransform(pose);
     if (!b->kinematic) b->body->setInterpolationWorldTransform(pose);
     b->body->activate(true);

@@ -14,6 +14,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #pragma GCC diagnostic pop
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,6 +70,7 @@ struct ColliderState {
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or controller
     Vector3 appliedScale{1, 1, 1};
+    float reach = 0;  // no point of its shape lies farther from its pose on any axis
     btTransform localInBody = btTransform::getIdentity();
 };
 
@@ -113,6 +115,16 @@ struct JointState {
     btVector3 anchorInA{0, 0, 0};
     bool broken = false;
 };
+
+// How far from the origin, on any axis, what Bullet is given may lie (metres). Beyond it a
+// float's step is over 6 cm and boxes soon overflow, which corrupts the broadphase's trees:
+// colliders there stay out of the world and bodies stay at their last pose (docs/engine.md).
+inline constexpr float kWorldBound = 1e6f;
+// Written so that NaN does not fit.
+inline bool WithinBound(const Vector3& p, float reach) {
+    return std::abs(p.x) + reach <= kWorldBound && std::abs(p.y) + reach <= kWorldBound &&
+           std::abs(p.z) + reach <= kWorldBound;
+}
 
 // Conversions.
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }

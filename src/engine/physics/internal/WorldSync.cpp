@@ -135,7 +135,9 @@ void World::CheckCollider(ColliderState* cs, bool moved, bool fields) {
         Vector3 p, scale;
         Quaternion q;
         ColliderPose(c, p, q, scale);
-        if (!(s == cs->applied) || glm::any(glm::greaterThan(glm::abs(scale - cs->appliedScale), Vector3(1e-6f)))) {
+        // Moved beyond the world bound: out of the world again (Attach keeps it out).
+        if (!(s == cs->applied) || glm::any(glm::greaterThan(glm::abs(scale - cs->appliedScale), Vector3(1e-6f))) ||
+            !WithinBound(p, cs->reach)) {
             reattach = true;
         } else if (cs->object) {
             WakeAround(I, cs);
