@@ -29,13 +29,12 @@ TEST_F(RunTest, BadArgumentsAndScriptsFailClearly) {
 }
 
 TEST_F(RunTest, ARepeatedStopSignalStillEndsTheRunWithItsReport) {
-    // GNU timeout sends SIGTERM to the game and again to its process group: one request.
+    // GNU timeout sends SIGTERM to the game and again to its process group: one request. Sent as
+    // the gameplay scene loads, so the second one comes while the run is still on its way out.
     for (int run = 0; run < 50; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         fs::remove(dir / "r.json");
-        pid_t pid = Start({"--headless", "--assets", std::string(SKYLINE_FIXTURES_DIR) + "/window", "--scene",
-                           "WindowFixture", "--report", (dir / "r.json").string()},
-                          std::chrono::milliseconds(20));
+        pid_t pid = Start({"--headless", "--report", (dir / "r.json").string()}, std::chrono::milliseconds(0));
         ASSERT_GT(pid, 0);
         kill(pid, SIGTERM);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
