@@ -100,6 +100,8 @@ struct StopSignals {
         sigaction(SIGTERM, &sa, &oldTerm);
     }
     ~StopSignals() {
+        // After a stop the process is on its way out: its repeat must not kill it at the last moment.
+        if (gSignal) return;
         sigaction(SIGINT, &oldInt, nullptr);
         sigaction(SIGTERM, &oldTerm, nullptr);
     }
