@@ -8,11 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 class SkylineRunTest : public ::testing::Test {
 protected:
@@ -43,10 +48,13 @@ protected:
     // the log of the last run to <scratch>/state/skyline. Without a --scene the run starts in the
     // gameplay scene, past the start-up screens a player's launch shows.
     int Run(const std::string& args, const std::string& exe = SKYLINE_EXE) {
+        return std::system(Command(args, exe).c_str());
+    }
+    // The shell command of that run.
+    std::string Command(const std::string& args, const std::string& exe = SKYLINE_EXE) {
         const std::string scene = args.find("--scene") == std::string::npos ? " --scene GamePlay" : "";
-        std::string cmd = "XDG_STATE_HOME=" + (dir / "state").string() + " " + exe + " --headless --data-dir " +
-                          (dir / "data").string() + scene + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
-        return std::system(cmd.c_str());
+        return "XDG_STATE_HOME=" + (dir / "state").string() + " " + exe + " --headless --data-dir " +
+               (dir / "data").string() + scene + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
     }
     // The exit code of that run (-1 when it did not exit by itself).
     int ExitCode(const std::string& args, const std::string& exe = SKYLINE_EXE) {
@@ -60,6 +68,36 @@ protected:
         return ss.str();
     }
     std::string Output() { return ReadText(dir / "out.txt"); }
+    // Starts `skyline --data-dir <scratch> <args>` in the background (a window unless --headless is
+    // among them) and waits until it has opened its store, when its signals are caught, then `settle`.
+    pid_t Start(const std::vector<std::string>& args, std::chrono::milliseconds settle = std::chrono::milliseconds(300)) {
+        std::filesystem::remove(dir / "out.txt");
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::string out = (dir / "out.txt").string();
+            FILE* f = std::freopen(out.c_str(), "w", stdout);
+            (void)f;
+            dup2(fileno(stdout), 2);
+            std::vector<std::string> all = {SKYLINE_EXE, "--data-dir", (dir / "data").string()};
+            if (std::find(args.begin(), args.end(), "--scene") == args.end()) all.insert(all.end(), {"--scene", "GamePlay"});
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(SKYLINE_EXE, argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 600 && Output().find("Preferences") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(settle);
+        return pid;
+    }
+    // The exit code of a run from Start (-1 when a signal ended it).
+    static int Wait(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     engine::Json ReadJson(const std::string& name) {
         std::ifstream in(dir / name);
         std::stringstream ss;

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     engine::App::SetVersion(SKYLINE_VERSION);
     // A player's launch goes through the consent and loading screens into the gameplay scene.
     engine::App::SetDefaultScene("Start");
+    engine::App::ExpectDataFolder("sounds", "every sound stays silent");
+    engine::App::ExpectDataFolder("data/settings", "the game's settings and layer names keep their defaults");
     std::vector<char*> args(argv, argv + argc);
     const int stated = TakeDeviceMemory(args);
     if (stated < 0) {

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,14 @@ static std::string& DefaultScene() {
 }
 void SetDefaultScene(const std::string& name) { DefaultScene() = name; }
 
+static std::vector<std::pair<std::string, std::string>>& ExpectedFolders() {
+    static std::vector<std::pair<std::string, std::string>> folders;
+    return folders;
+}
+void ExpectDataFolder(const std::string& folder, const std::string& without) {
+    ExpectedFolders().emplace_back(folder, without);
+}
+
 static FrontEndFactory& Factory() {
     static FrontEndFactory f;
     return f;
@@ -50,9 +59,31 @@ static FrontEndFactory& Factory() {
 void SetFrontEndFactory(FrontEndFactory factory) { Factory() = std::move(factory); }
 
 namespace {
-// SIGINT or SIGTERM ends the run at the next frame like the game's own exit; a second one kills.
+// SIGINT or SIGTERM ends the run at the next frame like the game's own exit. The same stop sent
+// again within the grace is the same request (GNU timeout signals the process, then its group);
+// a signal after the grace kills at once.
 volatile std::sig_atomic_t gSignal = 0;
-extern "C" void OnStopSignal(int sig) { gSignal = sig; }
+timespec gFirstSignalAt{};  // written by the handler before gSignal, read only by it
+constexpr long long kRepeatGraceMs = 2000;
+
+extern "C" void OnStopSignal(int sig) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (!gSignal) {
+        gFirstSignalAt = now;
+        gSignal = sig;
+        return;
+    }
+    const long long ms =
+        (now.tv_sec - gFirstSignalAt.tv_sec) * 1000LL + (now.tv_nsec - gFirstSignalAt.tv_nsec) / 1000000;
+    if (ms < kRepeatGraceMs) return;
+    // Blocked while this handler runs: delivered with the default action as it returns.
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
 
 struct StopSignals {
     struct sigaction oldInt{}, oldTerm{};
@@ -61,11 +92,16 @@ struct StopSignals {
         struct sigaction sa{};
         sa.sa_handler = OnStopSignal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
+        // One handler at a time, so the first signal's time is whole before another looks at it.
+        sigaddset(&sa.sa_mask, SIGINT);
+        sigaddset(&sa.sa_mask, SIGTERM);
+        sa.sa_flags = 0;
         sigaction(SIGINT, &sa, &oldInt);
         sigaction(SIGTERM, &sa, &oldTerm);
     }
     ~StopSignals() {
+        // After a stop the process is on its way out: its repeat must not kill it at the last moment.
+        if (gSignal) return;
         sigaction(SIGINT, &oldInt, nullptr);
         sigaction(SIGTERM, &oldTerm, nullptr);
     }
@@ -131,7 +167,8 @@ constexpr const char* kExitCodes =
     "     a scene or a script that cannot be used\n"
     "  3  a script step found nothing to act on\n"
     "  4  another run of the game holds the data directory\n"
-    "  5  the report could not be written";
+    "  5  the report, or a screenshot asked for, could not be written\n"
+    "  6  the saved data could not be written (a full disk, no permission): this run's changes are lost";
 
 // A whole number of 0 or more, all of the text.
 template <class T>
@@ -302,6 +339,11 @@ int Run(const Options& o) {
     const std::string assets = FindAssets(o.assets, looked);
     if (assets.empty()) return fail(kExitCannotStart, "no game data (a folder with scenes) in " + looked);
     Assets::SetRoot(assets);
+    for (const auto& [folder, without] : ExpectedFolders()) {
+        std::error_code ec;
+        if (!fs::is_directory(fs::path(assets) / folder, ec))
+            Log::Warning("the game data " + assets + " has no " + folder + " folder: " + without);
+    }
 
     if (std::string why = CheckDataDir(o.dataDir); !why.empty()) return fail(kExitCannotStart, why);
     // A second instance on the same saves would overwrite the first one's.
@@ -383,8 +425,6 @@ int Run(const Options& o) {
             std::this_thread::sleep_until(next);
         }
     }
-    if (gSignal) Report::Note("run ended", {{"by", "signal"}, {"signal", SignalName(gSignal)}});
-    if (windowClosed) Report::Note("run ended", {{"by", "window closed"}});
     PrefStore::Global().Flush();
     int code = kExitOk;
     // A script that acted on nothing is a broken script, never a green run.
@@ -392,6 +432,15 @@ int Run(const Options& o) {
         Log::Error("script: " + std::to_string(missed) + " step(s) found nothing to act on");
         code = kExitScriptMissed;
     }
+    // The last flush is the last chance: what it could not write is lost with the run.
+    if (PrefStore::Global().HasUnsavedChanges()) {
+        Log::Warning("the saved data could not be written to " + PrefStore::Global().Path() +
+                     "; this run's changes are lost");
+        Report::Note("save failed", {{"file", PrefStore::Global().Path()}});
+        code = kExitSaveFailed;
+    }
+    if (gSignal) Report::Note("run ended", {{"by", "signal"}, {"signal", SignalName(gSignal)}});
+    if (windowClosed) Report::Note("run ended", {{"by", "window closed"}});
     if (!o.report.empty() && !Report::Write(o.report)) code = kExitReportFailed;
     if (!o.screenshot.empty() && (!frontEnd || !frontEnd->SaveScreenshot(o.screenshot))) code = kExitReportFailed;
     if (filmFailed) code = kExitReportFailed;

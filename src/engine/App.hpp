@@ -40,6 +40,7 @@ enum ExitCode : int {
     kExitScriptMissed = 3,   // a script step found nothing to act on
     kExitDataInUse = 4,      // another run holds the data directory
     kExitReportFailed = 5,   // the report (or a screenshot asked for) could not be written
+    kExitSaveFailed = 6,     // the saved data could not be written at the end (a full disk): changes lost
 };
 
 // The data directory: $XDG_DATA_HOME/skyline, else ~/.local/share/skyline.
@@ -62,6 +63,9 @@ void SetFrontEndFactory(FrontEndFactory factory);
 
 // The first scene when none is named on the command line; game code may change it.
 void SetDefaultScene(const std::string& name);
+// A folder of the game's data (relative to it) that every run should find. Without it the run
+// still starts, with one warning that says what goes missing (`without`).
+void ExpectDataFolder(const std::string& folder, const std::string& without);
 // The version --version prints (the build sets it).
 void SetVersion(const std::string& version);
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -78,6 +79,30 @@ struct Attempt {
     Outcome outcome;
     std::string why;
 };
+
+// The store holds its one table and that table's key index, nothing else: a trigger, a view or
+// a table of another shape would run SQL the game never wrote on every save. Returns what does
+// not belong ("trigger t"), empty when all is ours; rc holds the result of the read.
+std::string ForeignSchema(sqlite3* db, int& rc) {
+    static const std::string ownTable =
+        std::string("CREATE TABLE") + (kSchema + std::string_view("CREATE TABLE IF NOT EXISTS").size());
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
+    std::string foreign;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) break;
+        const std::string type = ColumnBytes(st, 0), name = ColumnBytes(st, 1);
+        const bool hasSql = sqlite3_column_type(st, 2) != SQLITE_NULL;
+        if (type == "table" && name == "prefs" && hasSql && ColumnBytes(st, 2) == ownTable) continue;
+        if (type == "index" && name == "sqlite_autoindex_prefs_1" && !hasSql) continue;
+        foreign = type + " " + name;
+        rc = SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    return foreign;
+}
 
 using Value = std::variant<int, float, std::string>;
 
@@ -239,6 +264,8 @@ bool PrefStore::OpenFile() {
         int rc = sqlite3_open_v2(path_.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) return {IsDamage(rc) ? Outcome::Damaged : Outcome::Failed, Describe(db_, "open")};
+        // Functions named in the file's schema are not called unless SQLite knows them harmless.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         // Wait a little for another instance of the game at start-up, but never
         // stall a frame later: a busy flush just tries again next frame.
         sqlite3_busy_timeout(db_, 1000);
@@ -248,6 +275,9 @@ bool PrefStore::OpenFile() {
         if (rc != SQLITE_OK)
             return {IsDamage(rc) ? Outcome::Damaged : Outcome::Failed, Describe(db_, "quick_check")};
         if (check != "ok") return {Outcome::Damaged, "quick_check: " + check};
+        std::string foreign = ForeignSchema(db_, rc);
+        if (rc != SQLITE_OK) return {IsDamage(rc) ? Outcome::Damaged : Outcome::Failed, Describe(db_, "schema")};
+        if (!foreign.empty()) return {Outcome::Damaged, "it holds " + foreign + ", which is not the game's"};
 
         rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
@@ -509,6 +539,11 @@ void PrefStore::Flush() {
     if (!pending_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(mutex_);
     WriteQueued();
+}
+
+bool PrefStore::HasUnsavedChanges() const {
+    std::lock_guard lock(mutex_);
+    return db_ && pending_.load(std::memory_order_acquire);
 }
 
 bool PrefStore::WriteQueued() {

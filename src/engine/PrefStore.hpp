@@ -64,6 +64,9 @@ public:
     // Writes every change since the last Flush in one transaction. On failure
     // the changes stay queued for the next try. Nothing queued: returns without locking.
     void Flush();
+    // True while a file is open and holds changes it could not take (a full disk, no permission):
+    // what the last Flush failed to write.
+    bool HasUnsavedChanges() const;
     // Grows on every change of the values held (a set, a delete, a file opened), so
     // per-frame readers can skip their look-ups while it stands still.
     uint64_t Version() const { return version_.load(std::memory_order_acquire); }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <queue>
 
@@ -605,7 +606,8 @@ bool Load(const Json& script, const std::string& source) {
                 if (a.is_boolean()) s.arg = a.get<bool>();
                 else if (a.is_number_integer() && a.get<long long>() >= INT32_MIN && a.get<long long>() <= INT32_MAX)
                     s.arg = static_cast<int>(a.get<long long>());
-                else if (a.is_number() && std::isfinite(a.get<double>())) s.arg = a.get<float>();
+                else if (a.is_number() && std::fabs(a.get<double>()) <= std::numeric_limits<float>::max())
+                    s.arg = static_cast<float>(a.get<double>());
                 else if (a.is_string()) s.arg = a.get<std::string>();
                 else {
                     Log::Error(where + "a call's \"arg\" is a bool, a number or a string");

@@ -2,14 +2,13 @@
 
 #include "engine/GameObject.hpp"
 
-#include <cmath>
-
 namespace engine {
 
 std::optional<int> ValueToInt(const Value& v) {
     if (auto p = std::get_if<int>(&v)) return *p;
     if (auto p = std::get_if<float>(&v)) {
-        if (!std::isfinite(*p)) return std::nullopt;
+        // Truncation is defined only inside int's range; both bounds are exact in float.
+        if (!(*p >= -2147483648.f && *p < 2147483648.f)) return std::nullopt;
         return static_cast<int>(*p);
     }
     if (auto p = std::get_if<bool>(&v)) return *p ? 1 : 0;

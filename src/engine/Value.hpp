@@ -14,7 +14,9 @@ using Value = std::variant<std::monostate, bool, int, float, std::string, Vector
 
 inline bool HasValue(const Value& v) { return !std::holds_alternative<std::monostate>(v); }
 
-// Conversions used when a call by name hands its argument to a typed parameter.
+// Conversions used when a call by name hands its argument to a typed parameter. A float
+// becomes an int by truncation only when it fits one; NaN, infinities and floats past
+// int's range convert to nothing, so the call is refused rather than given garbage.
 std::optional<int> ValueToInt(const Value& v);
 std::optional<float> ValueToFloat(const Value& v);
 std::optional<bool> ValueToBool(const Value& v);

@@ -30,40 +30,6 @@ protected:
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Output() const {
-        std::ifstream in(dir / "out.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    // Starts the game in the background; waits until it has opened its store (signals are caught by then).
-    pid_t Start(const std::vector<std::string>& args) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::string out = (dir / "out.txt").string();
-            FILE* f = std::freopen(out.c_str(), "w", stdout);
-            (void)f;
-            dup2(fileno(stdout), 2);
-            std::vector<std::string> all = {SKYLINE_EXE, "--data-dir", (dir / "data").string()};
-            if (std::find(args.begin(), args.end(), "--scene") == args.end()) all.insert(all.end(), {"--scene", "GamePlay"});
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(SKYLINE_EXE, argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 600 && Output().find("Preferences") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // A few frames in, so the signal lands in the middle of the run.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return pid;
-    }
-    static int Wait(pid_t pid) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     static int CountPixels(const engine::Texture2D& t, bool (*pred)(const engine::Color&)) {
         int n = 0;
         for (int y = 0; y < t.height(); ++y)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -107,6 +108,11 @@ TEST_F(DeviceTierTest, TheMeasuredMemoryIsSavedOnceAndKept) {
     EXPECT_EQ(PlayerPrefsHandler::MobileRam(), measured);
     engine::PrefStore::Global().SetInt("MobileRam", 3000);
     EXPECT_EQ(PlayerPrefsHandler::MobileRam(), 3000) << "never measured again";
+    for (int damaged : {0, -4096, std::numeric_limits<int>::min()}) {
+        engine::PrefStore::Global().SetInt("MobileRam", damaged);
+        EXPECT_EQ(PlayerPrefsHandler::MobileRam(), measured) << "no device has " << damaged << " MB";
+        EXPECT_EQ(engine::PrefStore::Global().GetInt("MobileRam", 0), measured);
+    }
     engine::Device::SetStatedMemorySize(12288);
     EXPECT_EQ(engine::Device::SystemMemorySize(), 12288);
     EXPECT_EQ(PlayerPrefsHandler::MobileRam(), 12288) << "a stated device replaces the saved size";

@@ -11,6 +11,8 @@
 #include "missions/RateUsPannelHandler.hpp"
 #include "missions/TasksToComplete.hpp"
 
+#include <limits>
+
 using Levels = std::vector<std::string>;
 
 class GameControllerTest : public GameFlowTest {
@@ -73,6 +75,27 @@ TEST_F(GameControllerTest, ANegativeSavedLevelStartsTheFirstMissionInsteadOfNoth
     EXPECT_EQ(PlayerPrefsHandler::CurrentLevel(), 0);
     EXPECT_EQ(engine::Log::ErrorCount(), 0);
     EXPECT_EQ(engine::Log::WarningCount(), 1) << "said once";
+}
+
+TEST_F(GameControllerTest, ADamagedUnlockedCountKeepsTheLevelThePlayerIsOn) {
+    // No count of unlocked levels is below 1; INT_MIN - 1 once wrapped round to "every level".
+    struct Case {
+        int current, unlocked;
+        const char* level;
+    } cases[] = {{2, std::numeric_limits<int>::min(), "GenericLevel"}, {0, 0, "Level0"}, {3, -7, "GenericLevel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlocked);
+        NextCase();
+        engine::Log::ResetCounts();
+        SeedLevels(c.current, c.unlocked);
+        StartGamePlay();
+        EXPECT_EQ(LevelsInScene(), Levels{c.level});
+        EXPECT_EQ(engine::Log::WarningCount(), 1) << "said once";
+        RestartStore();
+        EXPECT_EQ(PlayerPrefsHandler::CurrentLevel(), c.current);
+        EXPECT_EQ(PlayerPrefsHandler::LevelUnlocked(), c.current + 1) << "saved mended";
+        EXPECT_EQ(engine::Log::ErrorCount(), 0);
+    }
 }
 
 TEST_F(GameControllerTest, RateUsShowsThirtySecondsInUnlessAlreadyRated) {

@@ -58,3 +58,18 @@ TEST_F(GameFlowRunTest, ARunMayEndWhileTheFirstLevelIsStillLoading) {
     // The first level is read in the background on the first frame.
     for (int frames : {1, 2}) EXPECT_EQ(Run("--frames " + std::to_string(frames)), 0) << "frames " << frames;
 }
+
+TEST_F(GameFlowRunTest, ADamagedUnlockedCountKeepsTheSavedLevel) {
+    // INT_MIN - 1 once wrapped round to every level unlocked and left the saved level at INT_MAX.
+    const std::string script = WriteFile("damaged.json", R"({"prefs": {"CurrentLevel": 2, "LevelUnlocked": -2147483648},
+        "steps": []})");
+    ASSERT_EQ(Run("--frames 120 --script " + script + " --report " + (dir / "r.json").string()), 0);
+    auto r = ReadJson("r.json");
+    EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
+    EXPECT_EQ(r["game"]["level"], 2);
+    EXPECT_EQ(r["errors"], 0);
+    EXPECT_GE(r["warnings"].get<int>(), 1);
+    engine::PrefStore saved;
+    ASSERT_TRUE(saved.Open((dir / "data" / "prefs.sqlite").string()));
+    EXPECT_EQ(saved.GetInt("LevelUnlocked"), 3);
+}

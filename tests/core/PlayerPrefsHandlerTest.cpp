@@ -6,6 +6,7 @@
 #include "engine/Screen.hpp"
 
 #include <functional>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -250,6 +251,26 @@ TEST_F(PlayerPrefsHandlerTest, SavedIndicesAreRangeCheckedBeforeUse) {
         EXPECT_EQ(P::GetSavedIndex("PostProcessingSettings", 0, 3, 1), c.expected) << c.stored;
     }
     EXPECT_EQ(P::GetSavedIndex("Absent", 0, 0, -1), -1);  // nothing to index at all
+
+    // Numbers over a range; the stored value stays as it was.
+    const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    struct Range {
+        int stored, lo, hi, expected;
+    } ranges[] = {{1, 1, highest, 1}, {highest, 1, highest, highest}, {0, 1, highest, 7}, {lowest, 1, highest, 7},
+                  {lowest, lowest, -1, lowest}, {5, -3, 4, 7}};
+    for (const auto& c : ranges) {
+        Store().SetInt("LevelUnlocked", c.stored);
+        EXPECT_EQ(P::GetSavedNumber("LevelUnlocked", 1, c.lo, c.hi, 7), c.expected) << c.stored;
+        EXPECT_EQ(Store().GetInt("LevelUnlocked"), c.stored);
+    }
+    Store().SetInt("LevelUnlocked", lowest);
+    EXPECT_EQ(P::LevelUnlocked(), 1);
+    // A native size no screen has reads as the screen's own.
+    Store().SetInt("IsResSetted", 1);
+    Store().SetInt("width", lowest);
+    Store().SetInt("height", 0);
+    EXPECT_EQ(P::ScreenWidth(), engine::Screen::width());
+    EXPECT_EQ(P::ScreenHeight(), engine::Screen::height());
 }
 
 TEST_F(PlayerPrefsHandlerTest, ReseterDeletesItsKeyWhenEnabled) {

@@ -363,6 +363,15 @@ void MakeBigStore(const fs::path& path) {
     store.Close();
 }
 
+// The big store with SQL of someone else's run on it afterwards.
+void MakeBigStoreWith(const fs::path& path, const char* sql) {
+    MakeBigStore(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 // How many keys of the big store the store holds, each with its exact value (a wrong one fails).
 int BigStoreKeysHeld(const PrefStore& store) {
     int held = 0;
@@ -430,6 +439,7 @@ TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndTheReadableRowsCarryOver) 
     ASSERT_TRUE(reopened.Open(path.string()));
     EXPECT_EQ(reopened.GetInt("fresh"), 5);
     EXPECT_EQ(BigStoreKeysHeld(reopened), saved);
+    EXPECT_FALSE(reopened.HasKey("pwned")) << "SQL that came with the file ran";
     EXPECT_EQ(engine::Log::ErrorCount(), 0);
     EXPECT_FALSE(fs::exists(path.string() + ".damaged-2"));
 }
@@ -498,6 +508,30 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteFile(p, std::string(4096, '\x33'));
                        WriteFile(wal, log);
                    }},
+        // Sound files holding more than the game's table and index: nothing of theirs may run.
+        DamageCase{"TriggerOnEverySave",
+                   [](const fs::path& p) {
+                       MakeBigStoreWith(p, "CREATE TRIGGER evil AFTER INSERT ON prefs BEGIN "
+                                           "INSERT OR REPLACE INTO prefs VALUES('pwned', 0, 1); END");
+                   },
+                   kBigStoreKeys, kBigStoreKeys},
+        DamageCase{"ViewBesideThePrefs",
+                   [](const fs::path& p) { MakeBigStoreWith(p, "CREATE VIEW peek AS SELECT key FROM prefs"); },
+                   kBigStoreKeys, kBigStoreKeys},
+        DamageCase{"PrefsTableOfAnotherShape",
+                   [](const fs::path& p) {
+                       // Takes the game's writes, but checks each one with SQL of its own.
+                       sqlite3* db = nullptr;
+                       ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
+                       EXPECT_EQ(sqlite3_exec(db,
+                                              "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                                              "value CHECK (length(value) < 1000)); "
+                                              "INSERT INTO prefs VALUES('key1', 2, replace(hex(zeroblob(100)), '00', 'b'))",
+                                              nullptr, nullptr, nullptr),
+                                 SQLITE_OK);
+                       sqlite3_close(db);
+                   },
+                   1, 1},
         DamageCase{"ForeignDatabase",
                    [](const fs::path& p) {
                        // A sound SQLite file, but its 'prefs' table is someone else's.

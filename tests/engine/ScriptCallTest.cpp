@@ -3,6 +3,8 @@
 #include "engine/Reflect.hpp"
 #include "engine/ScriptDriver.hpp"
 
+#include <limits>
+
 using namespace engine;
 
 class Target : public Component {
@@ -12,6 +14,14 @@ public:
     void Take(int amount) { taken += amount; }
 };
 SKY_DEFINE_COMPONENT(Target) { r.Method("Take", &Target::Take); }
+
+class Tally : public Component {
+    SKY_COMPONENT(Tally, Component)
+public:
+    std::vector<int> got;
+    void Take(int amount) { got.push_back(amount); }
+};
+SKY_DEFINE_COMPONENT(Tally) { r.Method("Take", &Tally::Take); }
 
 class ScriptCallTest : public EngineTest {
 protected:
@@ -35,12 +45,30 @@ TEST_F(ScriptCallTest, ACallStepSendsANamedMessageAtItsTime) {
     EXPECT_EQ(ScriptDriver::Pending(), 0u);
 }
 
+TEST_F(ScriptCallTest, AWholeNumberParameterTakesOnlyFloatsThatFitAnInt) {
+    auto* t = GameObject::Create("Dummy")->AddComponent<Tally>();
+    ASSERT_TRUE(ScriptDriver::Load(Json::parse(R"({"steps": [
+        {"frame": 1, "call": "Take", "object": "Dummy", "arg": 7.9},
+        {"frame": 1, "call": "Take", "object": "Dummy", "arg": -2147483648.0},
+        {"frame": 1, "call": "Take", "object": "Dummy", "arg": 2147483520.0},
+        {"frame": 1, "call": "Take", "object": "Dummy", "arg": 2147483648.0},
+        {"frame": 1, "call": "Take", "object": "Dummy", "arg": -3.4e38},
+        {"frame": 1, "call": "Take", "object": "Dummy", "arg": 3.4e38},
+        {"frame": 1, "call": "Take", "object": "Dummy", "arg": 3000000000}
+    ]})")));
+    Frames(3);
+    EXPECT_EQ(t->got, (std::vector<int>{7, std::numeric_limits<int>::min(), 2147483520}));
+    EXPECT_EQ(Log::WarningCount(), 1);  // the refusals, said once
+    EXPECT_EQ(ScriptDriver::Pending(), 0u);
+}
+
 TEST_F(ScriptCallTest, MalformedCallsRefuseTheWholeScript) {
     const char* bad[] = {
         R"([{"at": 1, "call": "Take"}])",
         R"([{"at": 1, "call": "Take", "object": ""}])",
         R"([{"at": 1, "call": "Take", "object": "Dummy", "arg": [1, 2]}])",
         R"([{"at": 1, "call": "", "object": "Dummy"}])",
+        R"([{"at": 1, "call": "Take", "object": "Dummy", "arg": 1e39}])",  // past any float
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

@@ -222,7 +222,12 @@ void GameController::DestroyAllLevelsInTheScene() {
 }
 
 void GameController::InitializePostProcessingVolume_WRTRam() {
-    ActivatePostProcessingVolume(PlayerPrefsHandler::CurrentPostProcessingSettings());
+    GameObjectsContainer* registry = Registry();
+    if (!registry || registry->postProcessingList.empty()) return;
+    const int tierDefault =
+        HardCoreSystemSettingsController::RowFor(HardCoreSystemSettingsController::GetCurrentRamType()).postProcessing;
+    ActivatePostProcessingVolume(PlayerPrefsHandler::GetSavedIndex(
+        "PostProcessingSettings", 0, registry->postProcessingList.size(), tierDefault));
 }
 
 void GameController::ActivatePostProcessingVolume(int index) {
@@ -242,14 +247,28 @@ void GameController::Awake() {
 
 void GameController::Start() {
     InitializePostProcessingVolume_WRTRam();
-    if (DeltaTimerPerformanceHandler* intervals = DeltaTimerPerformanceHandler::Instance())
-        intervals->SetQualitySetting(PlayerPrefsHandler::CurrentScriptQualitySettings());
+    if (DeltaTimerPerformanceHandler* intervals = DeltaTimerPerformanceHandler::Instance()) {
+        // Without a list of tiers the intervals keep their defaults whatever is saved.
+        const int tierDefault =
+            HardCoreSystemSettingsController::RowFor(HardCoreSystemSettingsController::GetCurrentRamType())
+                .scriptQuality;
+        intervals->SetQualitySetting(intervals->currentQuality.empty()
+                                         ? PlayerPrefsHandler::CurrentScriptQualitySettings()
+                                         : PlayerPrefsHandler::GetSavedIndex("CurrentScriptQualitySettings", 0,
+                                                                             intervals->currentQuality.size(),
+                                                                             tierDefault));
+    }
 
     // The level picks a template by index: a negative one (a damaged or foreign store) would
     // leave the scene without any level, so it reads as the first.
     const int saved = PlayerPrefsHandler::GetSavedIndex("CurrentLevel", 0, std::numeric_limits<int>::max(), 0);
     if (saved != PlayerPrefsHandler::CurrentLevel()) PlayerPrefsHandler::SetCurrentLevel(saved);
-    const int unlocked = PlayerPrefsHandler::LevelUnlocked();
+    // A damaged count of unlocked levels (none, or negative) keeps the level the player is on,
+    // and is saved mended so that later readers agree.
+    const int unlocked =
+        PlayerPrefsHandler::GetSavedNumber("LevelUnlocked", 1, 1, std::numeric_limits<int>::max(), saved + 1);
+    if (engine::PrefStore::Global().GetInt("LevelUnlocked", 1) != unlocked)
+        PlayerPrefsHandler::SetLevelUnlocked(unlocked);
     if (PlayerPrefsHandler::CurrentLevel() >= unlocked)
         PlayerPrefsHandler::SetCurrentLevel(std::max(0, unlocked - 1));
 

@@ -2,6 +2,8 @@
 
 #include "engine/PrefStore.hpp"
 
+#include <limits>
+
 namespace {
 engine::PrefStore& S() { return engine::PrefStore::Global(); }
 
@@ -59,7 +61,9 @@ int PlayerPrefsHandler::ShowAdsOnVehiclePickupToggleChangedCount() {
 void PlayerPrefsHandler::SetShowAdsOnVehiclePickupToggleChangedCount(int value) {
     S().SetInt(doShowAdsOnVehiclePickupToggleString, value);
 }
-int PlayerPrefsHandler::LevelUnlocked() { return S().GetInt("LevelUnlocked", 1); }
+int PlayerPrefsHandler::LevelUnlocked() {
+    return GetSavedNumber("LevelUnlocked", 1, 1, std::numeric_limits<int>::max(), 1);
+}
 void PlayerPrefsHandler::SetLevelUnlocked(int value) { S().SetInt("LevelUnlocked", value); }
 
 bool PlayerPrefsHandler::IsGunsWithZeroPriceAlreadyPurchased() {

@@ -5,6 +5,9 @@
 #include "engine/PrefStore.hpp"
 #include "engine/Screen.hpp"
 
+#include <algorithm>
+#include <limits>
+
 engine::PrefStore& PlayerPrefsHandlerExtensions::Store() { return engine::PrefStore::Global(); }
 
 void PlayerPrefsHandlerExtensions::SetBool(const std::string& key, bool value) { Store().SetInt(key, value ? 1 : 0); }
@@ -12,11 +15,17 @@ void PlayerPrefsHandlerExtensions::SetBool(const std::string& key, bool value) {
 bool PlayerPrefsHandlerExtensions::GetBool(const std::string& key) { return Store().GetInt(key, 0) != 0; }
 
 int PlayerPrefsHandlerExtensions::GetSavedIndex(const std::string& key, int def, size_t count, int fallback) {
-    int value = Store().GetInt(key, def);
-    if (value >= 0 && static_cast<size_t>(value) < count) return value;
+    if (count == 0) return GetSavedNumber(key, def, 0, -1, fallback);
+    const size_t last = std::min<size_t>(count - 1, std::numeric_limits<int>::max());
+    return GetSavedNumber(key, def, 0, static_cast<int>(last), fallback);
+}
+
+int PlayerPrefsHandlerExtensions::GetSavedNumber(const std::string& key, int def, int lo, int hi, int fallback) {
+    const int value = Store().GetInt(key, def);
+    if (value >= lo && value <= hi) return value;
     engine::Log::WarningOnce("savedindex:" + key, "saved value " + std::to_string(value) + " of \"" + key +
-                                                      "\" is outside 0.." + std::to_string(count) +
-                                                      "; using " + std::to_string(fallback));
+                                                      "\" is outside " + std::to_string(lo) + ".." +
+                                                      std::to_string(hi) + "; using " + std::to_string(fallback));
     return fallback;
 }
 
@@ -60,14 +69,17 @@ void PlayerPrefsHandlerExtensions::RecordNativeResolution() {
     Store().SetInt("IsResSetted", 1);
 }
 
+// A native size no screen has (a damaged store) reads as the screen's size now.
+constexpr int kLargestScreenSide = 1 << 16;
+
 int PlayerPrefsHandlerExtensions::ScreenWidth() {
     RecordNativeResolution();
-    return Store().GetInt("width", 0);
+    return GetSavedNumber("width", 0, 1, kLargestScreenSide, engine::Screen::width());
 }
 
 int PlayerPrefsHandlerExtensions::ScreenHeight() {
     RecordNativeResolution();
-    return Store().GetInt("height", 0);
+    return GetSavedNumber("height", 0, 1, kLargestScreenSide, engine::Screen::height());
 }
 
 int PlayerPrefsHandlerExtensions::MobileRam() {
@@ -77,6 +89,8 @@ int PlayerPrefsHandlerExtensions::MobileRam() {
         if (store.GetInt("MobileRam", 0) != stated) store.SetInt("MobileRam", stated);
         return stated;
     }
-    if (!store.HasKey("MobileRam")) store.SetInt("MobileRam", engine::Device::SystemMemorySize());
+    // A size that no device has (a damaged store) is measured again.
+    if (!store.HasKey("MobileRam") || GetSavedNumber("MobileRam", 0, 1, std::numeric_limits<int>::max(), 0) == 0)
+        store.SetInt("MobileRam", engine::Device::SystemMemorySize());
     return store.GetInt("MobileRam", 0);
 }

@@ -18,6 +18,9 @@ public:
     // A saved index checked against the size of what it indexes: a value outside
     // 0..count-1 (a damaged or foreign store) reads as `fallback` and is reported once.
     static int GetSavedIndex(const std::string& key, int def, size_t count, int fallback = 0);
+    // A saved number checked against its range lo..hi, the same way: outside it reads as
+    // `fallback`, reported once, and the stored value is left as it was.
+    static int GetSavedNumber(const std::string& key, int def, int lo, int hi, int fallback);
 
     // "PostProcessingSettings": the post-processing volume index.
     static int CurrentPostProcessingSettings();

@@ -90,7 +90,10 @@ void HardCoreSystemSettingsController::Start() {
         SetResolutionToCustom(0.7f);
     else if (tier == RamType::_3GB || tier == RamType::_4GB)
         SetResolutionWRT_Height(720);
-    engine::QualitySettings::SetQualityLevel(PlayerPrefsHandler::CurrentQualitySettings());
+    const int tierQuality = RowFor(tier).qualityLevel;
+    engine::QualitySettings::SetQualityLevel(PlayerPrefsHandler::GetSavedIndex(
+        "CurrentQualitySettings", 0, static_cast<size_t>(std::max(0, engine::QualitySettings::count())),
+        tierQuality));
     const auto [vehicles, pedestrians] = PopulationLimitsFor(static_cast<int>(tier));
     engine::Report::Note("device tier set", {{"populationCaps", {{"vehicles", vehicles}, {"pedestrians", pedestrians}}},{"memory", PlayerPrefsHandler::MobileRam()},
                                              {"tier", TierName(tier)},

@@ -4,7 +4,10 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +54,62 @@ bool Fail(std::string* error, const std::string& what) {
 
 int64_t Align4(int64_t n) { return (n + 3) & ~int64_t(3); }
 
+// Where each array of a Detour tile starts, from its header's counts (as dtNavMesh::addTile lays them out).
+struct TileLayout {
+    int64_t verts, polys, details, detailVerts, detailTris, bvNodes, offMeshCons, end;
+};
+TileLayout LayoutOf(const dtMeshHeader& h) {
+    TileLayout l{};
+    int64_t at = Align4(sizeof(dtMeshHeader));
+    l.verts = at;
+    at += Align4(int64_t(sizeof(float)) * 3 * h.vertCount);
+    l.polys = at;
+    at += Align4(int64_t(sizeof(dtPoly)) * h.polyCount);
+    at += Align4(int64_t(sizeof(dtLink)) * h.maxLinkCount);
+    l.details = at;
+    at += Align4(int64_t(sizeof(dtPolyDetail)) * h.detailMeshCount);
+    l.detailVerts = at;
+    at += Align4(int64_t(sizeof(float)) * 3 * h.detailVertCount);
+    l.detailTris = at;
+    at += Align4(int64_t(4) * h.detailTriCount);
+    l.bvNodes = at;
+    at += Align4(int64_t(sizeof(dtBVNode)) * h.bvNodeCount);
+    l.offMeshCons = at;
+    at += Align4(int64_t(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+    l.end = at;
+    return l;
+}
+
+bool AllFinite(const float* f, int64_t n) {
+    for (int64_t i = 0; i < n; ++i)
+        if (!std::isfinite(f[i])) return false;
+    return true;
+}
+
+// Detour does arithmetic on a tile's floats without looking: a NaN or an infinity in its bounds,
+// vertices or links would send queries anywhere. Only for a tile ValidTile passed.
+bool FiniteTile(const std::vector<uint8_t>& d) {
+    dtMeshHeader h;
+    std::memcpy(&h, d.data(), sizeof h);
+    const float header[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bmin[0], h.bmin[1],
+                            h.bmin[2],        h.bmax[0],        h.bmax[1],       h.bmax[2], h.bvQuantFactor};
+    if (!AllFinite(header, std::size(header))) return false;
+    const TileLayout l = LayoutOf(h);
+    auto floats = [&](int64_t at, int64_t n) {
+        std::vector<float> v(static_cast<size_t>(n));
+        if (n > 0) std::memcpy(v.data(), d.data() + at, sizeof(float) * static_cast<size_t>(n));
+        return AllFinite(v.data(), n);
+    };
+    if (!floats(l.verts, 3 * int64_t(h.vertCount)) || !floats(l.detailVerts, 3 * int64_t(h.detailVertCount)))
+        return false;
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        dtOffMeshConnection c;
+        std::memcpy(&c, d.data() + l.offMeshCons + int64_t(sizeof c) * i, sizeof c);
+        if (!AllFinite(c.pos, 6) || !std::isfinite(c.rad)) return false;
+    }
+    return true;
+}
+
 // Detour trusts a tile's counts and indices; a file is checked before any of it is used.
 bool ValidTile(const std::vector<uint8_t>& d) {
     if (d.size() < sizeof(dtMeshHeader)) return false;
@@ -62,22 +121,9 @@ bool ValidTile(const std::vector<uint8_t>& d) {
                   h.bvNodeCount, h.offMeshConCount})
         if (n < 0 || n > kMax) return false;
     if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.offMeshConCount > h.polyCount) return false;
-    int64_t at = Align4(sizeof(dtMeshHeader));
-    int64_t verts = at;
-    at += Align4(int64_t(sizeof(float)) * 3 * h.vertCount);
-    int64_t polys = at;
-    at += Align4(int64_t(sizeof(dtPoly)) * h.polyCount);
-    at += Align4(int64_t(sizeof(dtLink)) * h.maxLinkCount);
-    int64_t details = at;
-    at += Align4(int64_t(sizeof(dtPolyDetail)) * h.detailMeshCount);
-    at += Align4(int64_t(sizeof(float)) * 3 * h.detailVertCount);
-    int64_t dtris = at;
-    at += Align4(int64_t(4) * h.detailTriCount);
-    int64_t bv = at;
-    at += Align4(int64_t(sizeof(dtBVNode)) * h.bvNodeCount);
-    at += Align4(int64_t(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
-    if (at != static_cast<int64_t>(d.size())) return false;
-    (void)verts;
+    const TileLayout l = LayoutOf(h);
+    if (l.end != static_cast<int64_t>(d.size())) return false;
+    const int64_t polys = l.polys, details = l.details, dtris = l.detailTris, bv = l.bvNodes;
     int ground = h.polyCount - h.offMeshConCount;
     if (h.detailMeshCount < ground) return false;
     for (int i = 0; i < h.polyCount; ++i) {
@@ -128,6 +174,8 @@ int NavMeshData::polygonCount() const {
 }
 
 bool NavMeshData::Init(std::string* error) {
+    for (float f : {origin_.x, origin_.y, origin_.z, tileWorldSize_, agentRadius_, agentHeight_, agentClimb_})
+        if (!std::isfinite(f)) return Fail(error, "the navigation mesh's header holds a number that is not finite");
     if (!(tileWorldSize_ > 0)) return Fail(error, "tile size must be positive");
     if (areaNames_.empty() || areaNames_.size() > kMaxAreas) return Fail(error, "1 to 16 area names");
     mesh_ = dtAllocNavMesh();
@@ -152,6 +200,9 @@ bool NavMeshData::Init(std::string* error) {
         if (t.data.empty()) continue;
         if (!ValidTile(t.data))
             return Fail(error, "tile " + std::to_string(t.x) + ", " + std::to_string(t.y) + " is damaged");
+        if (!FiniteTile(t.data))
+            return Fail(error, "tile " + std::to_string(t.x) + ", " + std::to_string(t.y) +
+                                   " holds a coordinate that is not a finite number");
         // Detour links tiles by writing into their bytes: it gets its own copy, ours stays as baked.
         auto* copy = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
         if (!copy) return Fail(error, "out of memory");

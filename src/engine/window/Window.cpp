@@ -21,9 +21,36 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace engine::window {
+
+namespace {
+// Mesa's driver keeps a few bytes for the life of the process and is unloaded before the leak
+// check runs, which can then not name it. Kept mapped, its leak is suppressed by its module
+// (scripts/lsan.supp). Only in sanitized builds.
+void KeepGlDriverForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    // Outside the walk: dlopen takes the loader's lock.
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     // SDL would fall back to an invisible off-screen surface; that is no window unless asked for by name.
@@ -58,6 +85,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
         return nullptr;
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
+    KeepGlDriverForTheLeakCheck();
     if (!w->context_ || epoxy_gl_version() < 33) {
         Log::Info(std::string("no OpenGL 3.3 context (") + (w->context_ ? "the driver offers less" : SDL_GetError()) +
                   "): running headless in real time");

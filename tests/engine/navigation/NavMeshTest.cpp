@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include <unistd.h>
 #include <fstream>
@@ -179,6 +180,18 @@ std::vector<uint8_t> WithFirstPolygonVertex(std::vector<uint8_t> b, uint16_t ind
     return b;
 }
 
+// The bytes with the float at `offset` from the start of the file replaced.
+std::vector<uint8_t> WithFloatAt(std::vector<uint8_t> b, size_t offset, float value) {
+    std::memcpy(b.data() + offset, &value, 4);
+    return b;
+}
+
+// The offset of the first tile in the file.
+size_t FirstTile(const std::vector<uint8_t>& b) {
+    const uint8_t magic[4] = {'V', 'A', 'N', 'D'};
+    return static_cast<size_t>(std::search(b.begin(), b.end(), magic, magic + 4) - b.begin());
+}
+
 TEST_F(NavMeshTest, BakingRepeatsByteForByteAndTheFileReadsBack) {
     auto one = Bake(1)->Write(), four = Bake(4)->Write();
     EXPECT_EQ(one, four);
@@ -205,6 +218,25 @@ TEST_F(NavMeshTest, BakingRepeatsByteForByteAndTheFileReadsBack) {
         error.clear();
         EXPECT_EQ(NavMeshData::Read(c.bytes, &error), nullptr) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+    }
+    // Numbers that are not finite, in the file's header (after its magic and version) and in a tile.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const size_t tile = FirstTile(one), firstVertex = (sizeof(dtMeshHeader) + 3) & ~size_t(3);
+    struct Finite {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    } finite[] = {
+        {"a NaN origin", WithFloatAt(one, 8, nan), "header holds a number that is not finite"},
+        {"an infinite tile size", WithFloatAt(one, 20, inf), "header holds a number that is not finite"},
+        {"an infinite agent radius", WithFloatAt(one, 24, -inf), "header holds a number that is not finite"},
+        {"a NaN in a tile's bounds", WithFloatAt(one, tile + offsetof(dtMeshHeader, bmin), nan), "not a finite number"},
+        {"an infinite vertex", WithFloatAt(one, tile + firstVertex + 4, inf), "not a finite number"},
+    };
+    for (auto& c : finite) {
+        error.clear();
+        EXPECT_EQ(NavMeshData::Read(c.bytes, &error), nullptr) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     }
 }
 
