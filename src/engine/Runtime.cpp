@@ -134,6 +134,9 @@ GameObject* Runtime::CreateObject(const std::string& name, GameObject* parent, i
 }
 
 void Runtime::OnComponentAdded(Component* c) {
+    // Added to an object already on its way out (say by a Start that runs in its last frame):
+    // it goes with the object, so no registry keeps it once the object is freed.
+    if (c->gameObject_->IsDestroying()) c->destroying_ = true;
     const TypeInfo& type = c->GetType();
     for (const TypeInfo* t = &type; t; t = t->base) {
         auto* mt = const_cast<TypeInfo*>(t);

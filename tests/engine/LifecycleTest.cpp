@@ -115,6 +115,21 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndWeakHandlesSeeIt) {
     EXPECT_EQ(Runtime::Get().ObjectCount(), 0u);
 }
 
+// A component added to an object that is already being destroyed goes with it: no per-type
+// registry is left holding it once the object is freed.
+TEST_F(LifecycleTest, AComponentAddedToADyingObjectGoesWithIt) {
+    GameObject* go = GameObject::Create("dying");
+    Frames(1);
+    Destroy(go);
+    Ref<Recorder> late = go->AddComponent<Recorder>();
+    EXPECT_FALSE(late.IsAlive());
+    EXPECT_TRUE(FindObjectsOfType<Recorder>(true).empty());
+    Frames(1);
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(Recorder::StaticType().instances.empty());
+    EXPECT_EQ(Runtime::Get().ObjectCount(), 0u);
+}
+
 TEST_F(LifecycleTest, DestroyAfterADelayCountsGameTime) {
     GameObject* go = GameObject::Create("go");
     Ref<GameObject> weak = go;
