@@ -55,7 +55,7 @@ public:
     void Flush() {
         std::atomic<bool> done{false};
         Post([&done] { done = true; });
-        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!done) std::this_thread::yield();
     }
 
 private:
