@@ -221,10 +221,10 @@ public:
                 auto me = weak.lock();
                 if (!me || me->destroyed_) return;
                 me->Place(ad);
-                AdService::PostCallback([me] {
+                AdService::PostCallback([me, paid = ad.paid] {
                     me->OnBannerAdLoaded.Raise();
                     me->OnAdImpressionRecorded.Raise();
-                    me->OnAdPaid.Raise(me->ad_.paid);
+                    me->OnAdPaid.Raise(paid);
                 });
             });
         });
@@ -276,7 +276,7 @@ private:
     engine::Ref<engine::GameObject> object_;
 };
 
-class ServiceDirectKit final : public adkit::IDirectAdKit {
+class ServiceDirectKit final : public adkit::IDirectAdKit, public std::enable_shared_from_this<ServiceDirectKit> {
 public:
     void SetTestDeviceIds(const std::vector<std::string>& ids) override { testDevices_ = ids; }
     void Initialize(std::function<void(std::optional<std::vector<adkit::AdapterStatus>>)> done) override {
@@ -301,17 +301,20 @@ public:
     }
     void RequestConsentInfoUpdate(const adkit::ConsentRequestParameters&,
                                   std::function<void(std::optional<AdError>)> done) override {
-        AdService::PostCallback([this, done] {
-            status_ = formAnswer_.load() >= 0 ? adkit::KitConsentStatus::Obtained : adkit::KitConsentStatus::Required;
+        auto self = shared_from_this();
+        AdService::PostCallback([self, done] {
+            self->status_ =
+                self->formAnswer_.load() >= 0 ? adkit::KitConsentStatus::Obtained : adkit::KitConsentStatus::Required;
             if (done) done(std::nullopt);
         });
     }
     adkit::KitConsentStatus ConsentStatus() const override { return status_; }
     void LoadAndShowConsentFormIfRequired(std::function<void(std::optional<AdError>)> done) override {
-        AdService::PostCallback([this, done] {
-            if (status_ == adkit::KitConsentStatus::Required) {
-                if (formAnswer_.load() >= 0) {
-                    status_ = adkit::KitConsentStatus::Obtained;
+        auto self = shared_from_this();
+        AdService::PostCallback([self, done] {
+            if (self->status_ == adkit::KitConsentStatus::Required) {
+                if (self->formAnswer_.load() >= 0) {
+                    self->status_ = adkit::KitConsentStatus::Obtained;
                 } else {
                     if (done) done(AdError{"the player has not answered the consent question yet"});
                     return;
@@ -414,7 +417,6 @@ private:
                             self->OnRewardedVideoUnavailable.Raise();
                         else
                             self->OnInterstitialLoadFailed.Raise(AdError{error});
-                        self->lastError = error;
                         return;
                     }
                     {
@@ -476,10 +478,6 @@ private:
         });
     }
 
-public:
-    std::string lastError;
-
-private:
     mutable std::mutex mutex_;
     std::optional<AdCreative> interstitial_, rewarded_;
     std::atomic<bool> initialized_{false};

@@ -195,7 +195,6 @@ void AdmobAdsController::RequestAndLoadInterstitialAd() {
                 if (me.interstitialAd && me.interstitialAd != ad) me.interstitialAd->Destroy();
                 me.interstitialAd = ad;
                 engine::Ref<AdmobAdsController> self2 = &me;
-                std::weak_ptr<adkit::FullScreenAd> weak = ad;
                 ad->OnAdPaid.Add([self2](adkit::AdValue v) {
                     OnMain(self2, [v](AdmobAdsController& m) {
                         Log::Log("Interstitial ad paid " + Money(v) + ".");

@@ -1,7 +1,7 @@
 #pragma once
 // The ad consent. The kit's consent form is the game's own start-up question: the player's stored
-// answer decides what the ad kits are given, and a "no" means plain ads only (every request asks
-// for non-personalised ads, and the analytics are told consent was refused).
+// answer decides what the ad kits are given, and a "no" means plain ads only (every request and the
+// mediation kit ask for non-personalised ads); without an answer no ads are requested.
 #include "core/base/Singleton.hpp"
 #include "services/AdKit.hpp"
 
