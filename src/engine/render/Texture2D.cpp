@@ -1,5 +1,8 @@
 #include "engine/render/Texture2D.hpp"
 
+#include <map>
+#include <mutex>
+
 #include "engine/Log.hpp"
 #include "engine/ui/UiTypes.hpp"
 
@@ -135,5 +138,32 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     s->name = s->texture_->name;
     return s;
 }
+
+namespace Textures {
+namespace {
+std::mutex& RegistryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::shared_ptr<Texture2D>>& Registry() {
+    static std::map<std::string, std::shared_ptr<Texture2D>> r;
+    return r;
+}
+}  // namespace
+
+void Register(const std::string& name, std::shared_ptr<Texture2D> texture) {
+    std::lock_guard lock(RegistryMutex());
+    if (texture) Registry()[name] = std::move(texture);
+}
+void Remove(const std::string& name) {
+    std::lock_guard lock(RegistryMutex());
+    Registry().erase(name);
+}
+std::shared_ptr<Texture2D> Find(const std::string& name) {
+    std::lock_guard lock(RegistryMutex());
+    auto it = Registry().find(name);
+    return it == Registry().end() ? nullptr : it->second;
+}
+}  // namespace Textures
 
 }  // namespace engine

@@ -71,4 +71,12 @@ private:
     float ppu_ = 100;
 };
 
+// Pictures made at run time (downloads) that UI images and raw images name like a file's texture.
+// A registered name wins over a file of the same name; the front end re-uploads on `version()`.
+namespace Textures {
+void Register(const std::string& name, std::shared_ptr<Texture2D> texture);
+void Remove(const std::string& name);
+std::shared_ptr<Texture2D> Find(const std::string& name);
+}  // namespace Textures
+
 }  // namespace engine

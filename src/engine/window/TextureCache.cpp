@@ -22,6 +22,12 @@ void TextureCache::Clear() {
             glDeleteTextures(1, &t);
         }
     textures_.clear();
+    for (auto& [name, made] : made_)
+        if (made.first) {
+            GLuint t = made.first;
+            glDeleteTextures(1, &t);
+        }
+    made_.clear();
 }
 
 void TextureCache::Index() {
@@ -43,6 +49,7 @@ void TextureCache::Index() {
 
 unsigned TextureCache::Get(const std::string& name) {
     if (name.empty()) return 0;
+    if (std::shared_ptr<Texture2D> made = Textures::Find(name)) return Upload(name, *made);
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     if (!indexed_) Index();
@@ -76,6 +83,24 @@ unsigned TextureCache::Get(const std::string& name) {
     }
     textures_[name] = made;
     return made;
+}
+
+unsigned TextureCache::Upload(const std::string& name, const Texture2D& picture) {
+    auto& slot = made_[name];
+    if (slot.first && slot.second == picture.version()) return slot.first;
+    if (picture.width() <= 0 || picture.height() <= 0) return 0;
+    GLuint tex = slot.first;
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.GetRawTextureData().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    slot = {tex, picture.version()};
+    return tex;
 }
 
 }  // namespace engine::window

@@ -6,6 +6,10 @@
 #include <map>
 #include <string>
 
+namespace engine {
+class Texture2D;
+}
+
 namespace engine::window {
 
 class TextureCache {
@@ -22,6 +26,8 @@ public:
 
 private:
     void Index();
+    unsigned Upload(const std::string& name, const engine::Texture2D& picture);
+    std::map<std::string, std::pair<unsigned, uint64_t>> made_;  // registered pictures: texture, version
     bool indexed_ = false;
     std::map<std::string, std::string> files_;  // name -> path
     std::map<std::string, unsigned> textures_;  // 0 for a name that failed
