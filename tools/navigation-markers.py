@@ -35,11 +35,11 @@ def dot_marker(kind, colour, size, which):
 def compass_marker(kind, colour):
     return {"format": 1, "name": f"CompassMarker{kind}", "id": "marker",
             "$comment": f"The compass-strip marker of a {kind.lower()}: an icon and its distance under it.",
-            "components": [rect(size=(18, 18)), {"type": "QVXCompassBarPrefab", "Icon": "@icon#Image", "DistanceText": "@dist#Text"}],
+            "components": [rect(size=(16, 16)), {"type": "QVXCompassBarPrefab", "Icon": "@icon#Image", "DistanceText": "@dist#Text"}],
             "children": [{"name": "Icon", "id": "icon", "components": [rect((0, 0), (1, 1), size=(0, 0)),
                           {"type": "Image", "sprite": "QvxDot", "color": colour, "raycastTarget": False}]},
-                         {"name": "Distance", "id": "dist", "components": [rect(pos=(0, -22), size=(90, 22)),
-                          {"type": "Text", "text": "", "fontSize": 18, "alignment": "MiddleCenter", "raycastTarget": False}]}]}
+                         {"name": "Distance", "id": "dist", "components": [rect(pos=(0, -18), size=(90, 20)),
+                          {"type": "Text", "text": "", "fontSize": 17, "alignment": "MiddleCenter", "raycastTarget": False}]}]}
 
 def indicator(kind, colour):
     return {"format": 1, "name": f"Indicator{kind}", "id": "marker",

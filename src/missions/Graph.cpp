@@ -16,12 +16,20 @@ SKY_DEFINE_COMPONENT(Graph) {
 }
 
 void Graph::IndexNodes() {
-    // The list comes with the scene; it is indexed again whenever its size changes.
+    // The slots are found again only when the list changed (its fingerprint, one pass).
+    uint64_t print = m_Nodes.size();
+    for (const auto& r : m_Nodes) print = print * 1099511628211ull ^ reinterpret_cast<uintptr_t>(r.get());
+    if (print == fingerprint_ && !index_.empty()) return;
+    fingerprint_ = print;
     index_.clear();
     index_.reserve(m_Nodes.size());
     for (uint32_t i = 0; i < m_Nodes.size(); ++i)
         if (MapNode* n = m_Nodes[i].get()) index_.emplace(n, i);  // the first listing counts
-    indexedFor_ = m_Nodes.size();
+}
+
+int32_t Graph::IndexOf(const MapNode* n) const {
+    auto it = index_.find(n);
+    return it == index_.end() ? -1 : static_cast<int32_t>(it->second);
 }
 
 Path Graph::GetShortestPath(MapNode* start, MapNode* end) {
@@ -32,7 +40,7 @@ Path Graph::GetShortestPath(MapNode* start, MapNode* end) {
         path.m_Nodes.push_back(start);
         return path;
     }
-    if (indexedFor_ != m_Nodes.size()) IndexNodes();
+    IndexNodes();
     const size_t n = m_Nodes.size();
     constexpr float kFar = std::numeric_limits<float>::max();
     distance_.assign(n, kFar);
@@ -47,8 +55,7 @@ Path Graph::GetShortestPath(MapNode* start, MapNode* end) {
         return a.distance != b.distance ? a.distance > b.distance : a.stamp > b.stamp;
     };
     heap_.clear();
-    auto startIt = index_.find(start);
-    if (startIt != index_.end()) distance_[startIt->second] = 0.f;
+    if (int32_t s = IndexOf(start); s >= 0) distance_[s] = 0.f;
     for (uint32_t i = 0; i < n; ++i)
         if (m_Nodes[i].get()) heap_.push_back({distance_[i], stamp_[i], i});
     std::make_heap(heap_.begin(), heap_.end(), later);
@@ -77,9 +84,9 @@ Path Graph::GetShortestPath(MapNode* start, MapNode* end) {
         for (const auto& ref : u->connections) {
             MapNode* v = ref.get();
             if (!v) continue;
-            auto it = index_.find(v);
-            if (it == index_.end()) continue;  // not in the graph: never taken, never on a route
-            uint32_t vi = it->second;
+            int32_t found = IndexOf(v);
+            if (found < 0) continue;  // not in the graph: never taken, never on a route
+            uint32_t vi = static_cast<uint32_t>(found);
             float alt = du + engine::Distance(pu, v->transform()->position());
             if (alt < distance_[vi]) {
                 // Remember the order the node held before this pass (its first drop this pass).

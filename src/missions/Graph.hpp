@@ -44,14 +44,16 @@ private:
     };
     // Scratch reused between searches, so a search allocates nothing once warm.
     std::unordered_map<const MapNode*, uint32_t> index_;
+    uint64_t fingerprint_ = 0;
     std::vector<float> distance_;
     std::vector<uint64_t> stamp_;
     std::vector<int32_t> previous_;
     std::vector<uint8_t> taken_;
     std::vector<Entry> heap_;
     std::vector<Entry> dropped_;  // the nodes that dropped in one pass, as they were before it
-    size_t indexedFor_ = ~size_t(0);
     void IndexNodes();
+    // The node's slot in m_Nodes, or -1 when it is not listed here.
+    int32_t IndexOf(const MapNode* n) const;
 };
 
 }  // namespace Lunderik
