@@ -29,7 +29,7 @@ int SurfaceOrder(const std::string& material) {
         if (material == name) return order;
     return -1;
 }
-constexpr int kMaxPixels = 4096;
+constexpr int kMaxPixels = 1024;  // per side: a 2 km city at 2 m a pixel
 
 std::map<std::pair<int, int>, std::unique_ptr<CityMapImage::Made>>& Cache() {
     static std::map<std::pair<int, int>, std::unique_ptr<CityMapImage::Made>> cache;
@@ -54,7 +54,13 @@ std::string CityMapImage::TextureName(int seed, int format) {
 
 const CityMapImage::Made* CityMapImage::MakeOrReuse() {
     auto key = std::make_pair(citySeed, cityFormat);
-    if (auto it = Cache().find(key); it != Cache().end()) return it->second.get();
+    if (auto it = Cache().find(key); it != Cache().end()) {
+        // The UI's sprite table is emptied with the runtime: tell it the picture's size again.
+        const QVXMapProfile& p = it->second->profile;
+        engine::Sprites::SetSize(p.MapTexture, p.MapTextureSize);
+        engine::TextureLibrary::Register(p.MapTexture, it->second->picture);
+        return it->second.get();
+    }
 
     struct Box {
         engine::Bounds bounds;

@@ -45,7 +45,13 @@ constexpr const char* kLetters[4][7] = {
 }  // namespace
 
 void Ensure() {
-    if (engine::TextureLibrary::Find("QvxRadarDisc")) return;
+    if (engine::TextureLibrary::Find("QvxRadarDisc")) {
+        // Drawn already; the UI's sprite table is emptied with the runtime, so give the sizes again.
+        for (const char* name : {"QvxRadarDisc", "QvxDot", "QvxCompassStrip"})
+            if (auto t = engine::TextureLibrary::Find(name))
+                engine::Sprites::SetSize(name, {static_cast<float>(t->width()), static_cast<float>(t->height())});
+        return;
+    }
     Register("QvxRadarDisc", Round(256, [](float r) {
                  bool ring = std::fabs(r - 0.5f) < 0.008f || r > 0.975f;
                  return ring ? engine::Color(0.75f, 0.85f, 0.8f, 0.9f) : engine::Color(0.05f, 0.09f, 0.07f, 0.72f);

@@ -17,7 +17,9 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/ui/Text.hpp"
 #include "missions/Graph.hpp"
+#include "missions/IndicationSystemBigMapHandlerPoint.hpp"
 #include "missions/MapCameraController.hpp"
+#include "missions/QuorvexElement.hpp"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +311,24 @@ TEST_F(BigMapTest, WithFourZoomLevelsTheMapCameraStaysBetween1900And2500) {
     EXPECT_LE(std::fabs(cam->position().x), 50.f);
     EXPECT_LE(std::fabs(cam->position().z), 50.f);
     EXPECT_FALSE(map->isInTapInState);
+}
+
+TEST_F(BigMapTest, OpeningAndClosingTheMapSwitchesAnObjectivesIndicator) {
+    GameObject* objective = GameObject::Create("Objective");
+    auto* element = objective->AddComponent<QuorvexElement>();
+    auto* handler = objective->AddComponent<IndicationSystemBigMapHandlerPoint>();
+    engine::Runtime::Get().RunFrames(1);
+    EXPECT_EQ(handler->quorvexElement.get(), element);
+    map->DisableMapCamera();
+    EXPECT_FALSE(element->showIndicator);
+    EXPECT_FALSE(map->mapCamera->priority > 10);
+    map->EnableMapCamera();
+    EXPECT_TRUE(element->showIndicator);
+    EXPECT_EQ(map->mapCamera->priority, 999);
+    // Once disabled it no longer follows the map.
+    handler->SetEnabled(false);
+    map->DisableMapCamera();
+    EXPECT_TRUE(element->showIndicator);
 }
 
 }  // namespace
