@@ -148,7 +148,7 @@ class ServiceFullScreenAd final : public adkit::RewardedFullScreenAd,
 public:
     ServiceFullScreenAd(AdCreative ad, std::string unit) : ad_(std::move(ad)), unit_(std::move(unit)) {}
     ~ServiceFullScreenAd() override {
-        if (!texture_.empty()) engine::Textures::Remove(texture_);
+        if (!texture_.empty()) engine::TextureLibrary::Remove(texture_);
     }
     bool CanShowAd() const override { return !destroyed_ && !shown_; }
     void Show() override { Present(nullptr); }
@@ -175,7 +175,7 @@ private:
         }
         shown_ = true;
         texture_ = NewTextureName();
-        if (ad_.picture) engine::Textures::Register(texture_, ad_.picture);
+        if (ad_.picture) engine::TextureLibrary::Register(texture_, ad_.picture);
         AdServiceScreen* screen = AdServiceScreen::ShowFullScreen(ad_, texture_, static_cast<bool>(earned));
         screen_ = screen;
         std::weak_ptr<ServiceFullScreenAd> weak = shared_from_this();
@@ -206,7 +206,7 @@ public:
     ServiceBannerView(std::string unit, AdSize size, AdPosition position, std::string network)
         : unit_(std::move(unit)), size_(size), position_(position), network_(std::move(network)) {}
     ~ServiceBannerView() override {
-        if (!texture_.empty()) engine::Textures::Remove(texture_);
+        if (!texture_.empty()) engine::TextureLibrary::Remove(texture_);
     }
     void LoadAd(const adkit::AdRequest& request) override {
         std::weak_ptr<ServiceBannerView> weak = shared_from_this();
@@ -257,9 +257,9 @@ private:
         ad_ = ad;
         loaded_ = true;
         if (engine::GameObject* old = object_.get()) engine::Destroy(old);
-        if (!texture_.empty()) engine::Textures::Remove(texture_);
+        if (!texture_.empty()) engine::TextureLibrary::Remove(texture_);
         texture_ = NewTextureName();
-        if (ad.picture) engine::Textures::Register(texture_, ad.picture);
+        if (ad.picture) engine::TextureLibrary::Register(texture_, ad.picture);
         object_ = AdServiceScreen::MakeBanner(ad, texture_, size_, position_);
         if (hidden_) object_->SetActive(false);
     }
@@ -446,7 +446,7 @@ private:
             return;
         }
         const std::string texture = NewTextureName();
-        if (ad->picture) engine::Textures::Register(texture, ad->picture);
+        if (ad->picture) engine::TextureLibrary::Register(texture, ad->picture);
         AdServiceScreen* screen = AdServiceScreen::ShowFullScreen(*ad, texture, rewarded);
         const adkit::AdValue paid = ad->paid;
         std::weak_ptr<ServiceMediationKit> weak = self;
@@ -457,7 +457,7 @@ private:
                 });
             };
         screen->onClosed = [weak, rewarded, texture] {
-            engine::Textures::Remove(texture);
+            engine::TextureLibrary::Remove(texture);
             AdService::PostCallback([weak, rewarded] {
                 auto me = weak.lock();
                 if (!me) return;

@@ -1,8 +1,5 @@
 #include "engine/render/Texture2D.hpp"
 
-#include <map>
-#include <mutex>
-
 #include "engine/Log.hpp"
 #include "engine/ui/UiTypes.hpp"
 
@@ -10,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 // Kept private to this file so another copy of stb_image in the program cannot clash.
 #define STB_IMAGE_STATIC
@@ -139,31 +138,32 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     return s;
 }
 
-namespace Textures {
+}  // namespace engine
+
+namespace engine::TextureLibrary {
 namespace {
-std::mutex& RegistryMutex() {
+std::mutex& Lock() {
     static std::mutex m;
     return m;
 }
-std::map<std::string, std::shared_ptr<Texture2D>>& Registry() {
-    static std::map<std::string, std::shared_ptr<Texture2D>> r;
-    return r;
+std::map<std::string, std::shared_ptr<const Texture2D>>& Pictures() {
+    static std::map<std::string, std::shared_ptr<const Texture2D>> pictures;
+    return pictures;
 }
 }  // namespace
 
-void Register(const std::string& name, std::shared_ptr<Texture2D> texture) {
-    std::lock_guard lock(RegistryMutex());
-    if (texture) Registry()[name] = std::move(texture);
+void Register(const std::string& name, std::shared_ptr<const Texture2D> picture) {
+    std::lock_guard<std::mutex> hold(Lock());
+    if (picture) Pictures()[name] = std::move(picture);
+    else Pictures().erase(name);
 }
-void Remove(const std::string& name) {
-    std::lock_guard lock(RegistryMutex());
-    Registry().erase(name);
-}
-std::shared_ptr<Texture2D> Find(const std::string& name) {
-    std::lock_guard lock(RegistryMutex());
-    auto it = Registry().find(name);
-    return it == Registry().end() ? nullptr : it->second;
-}
-}  // namespace Textures
 
-}  // namespace engine
+std::shared_ptr<const Texture2D> Find(const std::string& name) {
+    std::lock_guard<std::mutex> hold(Lock());
+    auto it = Pictures().find(name);
+    return it == Pictures().end() ? nullptr : it->second;
+}
+
+void Remove(const std::string& name) { Register(name, nullptr); }
+
+}  // namespace engine::TextureLibrary
