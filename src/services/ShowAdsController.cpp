@@ -67,7 +67,6 @@ bool MediationInterstitial() {
 }
 }  // namespace
 
-void ShowAdsController::Start() {}
 
 void ShowAdsController::OnApplicationPause(bool paused) {
     AmbrelDebugExtensions::Log(std::string("IsAplicationPaused : ") + (paused ? "True" : "False"));

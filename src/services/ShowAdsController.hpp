@@ -50,7 +50,6 @@ public:
     // Real seconds the not-available notice stays up.
     float rewardedAdNotAvailableSeconds = 2;
 
-    void Start() override;
     void OnApplicationPause(bool paused) override;
 
     // The entry point of every full-screen ad request. Every request is noted in the run report
