@@ -137,6 +137,8 @@ void LevelController::MissionPassed() {
         return;
     }
     const long long reward = static_cast<long long>(std::trunc(levelCompleteReward));
+    // Still up with a course message: hidden first, so it stays its full time for this one.
+    if (text->gameObject()->activeSelf()) text->gameObject()->SetActive(false);
     text->SetText("MISSION PASSED!\n+$ " + std::to_string(reward));
     if (auto* pay = text->GetComponent<AddCoinsOnObjectDisable>()) pay->coinsToAdd = levelCompleteReward;
     text->gameObject()->SetActive(true);

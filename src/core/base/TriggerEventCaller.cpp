@@ -1,5 +1,6 @@
 #include "core/base/TriggerEventCaller.hpp"
 
+#include "core/base/GameObjectsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
@@ -8,13 +9,18 @@
 SKY_DEFINE_COMPONENT(TriggerEventCaller) {
     r.Field("onPlayerEnter", &TriggerEventCaller::onPlayerEnter);
     r.Field("onPlayerExit", &TriggerEventCaller::onPlayerExit);
+    r.Field("playerVehicleCounts", &TriggerEventCaller::playerVehicleCounts);
 }
 
-bool TriggerEventCaller::IsPlayer(engine::Collider* other) {
+bool TriggerEventCaller::IsPlayer(engine::Collider* other) const {
     if (!other) return false;
     engine::Rigidbody* body = other->attachedRigidbody();
     engine::GameObject* go = body ? body->gameObject() : other->gameObject();
-    return go->CompareTag(PlayerPrefsHandler::playerTagString);
+    if (go->CompareTag(PlayerPrefsHandler::playerTagString)) return true;
+    if (!playerVehicleCounts) return false;
+    GameObjectsContainer* registry = GameObjectsContainer::Instance();
+    if (!registry || registry->CurrentPlayer().State() != CurrentPlayerStateEnum::Driving) return false;
+    return registry->CurrentPlayer().PlayerTransform() == go->transform();
 }
 
 void TriggerEventCaller::OnTriggerEnter(engine::Collider* other) {
