@@ -39,7 +39,7 @@ int AddSaturated(int a, int b) {
 }  // namespace
 
 void PickUpBase::Awake() {
-    if (!meshRenderer) meshRenderer = gameObject()->GetComponentInChildren<engine::Renderer>();
+    if (!meshRenderer) meshRenderer = gameObject()->GetComponentInChildren<engine::Renderer>(true);
 }
 
 void PickUpBase::OnEnable() {

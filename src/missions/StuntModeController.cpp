@@ -193,7 +193,7 @@ void CheckPointsController::InitializeAllCheckPoints() {
 }
 
 void CheckPointTrigger::Awake() {
-    if (!meshRenderer) meshRenderer = gameObject()->GetComponentInChildren<engine::Renderer>();
+    if (!meshRenderer) meshRenderer = gameObject()->GetComponentInChildren<engine::Renderer>(true);
 }
 
 VehicleScriptsContainer* VehicleCheckPointController::VehicleScriptsContainerInstance() {

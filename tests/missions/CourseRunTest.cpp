@@ -96,16 +96,17 @@ TEST_F(CourseRunTest, AStuntLevelIsFinishedWithItsPickupsPropsAndThreeRespawns) 
     EXPECT_EQ(respawning, 3);
     EXPECT_TRUE(Events(r, "player killed by fall").empty());
 
-    const std::vector<RunStage> end = {
-        {"level passed", nullptr, -1, nullptr, false},
-        {"level loaded", nullptr, -1, nullptr, false},
-        {"coins added", nullptr, -1, nullptr, false},
-    };
-    const auto e = FindInOrder(r["events"], end);
-    ASSERT_EQ(e.size(), end.size());
-    EXPECT_EQ(e[0]["detail"]["level"], "StuntLevel1");
-    EXPECT_EQ(e[1]["detail"], "GenericLevel");
-    EXPECT_EQ(e[2]["detail"]["paid"], 25000);
+    // The finish, the city again, the reward paid there once.
+    std::vector<engine::Json> end;
+    size_t at = 0;
+    for (const char* what : {"level passed", "level loaded", "coins added"}) {
+        while (at < r["events"].size() && r["events"][at]["what"] != what) ++at;
+        ASSERT_LT(at, r["events"].size()) << what << " in its order";
+        end.push_back(r["events"][at]);
+    }
+    EXPECT_EQ(end[0]["detail"]["level"], "StuntLevel1");
+    EXPECT_EQ(end[1]["detail"], "GenericLevel");
+    EXPECT_EQ(end[2]["detail"]["paid"], 25000);
     EXPECT_EQ(Events(r, "coins added").size(), 1u) << "the reward is paid once";
 }
 

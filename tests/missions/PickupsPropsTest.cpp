@@ -60,7 +60,8 @@ protected:
     static void Seconds(float s) { Frames(static_cast<int>(s * 60.f + 0.5f)); }
     engine::Json Last(const std::string& what) const {
         engine::Json last;
-        for (const auto& e : engine::Report::Build()["events"])
+        const engine::Json report = engine::Report::Build();
+        for (const auto& e : report["events"])
             if (e["what"] == what) last = e["detail"];
         return last;
     }
@@ -189,7 +190,7 @@ TEST_F(PropsTest, ACrateBurstsUnderAVehicleAndIsWholeTwentySecondsLater) {
     EXPECT_FALSE(crate->_meshRenderer[0]->enabled());
     EXPECT_FALSE(crate->GetComponent<engine::BoxCollider>()->enabled()) << "its own trigger too";
     ASSERT_TRUE(crate->woodenPiecesInstantiated);
-    GameObject* pieces = crate->woodenPiecesInstantiated.get();
+    const engine::Ref<GameObject> pieces = crate->woodenPiecesInstantiated;
     Drive(car, {0, 0, 20});
     Seconds(19.8f);
     EXPECT_TRUE(crate->isCollided);
@@ -198,7 +199,7 @@ TEST_F(PropsTest, ACrateBurstsUnderAVehicleAndIsWholeTwentySecondsLater) {
     EXPECT_TRUE(crate->_meshRenderer[0]->enabled());
     EXPECT_TRUE(crate->GetComponent<engine::BoxCollider>()->enabled());
     Frames(1);
-    EXPECT_FALSE(engine::Ref<GameObject>(pieces)) << "the pieces are gone";
+    EXPECT_FALSE(pieces) << "the pieces are gone";
 }
 
 TEST_F(PropsTest, ALoosePlantTakesAnotherVehicleButNotAFrontCollider) {
@@ -213,13 +214,16 @@ TEST_F(PropsTest, ALoosePlantTakesAnotherVehicleButNotAFrontCollider) {
     plant->rb->useGravity = false;
     Drive(car, {0, 0, 40});
     Seconds(10.f);
-    int broken = 0;
-    for (const auto& e : engine::Report::Build()["events"]) broken += e["what"] == "prop broken";
+    auto brokenCount = [] {
+        const engine::Json report = engine::Report::Build();
+        int n = 0;
+        for (const auto& e : report["events"]) n += e["what"] == "prop broken";
+        return n;
+    };
+    const int broken = brokenCount();
     Drive(front, plant->transform()->position());
     Drive(front, {30, 0, 0});
-    int afterFront = 0;
-    for (const auto& e : engine::Report::Build()["events"]) afterFront += e["what"] == "prop broken";
-    EXPECT_EQ(afterFront, broken) << "a front collider leaves a loose plant alone";
+    EXPECT_EQ(brokenCount(), broken) << "a front collider leaves a loose plant alone";
     Drive(car, plant->transform()->position());  // knocked again: a new 20 s
     Drive(car, {0, 0, 40});
     Seconds(15.f);

@@ -98,12 +98,17 @@ protected:
         return z->AddComponent<DeathColliderStuntMode>();
     }
     static void MoveTo(VehicleCheckPointController* v, Vector3 at) {
-        v->GetComponent<engine::Rigidbody>()->MovePosition(at);
-        Frames(2);
+        auto* body = v->GetComponent<engine::Rigidbody>();
+        if (body->isKinematic)
+            body->MovePosition(at);
+        else
+            body->SetPosition(at);
+        Frames(3);
     }
     int Count(const std::string& what, const std::string& contains = "") const {
         int n = 0;
-        for (const auto& e : engine::Report::Build()["events"])
+        const engine::Json report = engine::Report::Build();
+        for (const auto& e : report["events"])
             if (e["what"] == what && (contains.empty() || e["detail"].dump().find(contains) != std::string::npos)) ++n;
         return n;
     }
@@ -217,7 +222,10 @@ TEST_F(StuntRaceTest, CheckPointsCountOnlyUpwardAndThePlayerSeesEveryOne) {
     }
     // The player's markers are hidden as he passes them; the racer's passing left them alone
     // until then.
-    for (auto* cp : cps) EXPECT_FALSE(cp->meshRenderer->enabled());
+    for (auto* cp : cps) {
+        ASSERT_TRUE(cp->meshRenderer) << "the banner below it";
+        EXPECT_FALSE(cp->meshRenderer->enabled());
+    }
 }
 
 // ---------------------------------------------------------------- falls and respawns
@@ -243,7 +251,7 @@ TEST_F(StuntRaceTest, ThreeFallsRespawnAboveTheCheckPointAndTheFourthKills) {
             EXPECT_NEAR(at.y, 9.f, 1e-4f) << "3 m above the checkpoint";
             EXPECT_NEAR(at.z, 40.f, 1e-4f);
             EXPECT_FALSE(mine->GetComponent<engine::Rigidbody>()->isKinematic);
-            EXPECT_EQ(ui->missionPassedTextWithReward->text(), "RESPAWNING!");
+            EXPECT_EQ(ui->missionPassedTextWithReward->text, "RESPAWNING!");
             EXPECT_FALSE(playerHealth->isDead());
         } else {
             EXPECT_EQ(mine->respawnChances, 0);
@@ -335,7 +343,7 @@ TEST_F(StuntRaceTest, TheRewardIsPaidOnceThoughTheTextCarriesTheCourseMessagesAf
     EXPECT_EQ(wallet->Coins(), 25100);
     for (const char* message : {"CHECK POINT!", "RESPAWNING!", "PICK SUITABLE VEHICLE!"}) {
         ShowStuntMessage(message);
-        EXPECT_EQ(ui->missionPassedTextWithReward->text(), message);
+        EXPECT_EQ(ui->missionPassedTextWithReward->text, message);
         text->SetActive(false);
         EXPECT_EQ(wallet->Coins(), 25100) << message;
     }

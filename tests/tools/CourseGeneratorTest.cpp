@@ -178,7 +178,7 @@ TEST_P(CourseFinishTest, TheCourseCanBeDrivenToTheFinish) {
     EXPECT_GT(samples, 300);
 
     // The checkpoints lie on the line, in their order.
-    auto distanceAlong = [&](const Vector3& q, float& off) {
+    auto distanceAlong = [&](Vector3 q, float& off) {
         float best = 1e9f, at = 0.f, run = 0.f;
         for (size_t i = 1; i < line.size(); ++i) {
             Vector3 a = line[i - 1], b = line[i];

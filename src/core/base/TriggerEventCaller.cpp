@@ -12,10 +12,14 @@ SKY_DEFINE_COMPONENT(TriggerEventCaller) {
     r.Field("playerVehicleCounts", &TriggerEventCaller::playerVehicleCounts);
 }
 
+engine::GameObject* TriggerEventCaller::BodyObject(engine::Collider* other) {
+    engine::Rigidbody* body = other->attachedRigidbody();
+    return body ? body->gameObject() : other->gameObject();
+}
+
 bool TriggerEventCaller::IsPlayer(engine::Collider* other) const {
     if (!other) return false;
-    engine::Rigidbody* body = other->attachedRigidbody();
-    engine::GameObject* go = body ? body->gameObject() : other->gameObject();
+    engine::GameObject* go = BodyObject(other);
     if (go->CompareTag(PlayerPrefsHandler::playerTagString)) return true;
     if (!playerVehicleCounts) return false;
     GameObjectsContainer* registry = GameObjectsContainer::Instance();
@@ -23,10 +27,28 @@ bool TriggerEventCaller::IsPlayer(engine::Collider* other) const {
     return registry->CurrentPlayer().PlayerTransform() == go->transform();
 }
 
+// A body with several colliders (a car) comes in once and goes out once.
 void TriggerEventCaller::OnTriggerEnter(engine::Collider* other) {
-    if (IsPlayer(other)) onPlayerEnter.Invoke();
+    if (!IsPlayer(other)) return;
+    engine::GameObject* go = BodyObject(other);
+    std::erase_if(inside_, [](const Inside& i) { return !i.body; });
+    for (Inside& i : inside_)
+        if (i.body.get() == go) {
+            ++i.colliders;
+            return;
+        }
+    inside_.push_back({engine::Ref<engine::GameObject>(go), 1});
+    onPlayerEnter.Invoke();
 }
 
 void TriggerEventCaller::OnTriggerExit(engine::Collider* other) {
-    if (IsPlayer(other)) onPlayerExit.Invoke();
+    if (!other) return;
+    engine::GameObject* go = BodyObject(other);
+    for (auto it = inside_.begin(); it != inside_.end(); ++it) {
+        if (it->body.get() != go) continue;
+        if (--it->colliders > 0) return;
+        inside_.erase(it);
+        onPlayerExit.Invoke();
+        return;
+    }
 }

@@ -6,6 +6,8 @@
 #include "engine/Event.hpp"
 #include "engine/Reflect.hpp"
 
+#include <vector>
+
 class TriggerEventCaller : public engine::Component {
     SKY_COMPONENT(TriggerEventCaller, engine::Component)
 public:
@@ -17,5 +19,11 @@ public:
     void OnTriggerExit(engine::Collider* other) override;
 
 private:
+    struct Inside {
+        engine::Ref<engine::GameObject> body;
+        int colliders = 0;
+    };
+    static engine::GameObject* BodyObject(engine::Collider* other);
     bool IsPlayer(engine::Collider* other) const;
+    std::vector<Inside> inside_;
 };
