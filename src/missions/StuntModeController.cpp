@@ -9,6 +9,7 @@
 #include "core/base/VehicleScriptsContainer.hpp"
 #include "core/camera/CM_CameraConfig.hpp"
 #include "core/camera/CM_CameraController.hpp"
+#include "core/scene/waitAndDestroy.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
@@ -86,8 +87,10 @@ void ShowStuntMessage(const std::string& message) {
         return;
     engine::Report::Note("stunt message", {{"text", message}});
     text->SetText(message);
-    // Shown afresh, so its hiding timer starts again for this message.
+    // Shown afresh, so its hiding wait starts again for this message (the one still pending from
+    // an earlier showing would hide this one early).
     text->gameObject()->SetActive(false);
+    if (auto* hide = text->GetComponent<waitAndDestroy>()) hide->CancelInvoke("DestroyGameObject");
     text->gameObject()->SetActive(true);
 }
 

@@ -350,7 +350,9 @@ void GameController::StartSideLevel(GameModeType mode) {
     }
     GameStateController* state = GameStateController::Instance();
     GameObjectsContainer* registry = Registry();
-    if (state && registry)
+    // Started from inside a stunt or racing level, the way back stays the city's: the spot in
+    // the level being left means nothing once it is gone.
+    if (state && registry && state->CurrentSelectedMode == GameModeType::OpenWorld)
         if (engine::Transform* player = registry->CurrentPlayer().PlayerTransform())
             state->playerPositionBeforeStartingStuntMode = player->position();
 

@@ -9,12 +9,7 @@ SKY_DEFINE_COMPONENT(waitAndDestroy) {
     r.Method("DestroyGameObject", &waitAndDestroy::DestroyGameObject);
 }
 
-void waitAndDestroy::OnEnable() {
-    // Shown again before the last wait ran out: the wait starts over (the old one would hide
-    // the new showing early).
-    CancelInvoke("DestroyGameObject");
-    Invoke("DestroyGameObject", waitTime);
-}
+void waitAndDestroy::OnEnable() { Invoke("DestroyGameObject", waitTime); }
 
 void waitAndDestroy::DestroyGameObject() {
     if (dontDestroy)
