@@ -5,6 +5,7 @@
 #include "core/CoreTestSupport.hpp"
 
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "core/save/Data_Container.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/Assets.hpp"
@@ -147,6 +148,25 @@ TEST_F(PickupsPropsTest, AnUnseenPickUpGoesAfterTwentySecondsOneInViewStays) {
     seen->transform()->SetPosition({0, 0, -10});
     Frames(2);
     EXPECT_FALSE(seen->gameObject()->activeSelf()) << "gone once out of view";
+}
+
+TEST_F(PickupsPropsTest, ThePickButtonShowsWhileItsObjectIsActive) {
+    auto* ui = GameObject::Find("Managers")->AddComponent<UIObjectsContainer>();
+    GameObject* button = GameObject::Create("PickUpButton");
+    button->SetActive(false);
+    ui->pickUpButton = button;
+    GameObject* spot = GameObject::Create("PickSpot");
+    spot->SetActive(false);
+    spot->AddComponent<EnablePickButtonOnEnable>();
+    for (bool on : {true, false, true}) {
+        spot->SetActive(on);
+        EXPECT_EQ(button->activeSelf(), on);
+    }
+    // Without the HUD registry nothing breaks.
+    engine::Destroy(ui);
+    Frames(1);
+    spot->SetActive(false);
+    EXPECT_TRUE(button->activeSelf());
 }
 
 // ---------------------------------------------------------------- props
