@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "population/AIContoller.hpp"
+#include "population/AIVehiclePathFollower.hpp"
 #include "population/CreateAI.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "population/Node.hpp"
@@ -152,10 +153,16 @@ void AIVehicle::OnEnable() {
 
 void AIVehicle::Update() {
     switch (vehicleStatus) {
-        case VehicleStatus::FollowingPath:
-            // TODO(path-follower): the follower's current target once it exists.
-            AmbrelDebugExtensions::LogError("No Next Node Stop Vehicle", this);
+        case VehicleStatus::FollowingPath: {
+            VehicleScriptsContainer* registry = VehicleScriptsContainerInstance();
+            AIVehiclePathFollower* follower =
+                registry && registry->aiVehiclePathFollower ? registry->aiVehiclePathFollower.get() : GetComponent<AIVehiclePathFollower>();
+            if (Transform* target = follower ? follower->currentTarget() : nullptr)
+                ChaseAIVehiclePostUpdate(target);
+            else
+                AmbrelDebugExtensions::LogError("No Next Node Stop Vehicle", this);
             return;
+        }
         case VehicleStatus::Chasing: {
             GameObjectsContainer* scene = GameObjectsContainer::Instance();
             if (Transform* player = scene ? scene->CurrentPlayer().PlayerTransform() : nullptr)
