@@ -88,6 +88,7 @@ engine::Vector3 DamageableObject::LocalCenterPoint() {
 
 void GlassDO::InitDamageObject() {
     DamageableObject::InitDamageObject();
+    if (!ShardsParticles) ShardsParticles = gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
     if (ShardsParticles) ShardsParticles->gameObject()->SetActive(false);
     if (!Renderer) Renderer = GetComponent<engine::Renderer>();
     Materials.clear();

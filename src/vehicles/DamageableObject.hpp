@@ -23,7 +23,8 @@ class DamageableObject : public engine::Component {
     SKY_COMPONENT(DamageableObject, engine::Component)
 public:
     float Health = 100;
-    float MaxDamage = std::numeric_limits<float>::infinity();
+    // No limit by default (the largest float: a saved or copied piece keeps it as a number).
+    float MaxDamage = std::numeric_limits<float>::max();
     std::function<void(float)> OnChangeHealthAction;
     std::function<void()> OnDeathAction;
     bool IsInited = false;
@@ -52,6 +53,7 @@ class GlassDO : public DamageableObject {
     SKY_COMPONENT(GlassDO, DamageableObject)
 public:
     std::shared_ptr<engine::Material> BrokenGlassMaterial;
+    // Unset: the first particle system among the glass's children.
     engine::Ref<engine::ParticleSystem> ShardsParticles;
     // The engine's renderers carry one material: the glass is slot 0.
     int GlassMaterialIndex = 0;

@@ -4,6 +4,7 @@
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/Report.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
@@ -181,7 +182,14 @@ void WheelSkidmarks::FixedUpdate() {
         if (!marks) return;
         const engine::Vector3 velocity = rb ? rb->velocity() : engine::Vector3(0, 0, 0);
         const engine::Vector3 at = GroundHit.point + 2.f * engine::Time::fixedDeltaTime() * velocity;
+        const bool starts = lastSkidmark == -1;
         lastSkidmark = marks->AddSkidMark(at, GroundHit.normal, std::abs(slip) * 0.5f, lastSkidmark);
+        if (starts && lastSkidmark != -1)
+            engine::Report::Note("skid marks started", {{"wheel", gameObject()->name},
+                                                        {"slip", slip},
+                                                        {"marks", marks->numMarks},
+                                                        {"ring", marks->maxMarks},
+                                                        {"position", engine::Json::array({at.x, at.y, at.z})}});
     } else {
         lastSkidmark = -1;
     }

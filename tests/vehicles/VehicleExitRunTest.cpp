@@ -37,9 +37,11 @@ TEST_F(VehicleExitRunTest, GettingOutAtSpeedThirtyThrowsThePlayerWhoStandsUpAndW
     EXPECT_LT((*thrown)["time"].get<double>() - (*exit)["time"].get<double>(), 0.1) << "at once";
     EXPECT_GE((*thrown)["detail"]["speed"].get<double>(), 27.0) << "the car still fast";
     EXPECT_EQ(First(events, "car left", (*exit)["time"].get<double>()), nullptr) << "thrown, not a walk-out";
-    const engine::Json* up = First(events, "player got up", (*thrown)["time"].get<double>());
-    ASSERT_NE(up, nullptr);
-    EXPECT_NEAR((*up)["time"].get<double>() - (*thrown)["time"].get<double>(), 3.0, 0.5) << "3 s of game time later";
+    const engine::Json* woke = First(events, "ragdoll woke", (*thrown)["time"].get<double>());
+    ASSERT_NE(woke, nullptr);
+    EXPECT_NEAR((*woke)["time"].get<double>() - (*thrown)["time"].get<double>(), 3.0, 0.1) << "3 s of game time later";
+    const engine::Json* up = First(events, "player got up", (*woke)["time"].get<double>() - 0.001);
+    ASSERT_NE(up, nullptr) << "stood up in close combat";
     const engine::Json* walked = First(events, "object arrived", (*up)["time"].get<double>());
     ASSERT_NE(walked, nullptr) << "the player walks on";
     EXPECT_EQ(walked->at("detail").at("object"), "PlayerCharacter");
