@@ -3,6 +3,7 @@
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Runtime.hpp"
@@ -120,8 +121,11 @@ float AIVehicle::Ease(float value, float target, float t) {
     return target * s + value * (1.f - s);
 }
 
-// TODO(device-tier): AIVehicleDeltaTime of DeltaTimerPerformanceHandler once the tiers exist.
-float AIVehicle::TickInterval() { return 0.05f; }
+// The device tier's interval (the top tier's when no tiers exist, a bare test scene).
+float AIVehicle::TickInterval() {
+    DeltaTimerPerformanceHandler* tiers = DeltaTimerPerformanceHandler::Instance();
+    return tiers ? tiers->AIVehicleDeltaTime() : 0.05f;
+}
 
 VehicleScriptsContainer* AIVehicle::VehicleScriptsContainerInstance() {
     if (!registrySought_) {
