@@ -6,8 +6,12 @@
 
 class CallTimerTest : public GameFlowTest {};
 
-TEST_F(CallTimerTest, FirstCallRingsAfterItsDelayInTheOpenWorld) {
-    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+// One case per seed, each a city of its own: run apart, they share the machine's cores.
+class CallTimerSeedTest : public CallTimerTest, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(CallTimerSeedTest, FirstCallRingsAfterItsDelayInTheOpenWorld) {
+    {
+        const uint64_t seed = GetParam();
         SCOPED_TRACE("seed " + std::to_string(seed));
         NextCase();
         engine::Random::InitState(seed);
@@ -34,6 +38,8 @@ TEST_F(CallTimerTest, FirstCallRingsAfterItsDelayInTheOpenWorld) {
         EXPECT_EQ(Noted("call ringing"), 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CallTimerSeedTest, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 TEST_F(CallTimerTest, RejectingReArmsTheNextCallForSixtyToOneHundredTwentySeconds) {
     SeedLevels(1, 2);
