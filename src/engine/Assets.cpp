@@ -94,6 +94,9 @@ struct Builder {
     explicit Builder(std::string file) {
         ctx.file = std::move(file);
         ctx.findObject = [this](const std::string& ref) { return Find(ref); };
+        ctx.building = [this](const std::string& name) {
+            return std::find(budget->templates.begin(), budget->templates.end(), name) != budget->templates.end();
+        };
     }
 
     // False (reported once per build) when the objects of this build reach the cap.
@@ -701,7 +704,12 @@ void FieldCodec<TemplateRef>::Read(TemplateRef& out, const Json& j, LoadContext&
     }
     if (!j.is_string()) return ctx.Report("expected a template name, found " + JsonTypeName(j));
     out.name = j.get<std::string>();
-    if (!Assets::TemplateExists(out.name)) ctx.Report("missing template " + out.name);
+    if (!Assets::TemplateExists(out.name)) return ctx.Report("missing template " + out.name);
+    // Spawning a template from inside itself grows without end, one frame at a time.
+    if (ctx.building && ctx.building(out.name)) {
+        ctx.Report("template " + out.name + " would spawn itself from inside; left out");
+        out = {};
+    }
 }
 
 }  // namespace engine

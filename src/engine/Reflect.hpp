@@ -75,6 +75,8 @@ struct LoadContext {
     std::vector<std::function<void()>> deferred;
     // Resolves an id or a path of names to an object of this file (and its component, for a component id).
     std::function<Target(const std::string&)> findObject;
+    // Whether a template is being built around this file (a reference to it would spawn its own holder).
+    std::function<bool(const std::string&)> building;
 
     std::string Where() const;
     // Reported once per file and path; the default stands.

@@ -24,6 +24,7 @@ public:
     Gear gear = Gear::Low;
     Vector3 offset{1, 2, 3};
     Ref<GameObject> target;
+    TemplateRef spawns;
     Event<> fired;
 };
 SKY_DEFINE_COMPONENT(Gauge) {
@@ -35,6 +36,7 @@ SKY_DEFINE_COMPONENT(Gauge) {
     r.Field("gear", &Gauge::gear);
     r.Field("offset", &Gauge::offset);
     r.Field("target", &Gauge::target);
+    r.Field("spawns", &Gauge::spawns);
     r.Field("fired", &Gauge::fired);
 }
 
@@ -187,6 +189,24 @@ TEST_F(SceneSafetyTest, TemplateCyclesAreReportedAndBuildNothingMore) {
     ASSERT_NE(ping, nullptr);
     EXPECT_EQ(Runtime::Get().ObjectCount(), 3u);  // Loop, Ping, Pong
     EXPECT_TRUE(Said({"Pong.json", "template cycle Ping -> Pong -> Ping"})) << AllSaid();
+}
+
+// A part that spawns, while playing, the template it was built inside would grow by a copy of
+// everything each time: the reference is left out there, and kept where it builds no loop.
+TEST_F(SceneSafetyTest, AReferenceToATemplateBeingBuiltAroundItIsLeftOut) {
+    files.Write("templates/Dust.json", R"({"name": "Dust", "children": [{"template": "Track"}, {"template": "Track"}]})");
+    files.Write("templates/Track.json", R"({"name": "Track", "children": [{"template": "Kart"}]})");
+    files.Write("templates/Kart.json", R"({"name": "Kart", "components": [{"type": "Gauge", "spawns": "Dust"}]})");
+    GameObject* track = Assets::Instantiate("Track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetComponentInChildren<Gauge>()->spawns.name, "Dust");
+    EXPECT_FALSE(Said({"Kart.json", "spawn itself"})) << AllSaid();
+    GameObject* dust = Assets::Instantiate("Dust");
+    ASSERT_NE(dust, nullptr);
+    auto gauges = dust->GetComponentsInChildren<Gauge>();
+    ASSERT_EQ(gauges.size(), 2u);
+    for (Gauge* g : gauges) EXPECT_FALSE(g->spawns.IsSet());
+    EXPECT_TRUE(Said({"Kart.json", "spawns", "template Dust would spawn itself from inside"})) << AllSaid();
 }
 
 // Fan-out without a cycle: ten of ten of ten is stopped at the cap, reported once.
