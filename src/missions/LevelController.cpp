@@ -14,7 +14,11 @@
 #include "engine/ui/Text.hpp"
 #include "missions/AddCoinsOnObjectDisable.hpp"
 #include "missions/TasksToComplete.hpp"
+#include "missions/TypeWritterController.hpp"
+#include "missions/UIController.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/PlayerSelectionController.hpp"
+#include "services/GameAnalyticsController.hpp"
 
 #include <cmath>
 
@@ -42,13 +46,26 @@ bool PlayerAlive() {
 
 void LevelController::Awake() {
     Singleton<LevelController>::Awake();
+    // A level inside another (the city under a mission) leaves the running level to the outer one.
+    if (!HasInstance() || Instance() != this) return;
     // Each task's object shows only while it runs.
     for (auto& task : tasksToComplete)
         if (task) task->gameObject()->SetActive(false);
+    // The character-selection hub belongs to the open world only.
+    if (PlayerSelectionController* selection = PlayerSelectionController::Instance())
+        if (engine::GameObject* hub = selection->playerSelectionContainer.get()) hub->SetActive(isGenericLevel);
+    GameStateController* state = GameStateController::Instance();
+    const int firstOpenLevel = state ? state->cutSceneLevelsToAutoStart : 1;
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* cancel = ui->callOffLevelButton.get())
+            cancel->SetActive(!isGenericLevel && PlayerPrefsHandler::CurrentLevel() >= firstOpenLevel);
+    if (UIController* hud = UIController::Instance()) hud->HideLevelToStartUI();
 }
 
 void LevelController::Start() {
     if (GameStateController* state = GameStateController::Instance()) state->CurrentSelectedMode = gameModeType;
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* getOut = ui->getOutVehicleButton.get()) getOut->SetActive(gameModeType != GameModeType::Stunt);
     StartCurrentTask();
 }
 
@@ -62,6 +79,9 @@ void LevelController::StartCurrentTask() {
     if (!task) return;
     task->gameObject()->SetActive(true);
     task->StartTask();
+    if (isGenericLevel) return;
+    if (GameAnalyticsController* analytics = GameAnalyticsController::Instance())
+        analytics->LevelStartEvent(PlayerPrefsHandler::CurrentLevel(), 0, currentTaskIndex);
 }
 
 void LevelController::EnemyKilled() {
@@ -83,7 +103,12 @@ void LevelController::CheckOnTaskCompletion() {
     engine::Report::Note("level task done", {{"level", gameObject()->name},
                                              {"currentLevel", PlayerPrefsHandler::CurrentLevel()},
                                              {"task", currentTaskIndex}});
+    // Also on the open world.
+    if (GameAnalyticsController* analytics = GameAnalyticsController::Instance())
+        analytics->LevelCompleteEvent(PlayerPrefsHandler::CurrentLevel(), 0, currentTaskIndex);
     ++currentTaskIndex;
+    if (TypeWritterController* box = TypeWritterController::HasInstance() ? TypeWritterController::Instance() : nullptr)
+        box->CloseChatBox();
     if (currentTaskIndex != static_cast<int>(tasksToComplete.size())) {
         StartCurrentTask();
         return;

@@ -11,6 +11,7 @@
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,12 @@ engine::Event<int>& PostProcessingVolumeRequested();
 // The phone asks whether the call timer is in airplane mode; the answer is written into the
 // argument, which stays as it was when there is no call timer.
 engine::Event<bool&>& AirplaneModeAsked();
+// The phone's call screens and dial pad: the call accepted or rejected, a spawn code dialled,
+// airplane mode switched; the flow and the call timer act.
+engine::Event<>& CallAcceptRequested();
+engine::Event<>& CallRejectRequested();
+engine::Event<int64_t>& CheatCodeDialled();
+engine::Event<bool>& AirplaneModeSet();
 
 // ---------------------------------------------------------------- to the missions and the HUD
 // Raised by the player's modes, his ragdoll and the vehicle entry: the HUD shows the control

@@ -48,6 +48,18 @@ const bool connected = [] {
     GameSignals::AirplaneModeAsked().AddListener([](bool& on) {
         if (CallReceiverController* timer = CallReceiverController::Instance()) on = timer->airplaneModeFlag;
     });
+    GameSignals::CallAcceptRequested().AddListener([] {
+        if (GameController* flow = Flow()) flow->CallIsAccepted_StartLevel();
+    });
+    GameSignals::CallRejectRequested().AddListener([] {
+        if (GameController* flow = Flow()) flow->RejectCall();
+    });
+    GameSignals::CheatCodeDialled().AddListener([](int64_t number) {
+        if (GameController* flow = Flow()) flow->InstantiateOnCheatCode(number);
+    });
+    GameSignals::AirplaneModeSet().AddListener([](bool on) {
+        if (CallReceiverController* timer = CallReceiverController::Instance()) timer->airplaneModeFlag = on;
+    });
     return true;
 }();
 
