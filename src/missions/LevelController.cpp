@@ -165,5 +165,6 @@ void LevelController::MissionPassed() {
     text->SetText("MISSION PASSED!\n+$ " + std::to_string(reward));
     if (auto* pay = text->GetComponent<AddCoinsOnObjectDisable>()) pay->coinsToAdd = levelCompleteReward;
     text->gameObject()->SetActive(true);
+    engine::Report::Note("mission passed shown", {{"text", text->text}});
     GlobalAudioPlayer::PlaySFX("CashStackPickUp");
 }

@@ -332,6 +332,11 @@ void MobilePhoneInterfaceController::DisconnectCall() {
     ScaleOutThen(CallInProcessPanel, [this] {
         OpenPanel(MobileInterfacePanelType::PhoneKeyPad);
         GameSignals::CallHangUpRequested().Invoke();
+        // The mission comes next: the phone goes back to the pocket rather than staying over it.
+        GameStateController* state = GameStateController::Instance();
+        PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+        PlayerAdvanceController* mode = player ? player->playerAdvanceController.get() : nullptr;
+        if (state && state->isUsingMobilePhone && mode) mode->MobileButtonAction();
     });
 }
 

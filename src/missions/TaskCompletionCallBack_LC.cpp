@@ -9,7 +9,9 @@ SKY_DEFINE_COMPONENT(TaskCompletionCallBack_LC) {
 }
 
 void TaskCompletionCallBack_LC::CallBackFunction() {
-    // No level running: the report is dropped.
+    // No level running, or the hook's task is over (its object hidden): the report is dropped, so
+    // a late event of a finished task never counts for the next one.
+    if (!gameObject()->activeInHierarchy()) return;
     LevelController* level = LevelController::Instance();
     if (!level) return;
     engine::Report::Note("sub-task reached", {{"hook", gameObject()->name}});

@@ -316,7 +316,8 @@ void PassengerController_CarBikePickAble::KeepSeat() {
 // ---------------------------------------------------------------- seating
 
 void PassengerController_CarBikePickAble::TrySeat(engine::Collider* other) {
-    if (!other || !other->gameObject()->CompareTag("HandleTrigger")) return;
+    // Seated already: the other collider touching the handle in the same step seats nobody twice.
+    if (!walkTowardsTarget || !other || !other->gameObject()->CompareTag("HandleTrigger")) return;
     auto* handle = other->GetComponent<HandleTriggerType>();
     VehicleScriptsContainer* vehicle = handle ? handle->VehicleScriptsContainerInstance() : nullptr;
     AIVehicle* driver = vehicle ? vehicle->aIVehicle.get() : nullptr;
