@@ -23,6 +23,7 @@
 #include "engine/ui/Text.hpp"
 #include "missions/CallTimeUpdater.hpp"
 #include "missions/LevelController.hpp"
+#include "missions/MobileTutorialController.hpp"
 #include "missions/MobilePhoneInterfaceController.hpp"
 #include "missions/OnTriggerEventCaller.hpp"
 #include "missions/PhoneData.hpp"
@@ -339,6 +340,31 @@ TEST_F(PhoneScreensTest, CallScreensScaleOutThenActAndTheCallTimerCountsGameTime
     Frames(75 * 60);
     EXPECT_EQ(text->text, "01:15");
     EXPECT_EQ(CallTimeUpdater::Format(59.99f), "00:59");
+}
+
+TEST_F(PhoneScreensTest, TheDialPadTutorialOpensTheDialButtonAfterThreePressesOnce) {
+    GameObject* pad = GameObject::Create("TutorialPad");
+    pad->SetActive(false);
+    auto* tutorial = pad->AddComponent<MobileTutorialController>();
+    tutorial->containerObject = GameObject::Create("Overlay");
+    tutorial->dialButton = GameObject::Create("Dial")->AddComponent<engine::Button>();
+    tutorial->zeroButton = GameObject::Create("Zero")->AddComponent<engine::Button>();
+    tutorial->dialButtonAnimator = GameObject::Create("DialPointer");
+    pad->SetActive(true);
+    EXPECT_TRUE(tutorial->containerObject->activeSelf());
+    EXPECT_FALSE(tutorial->dialButton->interactable);
+    EXPECT_FALSE(tutorial->dialButtonAnimator->activeSelf());
+    for (int i = 0; i < 2; ++i) tutorial->TutorialButtonZeroPressed();
+    EXPECT_FALSE(tutorial->dialButton->interactable) << "two presses are not enough";
+    tutorial->TutorialButtonZeroPressed();
+    EXPECT_TRUE(tutorial->dialButton->interactable);
+    EXPECT_FALSE(tutorial->zeroButton->interactable);
+    EXPECT_TRUE(tutorial->dialButtonAnimator->activeSelf());
+    // Done once, for good: the next time the overlay stays away.
+    pad->SetActive(false);
+    RestartStore();
+    pad->SetActive(true);
+    EXPECT_FALSE(tutorial->containerObject->activeSelf());
 }
 
 // ---------------------------------------------------------------- hooks
