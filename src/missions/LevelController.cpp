@@ -54,11 +54,6 @@ void LevelController::Awake() {
     // The character-selection hub belongs to the open world only.
     if (PlayerSelectionController* selection = PlayerSelectionController::Instance())
         if (engine::GameObject* hub = selection->playerSelectionContainer.get()) hub->SetActive(isGenericLevel);
-    GameStateController* state = GameStateController::Instance();
-    const int firstOpenLevel = state ? state->cutSceneLevelsToAutoStart : 1;
-    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
-        if (engine::GameObject* cancel = ui->callOffLevelButton.get())
-            cancel->SetActive(!isGenericLevel && PlayerPrefsHandler::CurrentLevel() >= firstOpenLevel);
     if (UIController* hud = UIController::Instance()) hud->HideLevelToStartUI();
 }
 

@@ -328,15 +328,21 @@ void MobilePhoneInterfaceController::AcceptCall() {
     });
 }
 
+namespace {
+// A call that is over leaves the phone in the pocket, not over the controls of the game going on.
+void PutAwayAfterCall() {
+    GameStateController* state = GameStateController::Instance();
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    PlayerAdvanceController* mode = player ? player->playerAdvanceController.get() : nullptr;
+    if (state && state->isUsingMobilePhone && mode) mode->MobileButtonAction();
+}
+}  // namespace
+
 void MobilePhoneInterfaceController::DisconnectCall() {
     ScaleOutThen(CallInProcessPanel, [this] {
         OpenPanel(MobileInterfacePanelType::PhoneKeyPad);
         GameSignals::CallHangUpRequested().Invoke();
-        // The mission comes next: the phone goes back to the pocket rather than staying over it.
-        GameStateController* state = GameStateController::Instance();
-        PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
-        PlayerAdvanceController* mode = player ? player->playerAdvanceController.get() : nullptr;
-        if (state && state->isUsingMobilePhone && mode) mode->MobileButtonAction();
+        PutAwayAfterCall();
     });
 }
 
@@ -344,6 +350,9 @@ void MobilePhoneInterfaceController::RejectCall() {
     ScaleOutThen(IncomingCallPanel, [this] {
         OpenPanel(MobileInterfacePanelType::PhoneKeyPad);
         GameSignals::CallRejectRequested().Invoke();
+        // The screen goes, so the controls under it can be reached; the player's phone state is
+        // left to the player's own phone button.
+        PutMobileBackInPocket();
     });
 }
 
