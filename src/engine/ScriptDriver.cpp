@@ -47,6 +47,7 @@ struct Step {
     double timeout = 30;
     bool wait = false;     // the script clock stops until it arrives
     std::string contains;  // waitFor: a substring of the event's detail
+    bool already = false;  // waitFor: events since the previous wait ended count too
 };
 
 // Below this a steered object counts as stopped.
@@ -303,11 +304,15 @@ public:
         }
         if (w.lastPoll >= 0 && real - w.lastPoll < kEventPoll) return false;
         w.lastPoll = real;
+        size_t visited = 0;
         const bool found = Report::FindSince(w.nextEvent, [&](const Json& e) {
+            ++visited;
             if (e["what"] != s.name) return false;
             return s.contains.empty() || (e.contains("detail") && e["detail"].dump().find(s.contains) != std::string::npos);
         });
         if (found) {
+            // The next "already" wait looks from just after the event found.
+            lastWaitEnd = w.nextEvent + visited;
             waiting.reset();
             return true;
         }
@@ -315,6 +320,8 @@ public:
         return false;
     }
     static size_t NotedSoFar() { return Report::NotedCount(); }
+    // Events counted up to the one the last waitFor found.
+    size_t lastWaitEnd = 0;
     void Run(const Step& s, double now, double real) {
         switch (s.kind) {
             case Kind::Press: Input::PressButton(s.name); break;
@@ -431,7 +438,7 @@ public:
                 if (s.wait) waiting = Waiting{s, real, 0, -1};
                 break;
             }
-            case Kind::WaitFor: waiting = Waiting{s, real, NotedSoFar(), -1}; break;
+            case Kind::WaitFor: waiting = Waiting{s, real, s.already ? lastWaitEnd : NotedSoFar(), -1}; break;
         }
     }
     std::vector<Step> frameSteps;
@@ -695,6 +702,13 @@ bool Load(const Json& script, const std::string& source) {
                     return false;
                 }
                 s.contains = j["contains"].get<std::string>();
+            }
+            if (j.contains("already")) {
+                if (!j["already"].is_boolean()) {
+                    Log::Error(where + "\"already\" is true or false");
+                    return false;
+                }
+                s.already = j["already"].get<bool>();
             }
             s.timeout = 40;
             if (!ReadTimeout(j, s.timeout, where)) return false;

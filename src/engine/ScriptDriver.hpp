@@ -42,7 +42,9 @@
 //   "timeout" seconds (30) is a failed step, lets go of the axes and notes "object steer failed".
 //     {"at": 20, "waitFor": "light changed", "contains": "Go", "timeout": 40}
 //   waits until a report event of that name (whose detail, as JSON text, holds "contains") is
-//   noted after the step began; "timeout" seconds (40) without one is a failed step.
+//   noted after the step began; "timeout" seconds (40) without one is a failed step. With
+//   "already": true an event noted since the previous waitFor found its own counts too (a fight
+//   of timed punches may end before the wait for its end begins).
 // A waitFor, and a steer with "wait": true until it arrives or fails, hold the script clock: every
 // later step (and the release of a running hold) moves later by the time waited.
 //

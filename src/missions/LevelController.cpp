@@ -15,7 +15,11 @@
 #include "engine/ui/Text.hpp"
 #include "missions/AddCoinsOnObjectDisable.hpp"
 #include "missions/TasksToComplete.hpp"
+#include "missions/TypeWritterController.hpp"
+#include "missions/UIController.hpp"
 #include "player/HealthSystem.hpp"
+#include "player/PlayerSelectionController.hpp"
+#include "services/GameAnalyticsController.hpp"
 
 #include <cmath>
 
@@ -43,13 +47,21 @@ bool PlayerAlive() {
 
 void LevelController::Awake() {
     Singleton<LevelController>::Awake();
+    // A level inside another (the city under a mission) leaves the running level to the outer one.
+    if (!HasInstance() || Instance() != this) return;
     // Each task's object shows only while it runs.
     for (auto& task : tasksToComplete)
         if (task) task->gameObject()->SetActive(false);
+    // The character-selection hub belongs to the open world only.
+    if (PlayerSelectionController* selection = PlayerSelectionController::Instance())
+        if (engine::GameObject* hub = selection->playerSelectionContainer.get()) hub->SetActive(isGenericLevel);
+    if (UIController* hud = UIController::Instance()) hud->HideLevelToStartUI();
 }
 
 void LevelController::Start() {
     if (GameStateController* state = GameStateController::Instance()) state->CurrentSelectedMode = gameModeType;
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* getOut = ui->getOutVehicleButton.get()) getOut->SetActive(gameModeType != GameModeType::Stunt);
     StartCurrentTask();
 }
 
@@ -63,6 +75,9 @@ void LevelController::StartCurrentTask() {
     if (!task) return;
     task->gameObject()->SetActive(true);
     task->StartTask();
+    if (isGenericLevel) return;
+    if (GameAnalyticsController* analytics = GameAnalyticsController::Instance())
+        analytics->LevelStartEvent(PlayerPrefsHandler::CurrentLevel(), 0, currentTaskIndex);
 }
 
 void LevelController::EnemyKilled() {
@@ -84,7 +99,12 @@ void LevelController::CheckOnTaskCompletion() {
     engine::Report::Note("level task done", {{"level", gameObject()->name},
                                              {"currentLevel", PlayerPrefsHandler::CurrentLevel()},
                                              {"task", currentTaskIndex}});
+    // Also on the open world.
+    if (GameAnalyticsController* analytics = GameAnalyticsController::Instance())
+        analytics->LevelCompleteEvent(PlayerPrefsHandler::CurrentLevel(), 0, currentTaskIndex);
     ++currentTaskIndex;
+    if (TypeWritterController* box = TypeWritterController::HasInstance() ? TypeWritterController::Instance() : nullptr)
+        box->CloseChatBox();
     if (currentTaskIndex != static_cast<int>(tasksToComplete.size())) {
         StartCurrentTask();
         return;
@@ -145,5 +165,6 @@ void LevelController::MissionPassed() {
     text->SetText("MISSION PASSED!\n+$ " + std::to_string(reward));
     if (auto* pay = text->GetComponent<AddCoinsOnObjectDisable>()) pay->coinsToAdd = levelCompleteReward;
     text->gameObject()->SetActive(true);
+    engine::Report::Note("mission passed shown", {{"text", text->text}});
     GlobalAudioPlayer::PlaySFX("CashStackPickUp");
 }

@@ -12,6 +12,9 @@ SKY_DEFINE_COMPONENT(RagdollController_CutSceneCharacters) {
     r.Field("Rigidbodys", &R::Rigidbodys);
     r.Field("Colliders", &R::Colliders);
     r.Method("EnableRagdoll", &R::EnableRagdoll);
+    r.Method("PlaySFX", &R::PlaySFX);
+    r.Method("PlayStepVoice", &R::PlayStepVoice);
+    r.Method("SpawnWeb", &R::SpawnWeb);
 }
 
 void RagdollController_CutSceneCharacters::EnableRagdoll() {
@@ -20,5 +23,11 @@ void RagdollController_CutSceneCharacters::EnableRagdoll() {
     for (const auto& collider : Colliders)
         if (engine::Collider* c = collider.get()) c->SetEnabled(true);
     if (auto* animator = GetComponent<engine::Animator>()) animator->SetEnabled(false);
-    GlobalAudioPlayer::PlaySFXAtPosition("EnemyDeath", transform()->position() + engine::Vector3(0, 1, 0));
+    PlaySFX("EnemyDeath");
 }
+
+void RagdollController_CutSceneCharacters::PlaySFX(const std::string& soundName) {
+    GlobalAudioPlayer::PlaySFXAtPosition(soundName, transform()->position() + engine::Vector3(0, 1, 0));
+}
+
+void RagdollController_CutSceneCharacters::PlayStepVoice() { PlaySFX("FootStep"); }

@@ -3,6 +3,7 @@
 // its animator off, with a death cry a metre above it.
 #include "engine/Reflect.hpp"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -17,4 +18,9 @@ public:
     std::vector<engine::Ref<engine::Collider>> Colliders;
 
     void EnableRagdoll();
+    // Animation-event targets: a named sound or a footstep a metre above the character.
+    void PlaySFX(const std::string& soundName);
+    void PlayStepVoice();
+    // The web-shot event of a cut-scene hero has nothing to spawn here.
+    void SpawnWeb() {}
 };

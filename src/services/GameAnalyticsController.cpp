@@ -9,6 +9,16 @@ std::vector<std::string> GameAnalyticsController::ProgressionNames(int modeNo, i
             "LevelNo" + std::to_string(levelNo)};
 }
 
+void GameAnalyticsController::LevelStartEvent(int modeNo, int environmentNo, int levelNo) {
+    engine::Report::Note("progression sent",
+                         {{"status", "Start"}, {"names", ProgressionNames(modeNo, environmentNo, levelNo)}});
+}
+
+void GameAnalyticsController::LevelCompleteEvent(int modeNo, int environmentNo, int levelNo) {
+    engine::Report::Note("progression sent",
+                         {{"status", "Complete"}, {"names", ProgressionNames(modeNo, environmentNo, levelNo)}});
+}
+
 void GameAnalyticsController::LevelFailEvent(int modeNo, int environmentNo, int levelNo) {
     engine::Report::Note("progression sent",
                          {{"status", "Fail"}, {"names", ProgressionNames(modeNo, environmentNo, levelNo)}});

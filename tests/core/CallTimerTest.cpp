@@ -46,6 +46,9 @@ TEST_F(CallTimerTest, RejectingReArmsTheNextCallForSixtyToOneHundredTwentySecond
     StartGamePlay();
     ASSERT_TRUE(RunUntil([] { return CallState() == "ringing"; }, 60 * 100));
     ASSERT_TRUE(Tap("RejectCallButton"));
+    // The incoming-call panel scales out over 0.8 s first.
+    EXPECT_EQ(CallState(), "ringing");
+    ASSERT_TRUE(RunUntil([] { return CallState() == "rejected"; }, 60));
     CallReceiverController* timer = Timer();
     EXPECT_EQ(CallState(), "rejected");
     EXPECT_TRUE(timer->canReceiveCall);

@@ -119,11 +119,13 @@ TEST_F(GameControllerTest, TheCallTakesThePlayerIntoTheMissionAndCancelBringsHim
     StartGamePlay();
     ASSERT_TRUE(RunUntil([] { return CallState() == "ringing"; }, 60 * 100));
     ASSERT_TRUE(Tap("AcceptCallButton"));
-    EXPECT_EQ(CallState(), "accepted");
+    // Each call panel scales out over 0.8 s before it acts.
+    EXPECT_EQ(CallState(), "ringing");
+    ASSERT_TRUE(RunUntil([] { return CallState() == "accepted"; }, 60));
     EXPECT_TRUE(Shown("CallInProcessPanel"));
     EXPECT_FALSE(Shown("IncomingCallPanel"));
     ASSERT_TRUE(Tap("HangUpCallButton"));
-    EXPECT_EQ(CallState(), "ended");
+    ASSERT_TRUE(RunUntil([] { return CallState() == "ended"; }, 60));
 
     // Black, then the loading panel stops game time until the tap.
     ASSERT_TRUE(RunUntil([] { return FadeInOutController::IsLoadingPanelShown(); }, 120));

@@ -172,7 +172,7 @@ protected:
         phone->mobileMainPanel = main;
         phone->AppsDrawer = GameObject::Create("Apps", main);
         phone->IncomingCallPanel = GameObject::Create("Incoming", main);
-        phone->dialText = GameObject::Create("Dial", main)->AddComponent<engine::Text>();
+        phone->dialingText_DialUpPanel = GameObject::Create("Dial", main)->AddComponent<engine::Text>();
         ui->mobilePhoneInterface = iface;
     }
     MobilePhoneInterfaceController* phone = nullptr;
@@ -181,11 +181,11 @@ protected:
 };
 
 TEST_F(PhoneTest, OutOfThePocketAndBackOverPointEightRealSeconds) {
-    phone->dialText->text = "1234";
+    phone->dialingText_DialUpPanel->text = "1234";
     phone->IncomingCallPanel->SetActive(true);
     phone->TakeMobileOutOfPocket();
     EXPECT_TRUE(iface->activeSelf());
-    EXPECT_EQ(phone->dialText->text, "");
+    EXPECT_EQ(phone->dialingText_DialUpPanel->text, "");
     EXPECT_TRUE(phone->AppsDrawer->activeSelf());
     EXPECT_FALSE(phone->IncomingCallPanel->activeSelf());
 
@@ -212,8 +212,8 @@ TEST_F(PhoneTest, OutOfThePocketAndBackOverPointEightRealSeconds) {
 TEST_F(PhoneTest, AirplaneLineFollowsTheCallTimer) {
     GameObject* on = GameObject::Create("On");
     GameObject* off = GameObject::Create("Off");
-    phone->airPlaneModeEnabledText = on;
-    phone->airPlaneModeDisabledText = off;
+    phone->airplaneModeEnabledText = on;
+    phone->airplaneModeDisabledText = off;
     auto* timer = managers->AddComponent<CallReceiverController>();
     for (bool airplane : {true, false}) {
         timer->airplaneModeFlag = airplane;

@@ -1,5 +1,7 @@
 #include "core/base/FadeInOutController.hpp"
 
+#include "engine/Report.hpp"
+
 #include "core/audio/AudioPlayer.hpp"
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/CoroutineExtensions.hpp"
@@ -9,6 +11,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/ui/Button.hpp"
@@ -135,7 +138,11 @@ void FadeInOutController::EnableBackground(float buttonDelay, bool showButtonAft
         engine::Ref<engine::Button> button = tapToContinueText;
         AfterRealTime(buttonDelay, [button] {
             // The button may be gone by then.
-            if (engine::Button* b = button.get()) SetActive(b->gameObject(), true);
+            if (engine::Button* b = button.get()) {
+                SetActive(b->gameObject(), true);
+                // A scripted player waits for this before tapping on.
+                engine::Report::Note("loading continue shown");
+            }
         });
     }
 

@@ -19,6 +19,10 @@ engine::Event<bool>& PopulationCapsRequested() { static engine::Event<bool> e; r
 engine::Event<>& LevelPassed() { static engine::Event<> e; return e; }
 engine::Event<int>& PostProcessingVolumeRequested() { static engine::Event<int> e; return e; }
 engine::Event<bool&>& AirplaneModeAsked() { static engine::Event<bool&> e; return e; }
+engine::Event<>& CallAcceptRequested() { static engine::Event<> e; return e; }
+engine::Event<>& CallRejectRequested() { static engine::Event<> e; return e; }
+engine::Event<int64_t>& CheatCodeDialled() { static engine::Event<int64_t> e; return e; }
+engine::Event<bool>& AirplaneModeSet() { static engine::Event<bool> e; return e; }
 
 engine::Event<>& LoadingScreenSkipRequested() {
     static engine::Event<> e;

@@ -11,6 +11,7 @@
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,12 @@ engine::Event<int>& PostProcessingVolumeRequested();
 engine::Event<bool&>& AirplaneModeAsked();
 // Ads: an app-open ad is showing, so a loading screen that is up runs its bar for 1 second.
 engine::Event<>& LoadingScreenSkipRequested();
+// The phone's call screens and dial pad: the call accepted or rejected, a spawn code dialled,
+// airplane mode switched; the flow and the call timer act.
+engine::Event<>& CallAcceptRequested();
+engine::Event<>& CallRejectRequested();
+engine::Event<int64_t>& CheatCodeDialled();
+engine::Event<bool>& AirplaneModeSet();
 
 // ---------------------------------------------------------------- to the missions and the HUD
 // Raised by the player's modes, his ragdoll and the vehicle entry: the HUD shows the control

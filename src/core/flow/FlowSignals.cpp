@@ -53,6 +53,18 @@ const bool connected = [] {
     GameSignals::LoadingScreenSkipRequested().AddListener([] {
         if (SceneLoader* loader = engine::FindObjectOfType<SceneLoader>()) loader->waitTimeToLoad = 1.f;
     });
+    GameSignals::CallAcceptRequested().AddListener([] {
+        if (GameController* flow = Flow()) flow->CallIsAccepted_StartLevel();
+    });
+    GameSignals::CallRejectRequested().AddListener([] {
+        if (GameController* flow = Flow()) flow->RejectCall();
+    });
+    GameSignals::CheatCodeDialled().AddListener([](int64_t number) {
+        if (GameController* flow = Flow()) flow->InstantiateOnCheatCode(number);
+    });
+    GameSignals::AirplaneModeSet().AddListener([](bool on) {
+        if (CallReceiverController* timer = CallReceiverController::Instance()) timer->airplaneModeFlag = on;
+    });
     return true;
 }();
 
