@@ -11,6 +11,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"
+#include "player/HealthSystem.hpp"
 #include "player/PlayerAdvanceController.hpp"
 #include "player/PlayerCombat.hpp"
 #include "player/PlayerMovement.hpp"
@@ -30,7 +31,10 @@ namespace {
 const engine::Quaternion kSeatRotation{1, 0, 0, 0};
 
 void Note(const char* what, engine::Component* mount, engine::Json extra = engine::Json::object()) {
-    if (auto* copter = dynamic_cast<HelicopterControls*>(mount)) extra["status"] = engine::EnumToString(copter->vehicleStatus);
+    if (auto* copter = dynamic_cast<HelicopterControls*>(mount)) {
+        extra["status"] = engine::EnumToString(copter->vehicleStatus);
+        if (HealthSystem* health = copter->Health()) extra["health"] = health->CurrentHp;
+    }
     if (auto* horse = dynamic_cast<HorseController*>(mount)) extra["status"] = engine::EnumToString(horse->vehicleStatus);
     VehicleReport::Note(what, mount ? mount->gameObject() : nullptr, extra);
 }
@@ -40,14 +44,15 @@ void Note(const char* what, engine::Component* mount, engine::Json extra = engin
 
 bool DriveVehicle::HandleMountDetection(engine::GameObject* go) {
     if (go->CompareTag("HandleTriggerCopter")) {
-        if (!handleTriggerTypeOnTriggerCopter) handleTriggerTypeOnTriggerCopter = go->GetComponent<HandleTriggerTypeCopter>();
+        // The marker of the trigger stood in now: a remembered one would be another side's.
+        handleTriggerTypeOnTriggerCopter = go->GetComponent<HandleTriggerTypeCopter>();
         VehiclePickerButtonCheckCondition();
         if (EnterInput() && !gettingOnCar && !gettingOnBike && !gettingOnCopter && !gettingOnHorse)
             ArmCopter(handleTriggerTypeOnTriggerCopter.get());
         return true;
     }
     if (go->CompareTag("HandleTriggerHorse")) {
-        if (!handleTriggerTypeOnTriggerHorse) handleTriggerTypeOnTriggerHorse = go->GetComponent<HandleTriggerTypeHorse>();
+        handleTriggerTypeOnTriggerHorse = go->GetComponent<HandleTriggerTypeHorse>();
         VehiclePickerButtonCheckCondition();
         if (EnterInput() && !gettingOnCar && !gettingOnBike && !gettingOnCopter && !gettingOnHorse)
             ArmHorse(handleTriggerTypeOnTriggerHorse.get());

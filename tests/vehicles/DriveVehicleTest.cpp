@@ -30,6 +30,7 @@
 #include "vehicles/DriveVehicle.hpp"
 #include "vehicles/DriveVehicleButtonRestrictions.hpp"
 #include "vehicles/HelicopterControls.hpp"
+#include "vehicles/HandleTriggerTypeHorse.hpp"
 #include "vehicles/HorseController.hpp"
 #include "engine/animation/Animator.hpp"
 #include "vehicles/VehicleControl.hpp"
@@ -404,6 +405,24 @@ TEST_F(DriveMountTest, TheHorseSprintsStraightAtFiveWalksBackAtOneAndItsFallStay
     engine::Input::SetAxis("Vertical", 0);
     EXPECT_GT(horse->moveDirection.y, -1.f) << "the fall starts again on the ground instead of growing";
     EXPECT_NEAR(horseObject->transform()->position().y, 0.05f, 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// Having stood at one side's trigger first, the player mounts from the side he stands at now.
+TEST_F(DriveMountTest, TheSideIsTheTriggerStoodInNowNotTheFirstOne) {
+    GameObject* horseObject = Spawn("Horse", {1.2f, 0.05f, 0});
+    Seconds(0.5f);
+    ASSERT_EQ(drive->handleTriggerTypeOnTriggerHorse->vehicleHandleType, VehicleHandleType::Left);
+    player->transform()->SetPosition({2.4f, 0.1f, 0});  // at its right
+    Seconds(0.5f);
+    PressF();
+    for (int i = 0; i < 200 && drive->playerHorseStatus == PlayerHorseStatus::Idle; ++i) Frames(1);
+    EXPECT_EQ(drive->vehicleHandlerInTrigger, VehicleHandleType::Right);
+    EXPECT_EQ(registry->animator->GetInteger("HorseEnterancePosition"), 1);
+    (void)horseObject;
 }
 
 }  // namespace
