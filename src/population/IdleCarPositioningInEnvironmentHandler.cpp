@@ -89,12 +89,18 @@ engine::Routine IdleCarPositioningInEnvironmentHandler::LoadAndInstantiate(std::
 }
 
 void IdleCarPositioningInEnvironmentHandler::InstantiateVehicle(const engine::TemplateRef& prefab) {
-    if (!prefab.IsSet() || instantiatedCarInstance) return;
+    // A spot whose level went away before the queue ran parks nothing: a vehicle made under a
+    // dying parent would outlive it with a dangling parent.
+    if (!prefab.IsSet() || instantiatedCarInstance || IsDestroying() || gameObject()->IsDestroying()) return;
+    for (engine::Transform* t = transform(); t; t = t->parent())
+        if (t->gameObject()->IsDestroying()) return;
     engine::Transform* spot = transform();
     const engine::Quaternion rotation = doReplicateRotations ? spot->rotation() : engine::Quaternion(1, 0, 0, 0);
     engine::GameObject* vehicle = engine::Assets::Instantiate(prefab, spot->position() + carPositionOffset, rotation, spot);
     if (!vehicle) return;
     instantiatedCarInstance = vehicle;
+    // Told apart from the same template met elsewhere (a script or a mission naming "Car").
+    vehicle->name = "Parked " + std::string(vehicle->name);
     vehicle->SetActive(false);
     if (doAddVehicleCheckPointScript)
         AmbrelDebugExtensions::LogError("Vehicle check points come with the stunt and racing runs", this);

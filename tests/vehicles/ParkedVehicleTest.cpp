@@ -46,9 +46,9 @@ TEST_F(ParkedVehicleTest, SpotsWithListsTakeTheirEntriesInOneSharedTurn) {
             s->carsToInstantiate = {{"Car"}, {"Motorbike"}};
         }));
     Frames(3);
-    EXPECT_EQ(Parked(spots[0]), "Car");
-    EXPECT_EQ(Parked(spots[1]), "Motorbike");
-    EXPECT_EQ(Parked(spots[2]), "Car");
+    EXPECT_EQ(Parked(spots[0]), "Parked Car");
+    EXPECT_EQ(Parked(spots[1]), "Parked Motorbike");
+    EXPECT_EQ(Parked(spots[2]), "Parked Car");
 }
 
 TEST_F(ParkedVehicleTest, TheVehicleStandsHalfAMetreAboveItsSpotParkedPublicAndNeverCulled) {
@@ -94,12 +94,12 @@ TEST_F(ParkedVehicleTest, ASpotWithNothingSetParksARandomTrafficTemplateAndAPoli
         s->currentStarNo = 4;
     });
     Seconds(0.5f);
-    EXPECT_EQ(Parked(plain), "Scooter");
+    EXPECT_EQ(Parked(plain), "Parked Scooter");
     EXPECT_EQ(plain->_carPrefab.name, "Scooter");
-    EXPECT_EQ(Parked(police), "PoliceCar");
+    EXPECT_EQ(Parked(police), "Parked PoliceCar");
     EXPECT_EQ(police->instantiatedCarInstance->GetComponent<AIVehicle>()->vehicleStatus, VehicleStatus::EmptyOff)
         << "standing, not chasing";
-    EXPECT_EQ(Parked(empty), "Scooter");
+    EXPECT_EQ(Parked(empty), "Parked Scooter");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The real executable, headless, in the open-world city, by the player's keys and axes only: a
 // car parked on its spot is taken and driven; the helicopter on the park's helipad is boarded,
-// lifted on the up axis, flown forward (climbing at 0.225 of forward, pitched 20 degrees), landed
-// and left; the park's horse is mounted from the left, the right and the back and ridden (a sprint
+// lifted on the up axis, flown forward (climbing at 0.225 of forward, pitched 20 degrees), landed,
+// left and shot down, its wreck 2.688834 m lower; the park's horse is mounted from the left, the right and the back and ridden (a sprint
 // at 5 units a second that ignores the turn, a walk backward at 1); the tank on its lot is boarded,
 // its turret and barrel follow the camera and its tracks scroll forward and back with its speed.
 #include "SkylineRun.hpp"
@@ -36,13 +36,13 @@ TEST_F(VehicleRidesRunTest, AParkedCarTheHelicopterTheHorseAndTheTankByThePlayer
     for (const char* kind : {"Car", "Motorbike", "Scooter", "Cycle"}) EXPECT_GT(contents["parkedVehicles"][kind].get<int>(), 3) << kind;
 
     // A parked car: engine off on its spot (0.5 m above it, settled on its wheels), taken and driven off.
-    const auto car = FindInOrder(events, {{"car boarding", nullptr, 100, "Car", false},
-                                          {"car entered", nullptr, 100, "Car", false},
-                                          {"car left", nullptr, 100, "Car", false}});
+    const auto car = FindInOrder(events, {{"car boarding", nullptr, 100, "Parked Car", false},
+                                          {"car entered", nullptr, 100, "Parked Car", false},
+                                          {"car left", nullptr, 100, "Parked Car", false}});
     ASSERT_EQ(car.size(), 3u);
     EXPECT_LT(std::hypot(At(car[0], 0) - 8, At(car[0], 2) + 60), 0.5) << "boarded on its spot";
     double farthest = 0;
-    for (const auto& e : AllEvents(events, "car driven", "Car")) {
+    for (const auto& e : AllEvents(events, "car driven", "Parked Car")) {
         EXPECT_EQ(e["detail"]["status"], "Player");
         farthest = std::max(farthest, std::hypot(At(e, 0) - 8, At(e, 2) + 60));
     }
@@ -75,6 +75,22 @@ TEST_F(VehicleRidesRunTest, AParkedCarTheHelicopterTheHorseAndTheTankByThePlayer
     }
     EXPECT_TRUE(lifted && forward && landed);
     EXPECT_GT(top, 30);
+
+    // Shot down from beside it: smoking, destroyed by the player, and 4 s later its wreck blasts
+    // 2.688834 m below where it stood.
+    const auto down = FindInOrder(events, {{"helicopter crashed", nullptr, -1, "ParkHelicopter", false},
+                                           {"helicopter smoking", nullptr, -1, "ParkHelicopter", false},
+                                           {"helicopter destroyed", nullptr, 0, "ParkHelicopter", false},
+                                           {"helicopter wrecked", nullptr, 0, "ParkHelicopter", false},
+                                           {"wreck exploded", nullptr, -1, nullptr, false}});
+    ASSERT_EQ(down.size(), 5u);
+    EXPECT_LT(Num(down[0], "health"), 70);
+    EXPECT_TRUE(down[2]["detail"]["byPlayer"].get<bool>());
+    EXPECT_NEAR(down[3]["time"].get<double>() - down[1]["time"].get<double>(), 4, 0.1);
+    const engine::Json& wreckAt = down[3]["detail"]["wreckPosition"];
+    EXPECT_NEAR(wreckAt[1].get<double>(), At(down[3], 1) - 2.688834, 1e-3);
+    EXPECT_NEAR(wreckAt[0].get<double>(), At(down[3], 0), 1e-3);
+    EXPECT_NEAR(At(down[4], 1), wreckAt[1].get<double>(), 1e-3);
 
     // The horse from three sides, each with its own mount.
     const auto mounts = AllEvents(events, "horse mount started", "Horse");
@@ -109,9 +125,9 @@ TEST_F(VehicleRidesRunTest, AParkedCarTheHelicopterTheHorseAndTheTankByThePlayer
 
     // The tank: the turret swings round to the camera's heading, the barrel along the view; the
     // tracks scroll by speed / limit x 0.5 a frame, the other way in reverse.
-    const auto tank = FindInOrder(events, {{"car entered", nullptr, 300, "Tank", false}});
+    const auto tank = FindInOrder(events, {{"car entered", nullptr, 300, "Parked Tank", false}});
     ASSERT_EQ(tank.size(), 1u);
-    const auto aimed = AllEvents(events, "tank aimed", "Tank");
+    const auto aimed = AllEvents(events, "tank aimed", "Parked Tank");
     ASSERT_GT(aimed.size(), 5u);
     bool turned = false;
     for (const auto& e : aimed)
@@ -119,7 +135,7 @@ TEST_F(VehicleRidesRunTest, AParkedCarTheHelicopterTheHorseAndTheTankByThePlayer
             turned = true;
     EXPECT_TRUE(turned) << "the turret and barrel followed the aim";
     int ahead = 0, back = 0;
-    for (const auto& e : AllEvents(events, "tank tracks", "Tank")) {
+    for (const auto& e : AllEvents(events, "tank tracks", "Parked Tank")) {
         const double speed = Num(e, "speed"), scroll = Num(e, "scroll");
         if (speed < 5) continue;
         EXPECT_NEAR(std::abs(scroll), speed / 60 * 0.5, 1e-3);
