@@ -23,7 +23,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "tour-pictures: Xvfb did not start" >&2; exit 1; }
 
 DISPLAY=":$(cat "$work/display")" XDG_STATE_HOME="$work/state" "$exe" --data-dir "$work/data" \
-  --scene Start --device-memory 12288 --seed 11 --frames 30000 --window 1280x720 \
+  --scene Start --device-memory 12288 --seed 12 --frames 36000 --window 1280x720 \
   --script "$top/tools/scripts/tour.json" --report "$work/r.json" --screenshot-every 0.5 "$work/shots" \
   --log-level warning
 

@@ -2,6 +2,7 @@
 #include "engine/App.hpp"
 #include "engine/Device.hpp"
 #include "engine/window/Window.hpp"
+#include "services/AdServiceKit.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -38,6 +39,30 @@ int TakeDeviceMemory(std::vector<char*>& args) {
     return stated;
 }
 
+// "--ad-service URL" names the ad service the ad kits talk to; without it the game has no ads.
+// Taken off the command line like the device memory; false when its value is missing or not http(s).
+bool TakeAdService(std::vector<char*>& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string value;
+        size_t taken = 0;
+        if (std::strcmp(args[i], "--ad-service") == 0) {
+            if (i + 1 >= args.size()) return false;
+            value = args[i + 1];
+            taken = 2;
+        } else if (std::strncmp(args[i], "--ad-service=", 13) == 0) {
+            value = args[i] + 13;
+            taken = 1;
+        } else {
+            continue;
+        }
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return false;
+        AdService::SetAddress(value);
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + taken));
+        --i;
+    }
+    return true;
+}
+
 bool AsksForHelp(const std::vector<char*>& args) {
     for (size_t i = 1; i < args.size(); ++i)
         if (std::strcmp(args[i], "--help") == 0 || std::strcmp(args[i], "-h") == 0) return true;
@@ -59,6 +84,10 @@ int main(int argc, char** argv) {
         return engine::App::kExitCommandLine;
     }
     if (stated > 0) engine::Device::SetStatedMemorySize(stated);
+    if (!TakeAdService(args)) {
+        std::fprintf(stderr, "skyline: --ad-service: expected an http:// or https:// address (see --help)\n");
+        return engine::App::kExitCommandLine;
+    }
     // Without --headless the game opens a window when a display can be had.
     engine::App::SetFrontEndFactory([](const engine::App::Options& o) -> std::unique_ptr<engine::FrontEnd> {
         engine::window::WindowSettings s;
@@ -69,6 +98,7 @@ int main(int argc, char** argv) {
     });
     const int code = engine::App::Main(static_cast<int>(args.size()), args.data());
     if (AsksForHelp(args))
-        std::printf("\nGame options:\n  --device-memory MB          Play as a device with this much memory (its device tier)\n");
+        std::printf("\nGame options:\n  --device-memory MB          Play as a device with this much memory (its device tier)\n"
+                    "  --ad-service URL            Take ads from the ad service at this address (tools/adservice)\n");
     return code;
 }

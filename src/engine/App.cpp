@@ -129,6 +129,7 @@ std::string DefaultDataDir() {
 }
 
 void SetVersion(const std::string& version) { Version() = version; }
+const std::string& GetVersion() { return Version(); }
 
 std::string DefaultStateDir() {
     const char* xdg = std::getenv("XDG_STATE_HOME");

@@ -68,5 +68,6 @@ void SetDefaultScene(const std::string& name);
 void ExpectDataFolder(const std::string& folder, const std::string& without);
 // The version --version prints (the build sets it).
 void SetVersion(const std::string& version);
+const std::string& GetVersion();
 
 }  // namespace engine::App

@@ -17,6 +17,10 @@ void AddCoinsOnObjectDisable::OnDisable() {
     const double sum = static_cast<double>(wallet->Coins()) + std::trunc(static_cast<double>(coinsToAdd));
     const int coins = static_cast<int>(std::clamp(sum, static_cast<double>(std::numeric_limits<int>::min()),
                                                   static_cast<double>(std::numeric_limits<int>::max())));
+    const long long paid = static_cast<long long>(std::trunc(static_cast<double>(coinsToAdd)));
     wallet->SetCoins(coins);
-    engine::Report::Note("coins added", {{"from", gameObject()->name}, {"coins", coins}});
+    // Paid once: the same text later carries "CHECK POINT!" and "RESPAWNING!", whose hiding
+    // must not pay the reward again.
+    coinsToAdd = 0.f;
+    if (paid != 0) engine::Report::Note("coins added", {{"from", gameObject()->name}, {"coins", coins}, {"paid", paid}});
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Pays coinsToAdd (cut toward zero) into the wallet each time its object is hidden.
+// Pays coinsToAdd (cut toward zero) into the wallet when its object is hidden, then clears it,
+// so a text shown again for another message does not pay the same reward twice.
 #include "engine/Reflect.hpp"
 
 class AddCoinsOnObjectDisable : public engine::Component {

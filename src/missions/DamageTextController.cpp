@@ -33,7 +33,10 @@ bool DamageTextController::ShowFloatingText(const std::string& text, const engin
         }
         single->gameObject()->SetActive(true);
         engine::Report::Note("floating text shown",
-                             {{"text", text}, {"position", {position.x, position.y, position.z}}, {"object", single->gameObject()->name}});
+                             {{"text", text},
+                              {"position", {position.x, position.y, position.z}},
+                              {"color", {color.r, color.g, color.b, color.a}},
+                              {"object", single->gameObject()->name}});
         return true;
     }
     return false;

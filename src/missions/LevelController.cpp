@@ -8,6 +8,7 @@
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
+#include "core/scene/waitAndDestroy.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Report.hpp"
@@ -137,6 +138,10 @@ void LevelController::MissionPassed() {
         return;
     }
     const long long reward = static_cast<long long>(std::trunc(levelCompleteReward));
+    // Still up with a course message: hidden first and its pending hide dropped, so it stays its
+    // full time for this one.
+    if (text->gameObject()->activeSelf()) text->gameObject()->SetActive(false);
+    if (auto* hide = text->GetComponent<waitAndDestroy>()) hide->CancelInvoke("DestroyGameObject");
     text->SetText("MISSION PASSED!\n+$ " + std::to_string(reward));
     if (auto* pay = text->GetComponent<AddCoinsOnObjectDisable>()) pay->coinsToAdd = levelCompleteReward;
     text->gameObject()->SetActive(true);

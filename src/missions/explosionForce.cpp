@@ -42,13 +42,17 @@ void explosionForce::Start() {
         source->pitch = engine::Random::Range(0.9f, 1.0f);
         if (clip) source->PlayOneShot(clip);
     }
-    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    // Only the player's own blast names the player as its inflictor: anything else would credit
+    // him (and his wanted level) with kills he did not cause.
+    PlayerCharacterScriptsContainer* player = isExplosionFromPlayer ? PlayerCharacterScriptsContainer::Instance() : nullptr;
     engine::GameObject* inflictor = player ? player->gameObject() : nullptr;
     const int amount = damageObject.damage();
     int struck = 0;
     for (engine::Collider* c : engine::Physics::OverlapSphere(p, radius, layerMask)) {
-        engine::Rigidbody* body = c->attachedRigidbody();
-        engine::GameObject* unit = body ? body->gameObject() : c->gameObject();
+        // Only a body on the collider's own object: a child collider (a door, an entry handle)
+        // gets the message alone, so a car is not hurt once per collider it carries.
+        engine::Rigidbody* body = c->gameObject()->GetComponent<engine::Rigidbody>();
+        engine::GameObject* unit = c->gameObject();
         if (body && c->gameObject()->CompareTag("Exploded")) {
             body->isKinematic = false;
             body->useGravity = true;
@@ -82,7 +86,10 @@ void explosionForce::Start() {
             ++struck;
             engine::Json detail = PlayerReport::Detail(unit);
             detail["tag"] = unit->tag;
-            engine::Report::Note("blast hit", {{"target", detail}, {"damage", amount}, {"blast", gameObject()->name}});
+            engine::Report::Note("blast hit", {{"target", detail},
+                                               {"damage", amount},
+                                               {"blast", gameObject()->name},
+                                               {"byPlayer", inflictor != nullptr}});
         }
     }
     engine::Report::Note("blast exploded", {{"blast", gameObject()->name},

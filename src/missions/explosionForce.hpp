@@ -19,7 +19,7 @@ public:
     float radius = 5;
     float power = 200;
     DamageObject damageObject;
-    bool isExplosionFromPlayer = true;
+    bool isExplosionFromPlayer = false;
     float damage = 150;
     uint32_t layerMask = 0xFFFFFFFFu;
 

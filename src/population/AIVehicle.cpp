@@ -3,6 +3,7 @@
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Random.hpp"
 #include "engine/Runtime.hpp"
@@ -13,6 +14,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "population/AIContoller.hpp"
+#include "population/AIVehiclePathFollower.hpp"
 #include "population/CreateAI.hpp"
 #include "population/DistanceFromPlayerController.hpp"
 #include "population/Node.hpp"
@@ -119,8 +121,11 @@ float AIVehicle::Ease(float value, float target, float t) {
     return target * s + value * (1.f - s);
 }
 
-// TODO(device-tier): AIVehicleDeltaTime of DeltaTimerPerformanceHandler once the tiers exist.
-float AIVehicle::TickInterval() { return 0.05f; }
+// The device tier's interval (the top tier's when no tiers exist, a bare test scene).
+float AIVehicle::TickInterval() {
+    DeltaTimerPerformanceHandler* tiers = DeltaTimerPerformanceHandler::Instance();
+    return tiers ? tiers->AIVehicleDeltaTime() : 0.05f;
+}
 
 VehicleScriptsContainer* AIVehicle::VehicleScriptsContainerInstance() {
     if (!registrySought_) {
@@ -152,10 +157,16 @@ void AIVehicle::OnEnable() {
 
 void AIVehicle::Update() {
     switch (vehicleStatus) {
-        case VehicleStatus::FollowingPath:
-            // TODO(path-follower): the follower's current target once it exists.
-            AmbrelDebugExtensions::LogError("No Next Node Stop Vehicle", this);
+        case VehicleStatus::FollowingPath: {
+            VehicleScriptsContainer* registry = VehicleScriptsContainerInstance();
+            AIVehiclePathFollower* follower =
+                registry && registry->aiVehiclePathFollower ? registry->aiVehiclePathFollower.get() : GetComponent<AIVehiclePathFollower>();
+            if (Transform* target = follower ? follower->currentTarget() : nullptr)
+                ChaseAIVehiclePostUpdate(target);
+            else
+                AmbrelDebugExtensions::LogError("No Next Node Stop Vehicle", this);
             return;
+        }
         case VehicleStatus::Chasing: {
             GameObjectsContainer* scene = GameObjectsContainer::Instance();
             if (Transform* player = scene ? scene->CurrentPlayer().PlayerTransform() : nullptr)

@@ -1,6 +1,12 @@
 #include "population/ExtraRidingGadgetsController.hpp"
 
+#include "core/base/AICharacterScriptsContainer.hpp"
+#include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Report.hpp"
+#include "engine/Transform.hpp"
+#include "engine/render/Renderer.hpp"
+#include "population/DistanceFromPlayerController.hpp"
 #include "engine/Log.hpp"
 #include "engine/animation/Animator.hpp"
 #include "population/Gadget.hpp"
@@ -25,9 +31,31 @@ void ExtraRidingGadgetsController::EnableGadget(GadgetType type) {
     }
 }
 
+bool ExtraRidingGadgetsController::LeavesRideable(const Gadget& gadget) {
+    if (!gadget.isActiveAndEnabled() || !gadget.referencePrefabForActualVehicle.IsSet()) return false;
+    const engine::Renderer* mesh = gadget.meshBody.get();
+    if (!mesh || !mesh->isVisible()) return false;
+    const AICharacterScriptsContainer* rider = gadget.aICharacterScriptsContainer.get();
+    if (!rider) rider = gadget.GetComponentInParent<AICharacterScriptsContainer>(true);
+    const DistanceFromPlayerController* culling = rider ? rider->distanceFromPlayerController.get() : nullptr;
+    return culling && culling->distanceFromPlayerValue < kLeaveRideableWithin;
+}
+
 void ExtraRidingGadgetsController::DisableAllGadgets() {
-    for (auto& gadget : gadgets)
-        if (gadget) gadget->gameObject()->SetActive(false);
+    for (auto& gadget : gadgets) {
+        if (!gadget) continue;
+        if (LeavesRideable(*gadget)) {
+            engine::Transform* at = gadget->transform();
+            engine::GameObject* rideable =
+                engine::Assets::Instantiate(gadget->referencePrefabForActualVehicle, at->position(), at->rotation());
+            if (rideable)
+                engine::Report::Note("rideable left", {{"rideable", rideable->name},
+                                                       {"gadget", static_cast<int>(gadget->gadgetType)},
+                                                       {"position", engine::Json::array({at->position().x, at->position().y,
+                                                                                         at->position().z})}});
+        }
+        gadget->gameObject()->SetActive(false);
+    }
     if (animator)
         animator->SetBool("IsRidingOnGadget", false);
     else

@@ -1,6 +1,7 @@
 #pragma once
-// Hand and foot targets on a gadget: the gadget the character rides now, set by the gadget as
-// it is switched on. The limb targets themselves come with the gadgets' posture.
+// On the character's animated object: in the IK pass, the gadget the character rides now holds
+// its hands and feet (the gadget sets itself here as it is switched on; one switched off is let
+// go at the next pass).
 #include "engine/Reflect.hpp"
 
 class Gadget;
@@ -9,4 +10,6 @@ class GadgetsIKController : public engine::Component {
     SKY_COMPONENT(GadgetsIKController, engine::Component)
 public:
     engine::Ref<Gadget> currentGadget;
+
+    void OnAnimatorIK(int layerIndex) override;
 };

@@ -1,5 +1,6 @@
 #include "population/WaysControl.hpp"
 
+#include "core/settings/DeltaTimerPerformanceHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
@@ -57,8 +58,11 @@ int WaysControl::WayMode(int k) const {
     }
 }
 
-// TODO(device-tier): WaysControlDeltaTime of DeltaTimerPerformanceHandler once the tiers exist.
-float WaysControl::TickInterval() { return 0.1f; }
+// The device tier's interval (the top tier's when no tiers exist, a bare test scene).
+float WaysControl::TickInterval() {
+    DeltaTimerPerformanceHandler* tiers = DeltaTimerPerformanceHandler::Instance();
+    return tiers ? tiers->WaysControlDeltaTime() : 0.1f;
+}
 
 void WaysControl::Awake() {
     for (int k = 1; k <= 4; ++k) {

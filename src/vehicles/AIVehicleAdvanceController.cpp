@@ -27,6 +27,7 @@
 #include "vehicles/BikeComponents.hpp"
 #include "vehicles/BikeControl.hpp"
 #include "vehicles/CarComponents.hpp"
+#include "vehicles/DetachableObject.hpp"
 #include "vehicles/DriveVehicle.hpp"
 #include "vehicles/PassengersInCarController.hpp"
 #include "vehicles/VehicleControl.hpp"
@@ -248,6 +249,9 @@ void AIVehicleAdvanceController::RecoverDestroyedVehicle() {
         if (VehicleControl* car = registry->fourWheeler.vehicleControl.get()) car->RecoverFromCrash();
         if (CarComponents* seat = registry->fourWheeler.carComponents.get()) seat->GenerateDoorsInstances();
     }
+    // Every loose part back (the doors again through the seat), with the mass it took.
+    for (DetachableObject* part : registry->gameObject()->GetComponentsInChildren<DetachableObject>(true))
+        part->OnRecoverDestroyedVehicle();
     isCrashedEventSent = isVehicleExtremelyDamagedEventSent = isVehicleDestroyedEventSent = false;
     canPickVehicle = true;
 }
@@ -273,6 +277,9 @@ void AIVehicleAdvanceController::OnCollisionEnter(const engine::Collision& colli
             ragdoll->EnableRagdoll(VehicleType::FourWheeler, registry->_rigidBody.get());
         AmbrelDebugExtensions::LogError("Player Ragdoll", this);
     }
+    // Only a contact that begins counts as a collision: one that the solver dropped for a
+    // moment and picked up again (a car resting against a wall) cost health every second.
+    if (!ContactBegins(collision.collider)) return;
     const float now = engine::Time::time();
     if (now < lastCollisionTime + maxWaitTimeBetweenCollision) return;
     lastCollisionTime = now;
@@ -308,6 +315,34 @@ void AIVehicleAdvanceController::OnCollisionEnter(const engine::Collision& colli
             VehicleReport::Note("bike crashed", hit->gameObject(), {{"hit", gameObject()->name}});
         }
     }
+}
+
+bool AIVehicleAdvanceController::ContactBegins(engine::Collider* other) {
+    const float now = engine::Time::time();
+    bool begins = true;
+    for (size_t i = 0; i < lostContacts_.size();) {
+        LostContact& lost = lostContacts_[i];
+        const bool stale = !lost.collider || now - lost.at > kSameContactGap;
+        if (!stale && lost.collider.get() == other) begins = false;
+        if (stale || lost.collider.get() == other) {
+            lost = lostContacts_.back();
+            lostContacts_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    return begins;
+}
+
+void AIVehicleAdvanceController::OnCollisionExit(const engine::Collision& collision) {
+    if (!collision.collider) return;
+    const float now = engine::Time::time();
+    for (LostContact& lost : lostContacts_)
+        if (lost.collider.get() == collision.collider) {
+            lost.at = now;
+            return;
+        }
+    lostContacts_.push_back({collision.collider, now});
 }
 
 void AIVehicleAdvanceController::LiftCrashedVehicle() {

@@ -11,6 +11,8 @@
 #include "player/IDamagable.hpp"
 #include "player/IGunfireDamagable.hpp"
 
+#include <vector>
+
 class HealthSystem;
 class VehicleExplosionForce;
 class VehicleSeat;
@@ -18,6 +20,7 @@ class VehicleScriptsContainer;
 
 namespace engine {
 class Animator;
+class Collider;
 struct Collision;
 }  // namespace engine
 
@@ -80,6 +83,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionExit(const engine::Collision& collision) override;
+
+    // A contact lost and found again within this many seconds (a car resting against a wall
+    // that the solver lets go of for a step) is the same contact, not a new collision.
+    static constexpr float kSameContactGap = 0.5f;
 
 private:
     VehicleScriptsContainer* Registry() const;
@@ -94,4 +102,11 @@ private:
     engine::Routine ResetBikeRotation();
     engine::RoutineHandle lift_;
     HealthSystem* listened_ = nullptr;
+    // Colliders whose contact ended lately, with the game time it ended.
+    struct LostContact {
+        engine::Ref<engine::Collider> collider;
+        float at = 0;
+    };
+    std::vector<LostContact> lostContacts_;
+    bool ContactBegins(engine::Collider* other);
 };

@@ -6,6 +6,7 @@
 #include "engine/Transform.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "population/AIDriveVehicle.hpp"
+#include "vehicles/DetachableObject.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/VehicleReport.hpp"
 
@@ -38,7 +39,9 @@ engine::GameObject* CopyOf(engine::GameObject* source) {
 void CarComponents::Awake() { GenerateDoorsInstances(); }
 
 void CarComponents::GenerateDoorsInstances() {
-    // TODO(vehicles): knocked-off doors are restored once detachable parts exist.
+    for (engine::Ref<engine::Transform>* live : {&leftDoorInstanced, &rightDoorInstanced})
+        if (engine::Transform* door = live->get())
+            if (auto* part = door->GetComponent<DetachableObject>()) part->OnRecoverDestroyedVehicle();
     struct Side {
         engine::Ref<engine::Transform>& source;
         engine::Ref<engine::Transform>& live;

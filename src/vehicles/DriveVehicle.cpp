@@ -37,6 +37,7 @@
 #include "vehicles/BikeComponents.hpp"
 #include "vehicles/BikeControl.hpp"
 #include "vehicles/CarComponents.hpp"
+#include "vehicles/CycleCharacterIKController.hpp"
 #include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/HandleTriggerTypeCopter.hpp"
 #include "vehicles/HandleTriggerTypeHorse.hpp"
@@ -45,6 +46,7 @@
 #include "vehicles/ILevelOwner.hpp"
 #include "vehicles/VehicleControl.hpp"
 #include "vehicles/VehicleDrive.hpp"
+#include "vehicles/TwoWheelerHandReferences.hpp"
 #include "vehicles/VehicleReport.hpp"
 #include "weapons/PlayerShootingController.hpp"
 
@@ -129,14 +131,38 @@ void DriveVehicle::NextBikeState(PlayerBikeStatus next) {
 
 bool DriveVehicle::EnterInput() const {
     InputsHandler* hub = InputsHandler::Instance();
-    if (!hub || hub->controlMode == ControlMode::simple) return engine::Input::GetKey(engine::KeyCode::F);
+    if (!hub || hub->controlMode == ControlMode::simple) return engine::Input::GetKey(kGetInKey);
     return InputsHandler::driving;
 }
 
 bool DriveVehicle::ExitInput() const {
     InputsHandler* hub = InputsHandler::Instance();
-    if (!hub || hub->controlMode == ControlMode::simple) return engine::Input::GetKey(engine::KeyCode::F);
+    if (!hub || hub->controlMode == ControlMode::simple) return engine::Input::GetKey(kGetInKey);
     return !InputsHandler::driving;
+}
+
+CycleCharacterIKController* DriveVehicle::RiderPosture() const {
+    PlayerCharacterScriptsContainer* player = Player();
+    return player ? player->cycleCharacterIKController.get() : nullptr;
+}
+
+void DriveVehicle::TakeHandReferences(bool ikOn) {
+    CycleCharacterIKController* posture = RiderPosture();
+    VehicleScriptsContainer* vehicle = Vehicle();
+    TwoWheelerHandReferences* grips = vehicle ? vehicle->twoWheelerHandReferences.get() : nullptr;
+    if (!grips && vehicle) grips = vehicle->GetComponent<TwoWheelerHandReferences>();
+    if (!posture || !grips) return;
+    posture->twoWheelerHandReferences = grips;
+    posture->isIkActive = ikOn;
+    posture->SetControlsToTwoWheeler();
+    posture->UpdateTwoWheelerType();
+}
+
+void DriveVehicle::ReleaseHandReferences() {
+    if (CycleCharacterIKController* posture = RiderPosture()) {
+        posture->twoWheelerHandReferences = nullptr;
+        posture->isIkActive = false;
+    }
 }
 
 bool DriveVehicle::MoveToward(const Vector3& target, float speed) {
@@ -300,7 +326,7 @@ void DriveVehicle::LeaveBike() {
     onVehicleGetOutCallBackEvent.Invoke();
     transform()->SetRotation(PlayerAdvanceController::YawOnly(transform()->rotation(), kIdentity));
     playerBikeStatus = PlayerBikeStatus::Idle;
-    // TODO(vehicles): the rider posture lets go of the two-wheeler's controls.
+    if (CycleCharacterIKController* posture = RiderPosture()) posture->ResetTwoWheelerControls();
     BikeControl* bike = m_BikeControl.get();
     GameStateController* state = GameStateController::Instance();
     const bool water = state && state->isGoingIntoWater;
@@ -448,27 +474,15 @@ void DriveVehicle::GetinCar() {
 void DriveVehicle::RagdollOutOfCar() {
     inRagdollCoroutineInProcess = true;
     if (ragdollRoutine_.IsRunning()) StopCoroutine(ragdollRoutine_);
-    ragdollRoutine_ = StartCoroutine(RagdollOutOfCarRoutine());
+    ThrowOutOfCar();
 }
 
-engine::Routine DriveVehicle::RagdollOutOfCarRoutine() {
-    float doorTime = 0;
-    const Quaternion open = engine::AngleAxis(45, engine::Vec3::up);
-    while (door && handleTrigger && doorTime < 0.2f && door->localRotation() != open) {
-        TurnDoor(DoorYaw(), 250);
-        transform()->SetPosition(engine::MoveTowards(transform()->position(), handleTrigger->transform()->position(),
-                                                     1000 * engine::Time::deltaTime()));
-        doorTime += engine::Time::deltaTime();
-        co_await engine::WaitForEndOfFrame();
-    }
-    if (handleTrigger) {
-        transform()->SetPosition(handleTrigger->transform()->position());
-        while (handleTrigger && transform()->position() != handleTrigger->transform()->position()) {
-            transform()->SetPosition(engine::MoveTowards(transform()->position(), handleTrigger->transform()->position(),
-                                                         1000 * engine::Time::deltaTime()));
-            co_await engine::WaitForEndOfFrame();
-        }
-    }
+void DriveVehicle::ThrowOutOfCar() {
+    // Thrown at once: a player still parented under a moving car never reaches the moving
+    // handle, so waiting for it left the exit hanging (or threw the player late, the car
+    // already slow). The door flies open and the player leaves from the handle.
+    if (door) door->SetLocalRotation(engine::AngleAxis(DoorYaw(), engine::Vec3::up));
+    transform()->SetParent(nullptr, true);
     PlayerCharacterScriptsContainer* player = Player();
     PlayerRagdollController* ragdoll = player ? player->playerRagdollController.get() : nullptr;
     if (!ragdoll || !ragdoll->ragdollInProgress) {
@@ -484,7 +498,7 @@ engine::Routine DriveVehicle::RagdollOutOfCarRoutine() {
         }
         if (player && player->unitAnimator) player->unitAnimator->SetAnimatorBool("DriveCar", false);
         gettingOnCar = false;
-        transform()->SetParent(nullptr, true);
+        transform()->SetRotation(PlayerAdvanceController::YawOnly(transform()->rotation(), kIdentity));
         onVehicleGetOutCallBackEvent.Invoke();
         playerCarStatus = PlayerCarStatus::Idle;
     }
@@ -536,7 +550,7 @@ void DriveVehicle::GetinBike() {
         if (Arrived(marker->position(), marker->rotation())) {
             NextBikeState(PlayerBikeStatus::GettingOn);
             if (player->unitAnimator) player->unitAnimator->SetAnimatorBool("DriveBike", true);
-            // TODO(vehicles): the rider posture takes the two-wheeler's hand references.
+            TakeHandReferences(false);
             if (player->animator)
                 player->animator->Play(vehicleHandlerInTrigger == VehicleHandleType::Left ? "Drive Bike Left" : "Drive Bike Right",
                                        layerIndexOnAnimator, 0.f);
@@ -555,6 +569,8 @@ void DriveVehicle::GetinBike() {
         if (t >= 1) {
             NextBikeState(PlayerBikeStatus::Sit);
             BecomeCurrentPlayer();
+            if (CycleCharacterIKController* posture = RiderPosture(); posture && posture->twoWheelerHandReferences)
+                posture->isIkActive = true;
             VehicleReport::Note("bike entered", vehicle->gameObject());
         }
         break;
@@ -576,6 +592,7 @@ void DriveVehicle::GetinBike() {
             TurnToward(marker->rotation(), 250);
             if (player->unitAnimator) player->unitAnimator->SetAnimatorBool("DriveBike", false);
         }
+        if (CycleCharacterIKController* posture = RiderPosture()) posture->twoWheelerHandReferences = nullptr;
         break;
     }
 }
@@ -768,7 +785,7 @@ void DriveVehicle::SeatAtOnce(bool twoWheeler) {
     ComponentsStatus(false);
     const bool left = vehicleHandlerInTrigger == VehicleHandleType::Left;
     if (twoWheeler) {
-        // TODO(vehicles): the rider posture takes the two-wheeler's hand references.
+        TakeHandReferences(true);
         playerBikeStatus = PlayerBikeStatus::Sit;
         WriteStatus("BikeStatus", static_cast<int>(PlayerBikeStatus::Sit));
         if (player->unitAnimator) player->unitAnimator->SetAnimatorBool("DriveBike", true);
@@ -800,6 +817,7 @@ void DriveVehicle::PlayerStartWithVehicle(engine::GameObject* vehicleObject) {
         hub->SetAnimatorBool("DriveCar", false);
         hub->SetAnimatorBool("DriveCycle", false);
     }
+    ReleaseHandReferences();
     if (AIVehicle* previous = m_AIVehicle.get()) {
         previous->vehicleStatus = VehicleStatus::EmptyOn;
         if (auto* registry = previous->GetComponent<VehicleScriptsContainer>()) {

@@ -8,6 +8,7 @@
 #include "core/base/EnumsClass.hpp"
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
+#include "engine/Input.hpp"
 #include "engine/Reflect.hpp"
 
 #include <string>
@@ -21,6 +22,7 @@ class AIVehicle;
 class BikeComponents;
 class BikeControl;
 class CarComponents;
+class CycleCharacterIKController;
 class HandleTriggerType;
 class HandleTriggerTypeCopter;
 class HandleTriggerTypeHorse;
@@ -39,6 +41,9 @@ enum class PlayerHorseStatus : int32_t { Idle = 0, GettingOn = 1, Sit = 2, Getti
 class DriveVehicle : public engine::Component {
     SKY_COMPONENT(DriveVehicle, engine::Component)
 public:
+    // The keyboard's get-in (and get-out) key: its own, so that beside a car F still kicks.
+    static constexpr engine::KeyCode kGetInKey = engine::KeyCode::G;
+
     int layerIndexOnAnimator = 1;
     int maximumSpeedToPickVehicle = 5;
     PlayerCarStatus playerCarStatus = PlayerCarStatus::Idle;
@@ -139,7 +144,11 @@ private:
     void LeaveMount(bool copter);
     void PlayDoorSound(bool open);
     void ShowButton(bool show);
-    engine::Routine RagdollOutOfCarRoutine();
+    void ThrowOutOfCar();
+    CycleCharacterIKController* RiderPosture() const;
+    // The ridden two-wheeler's grip points to the rider's posture, its IK on or off.
+    void TakeHandReferences(bool ikOn);
+    void ReleaseHandReferences();
 
     int failedSteps_ = 0;
     engine::RoutineHandle ragdollRoutine_;

@@ -16,11 +16,13 @@
 #include "player/PlayerCombat.hpp"
 #include "player/PlayerMovement.hpp"
 #include "player/UnitAnimator.hpp"
+#include "vehicles/CycleCharacterIKController.hpp"
 #include "vehicles/HandleTriggerTypeCopter.hpp"
 #include "vehicles/HandleTriggerTypeHorse.hpp"
 #include "vehicles/HelicopterControls.hpp"
 #include "vehicles/HorseController.hpp"
 #include "vehicles/ILevelOwner.hpp"
+#include "vehicles/TwoWheelerHandReferences.hpp"
 #include "vehicles/VehicleReport.hpp"
 #include "weapons/Drakmor/WeaponController.hpp"
 #include "weapons/PlayerShootingController.hpp"
@@ -268,7 +270,11 @@ void DriveVehicle::GetOnHorse() {
             playerHorseStatus = PlayerHorseStatus::Sit;
             WriteStatus("BikeStatus", 2);
             BecomeCurrentPlayerOn(horse, horse->cameraLookAtTarget.get(), CameraState::HorseRidding);
-            // TODO(vehicles): the rider posture takes the horse's hand references.
+            if (auto* grips = horse->GetComponent<TwoWheelerHandReferences>())
+                if (CycleCharacterIKController* posture = RiderPosture()) {
+                    posture->twoWheelerHandReferences = grips;
+                    posture->UpdateTwoWheelerType();
+                }
             horse->vehicleStatus = VehicleStatus::Player;
             Note("horse mounted", horse);
         }
@@ -292,7 +298,7 @@ void DriveVehicle::GetOnHorse() {
             MoveToward(handle->position(), 3);
             TurnToward(handle->rotation(), 250);
             if (hub) hub->SetAnimatorBool("RideOnHorse", false);
-            // TODO(vehicles): the rider posture lets go of the horse's hand references.
+            ReleaseHandReferences();
         }
         break;
     }

@@ -28,6 +28,11 @@ SKY_DEFINE_COMPONENT(SongsController) {
     r.Method("ResumeRadio", &S::ResumeRadio);
     r.Method("PauseRadio", &S::PauseRadio);
     r.Method("OnDisableCallBack", &S::OnDisableCallBack);
+    r.Method("OnEnableCallBack", &S::OnEnableCallBack);
+    r.Method("StartCallBack", &S::StartCallBack);
+    r.Method("PlayNextSong", &S::PlayNextSong);
+    r.Method("PlayPreviousSong", &S::PlayPreviousSong);
+    r.Method("ToggleRadio", &S::ToggleRadio);
 }
 
 namespace {
@@ -55,18 +60,28 @@ void SongsController::ShowRadio(bool on) {
     isRadioActive = on;
 }
 
+int SongsController::WrapIndex(int index, int count) {
+    if (count <= 0) return 0;
+    const int wrapped = index % count;
+    return wrapped < 0 ? wrapped + count : wrapped;
+}
+
 void SongsController::PlaySong() {
-    // A stored index that no longer fits the playlist starts it from the top.
-    if (currentSongIndex < 0 || currentSongIndex >= static_cast<int>(songsAudioClips.size())) currentSongIndex = 0;
-    const engine::AudioClipPtr clip = songsAudioClips.empty() ? nullptr : songsAudioClips[static_cast<size_t>(currentSongIndex)];
+    // Nothing to play: the radio stays as it is rather than showing a silent song.
+    if (songsAudioClips.empty()) return;
+    currentSongIndex = WrapIndex(currentSongIndex, static_cast<int>(songsAudioClips.size()));
+    const engine::AudioClipPtr clip = songsAudioClips[static_cast<size_t>(currentSongIndex)];
     if (Skarnel::AudioPlayer* audio = GlobalAudioPlayer::audioPlayer()) audio->PlaySong(clip, true);
     if (engine::Text* name = songNameText.get()) name->text = clip ? clip->name : std::string();
     ShowRadio(true);
     SetHaveSongPlayedOnece(true);
-    engine::Report::Note("radio played", {{"song", clip ? clip->name : std::string()}, {"stars", Stars()}});
+    engine::Report::Note("radio played", {{"song", clip ? clip->name : std::string()},
+                                          {"index", currentSongIndex},
+                                          {"stars", Stars()}});
 }
 
 void SongsController::ResumeRadio() {
+    if (songsAudioClips.empty()) return;
     if (!haveSongPlayedOnece()) {
         PlaySong();
         return;
@@ -98,4 +113,27 @@ void SongsController::PauseRadio() {
 void SongsController::OnDisableCallBack() {
     PlayerPrefsHandler::SetCurrentSongIndex(currentSongIndex);
     PauseRadio();
+}
+
+void SongsController::OnEnableCallBack() {
+    // A stored index from a longer playlist, or a hand-edited one, is read back into this one.
+    currentSongIndex = WrapIndex(PlayerPrefsHandler::CurrentSongIndex(), static_cast<int>(songsAudioClips.size()));
+    ResumeRadio();
+}
+
+void SongsController::PlayNextSong() {
+    if (songsAudioClips.empty()) return;
+    currentSongIndex = WrapIndex(currentSongIndex + 1, static_cast<int>(songsAudioClips.size()));
+    PlaySong();
+}
+
+void SongsController::PlayPreviousSong() {
+    if (songsAudioClips.empty()) return;
+    currentSongIndex = WrapIndex(currentSongIndex - 1, static_cast<int>(songsAudioClips.size()));
+    PlaySong();
+}
+
+void SongsController::ToggleRadio() {
+    if (isRadioActive) PauseRadio();
+    else ResumeRadio();
 }

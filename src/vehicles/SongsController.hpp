@@ -2,6 +2,9 @@
 // The radio: a looping playlist on the audio service's song source, played while the player
 // drives or is wanted. The wanted level switches it on with a star and lets it stop when the
 // last star goes; stopping is refused while the player drives, is wanted or is in the pub.
+// The driving panel switches it on and off with itself (`VehicleControlsUiController`); its
+// next, previous and on/off buttons sit on that panel. The song index is saved, and a saved
+// index is always read back into the playlist; an empty playlist plays nothing.
 #include "core/base/Singleton.hpp"
 #include "engine/audio/AudioClip.hpp"
 
@@ -31,8 +34,18 @@ public:
     // Only while the player is on foot, not wanted and not in the pub.
     void PauseRadio();
     bool CheckAllConditionsToPauseRadio() const;
+    // The saved song index (wrapped into the playlist), then the radio on.
+    void OnEnableCallBack();
     // The song index is kept for the next time, then the radio pauses.
     void OnDisableCallBack();
+    void StartCallBack() { PlaySong(); }
+    // The HUD's buttons: the next and previous song from their start, wrapping round the
+    // playlist; the radio button switches it off or on (off is refused while driving).
+    void PlayNextSong();
+    void PlayPreviousSong();
+    void ToggleRadio();
+    // An index taken into 0..count-1 (0 for an empty playlist).
+    static int WrapIndex(int index, int count);
 
     // The radio is off when the level starts.
     void Start() override;

@@ -20,7 +20,7 @@ namespace {
 const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
 // Frames the tour lasts (a frame limit: the loading panels stop the game clock), and the device
 // it plays on (the top tier: the full population).
-const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 11 --frames 30000";
+const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 12 --frames 36000";
 
 struct TourStage {
     const char* what;
@@ -209,12 +209,14 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
         {"car entered", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["player"]["mode"], "Driving"); },
          Of("ParkedCar")},
         {"object arrived", {}, Of("ParkedCar")},                                      // 44
-        {"car stopped at light", [](const engine::Json& e) {
+        // The light was green when the car came up (the junctions tick at the device tier's
+        // interval); the script holds the car there through the amber and the red to the next
+        // green. Waiting, the star goes, a quiet minute after the third kill.
+        {"wanted level lowered", Wanted(0, 3)},
+        {"car stopped at light", [](const engine::Json& e) {                         // 46
              EXPECT_EQ(e["detail"]["junction"], "Junction4_5");
              EXPECT_NE(e["detail"]["light"], "Go");
          }, Of("ParkedCar")},
-        // Waiting at the red light the star goes, a quiet minute after the third kill.
-        {"wanted level lowered", Wanted(0, 3)},                                       // 46
         {"light changed", {}, [](const engine::Json& e) {
              return e["detail"]["junction"] == "Junction4_5" && e["detail"]["way"] == 1 && e["detail"]["light"] == "Go";
          }},
@@ -306,8 +308,8 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     EXPECT_NEAR(position(41)[2].get<double>(), 151.8, 0.5);
     // Stopped before the crossing at z 120 (its light's node is at z 140), not in it.
     EXPECT_GT(position(44)[2].get<double>(), 138.0);
-    EXPECT_GE(found[46]["time"].get<double>() - found[36]["time"].get<double>(), 60.0);
-    // Standing still at the red light: every report of the car until it turns green is there.
+    EXPECT_GE(found[45]["time"].get<double>() - found[36]["time"].get<double>(), 60.0);
+    // Standing still at the crossing: every report of the car until it turns green is there.
     for (const engine::Json& e : Between(events, "car driven", found[44], found[47]))
         EXPECT_GT(e["detail"]["position"][2].get<double>(), 138.0) << e.dump();
     // Two blocks south on the southbound lane, through the crossings at z 120 and 0 on green:

@@ -7,6 +7,7 @@
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/flow/SceneLoader.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "missions/QuorvexCanvas.hpp"
 #include "missions/QuorvexSystem.hpp"
 #include "missions/RateUsPannelHandler.hpp"
 #include "missions/TasksToComplete.hpp"
@@ -351,14 +352,18 @@ TEST_F(GameControllerTest, DeathRestartReloadsTheSceneOnceAtFullSpeed) {
     ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.25f);
 
     // The radar goes off with the restart; the radio pauses at each call, the refused one too.
-    engine::GameObject* radar = engine::GameObject::Create("Radar");
-    auto* radarCanvas = radar->AddComponent<engine::Canvas>();
-    radar->AddComponent<QuorvexSystem>()->canvas = radarCanvas;
+    // (The gameplay scene brings its own radar: its system and display canvas.)
+    QuorvexSystem* radar = QuorvexSystem::Instance();
+    ASSERT_NE(radar, nullptr);
+    ASSERT_NE(radar->_QuorvexCanvas.get(), nullptr);
+    engine::GameObject* radarCanvas = radar->_QuorvexCanvas->gameObject();
+    ASSERT_TRUE(radarCanvas->activeSelf());
     const int pauses = Noted("radio paused");
     dying->RestartScene();
     dying->RestartScene();
     EXPECT_EQ(Noted("scene restart"), 1);
-    EXPECT_FALSE(radarCanvas->enabled());
+    EXPECT_FALSE(radar->_isEnabled);
+    EXPECT_FALSE(radarCanvas->activeSelf());
     EXPECT_EQ(Noted("radio paused"), pauses + 2);
     ASSERT_TRUE(RunUntil([] { return FadeInOutController::IsLoadingPanelShown(); }, 120));
     SceneLoader* loader = GameObjectsContainer::Instance()->sceneLoader.get();

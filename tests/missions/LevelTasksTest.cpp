@@ -165,14 +165,20 @@ TEST_F(LevelTasksTest, ADeadPlayerCompletesNothing) {
     EXPECT_FALSE(passed->activeSelf());
 }
 
-TEST_F(LevelTasksTest, TheRewardOnHideIsCutTowardZeroAndPaidEachTime) {
+// The same text shows "CHECK POINT!" and "RESPAWNING!" later: hiding it again pays nothing.
+TEST_F(LevelTasksTest, TheRewardOnHideIsCutTowardZeroAndPaidOnce) {
     wallet->SetCoins(10);
     pay->coinsToAdd = 150.9f;
-    for (int want : {160, 310}) {
+    for (int want : {160, 160, 160}) {
         passed->SetActive(true);
         passed->SetActive(false);
         EXPECT_EQ(wallet->Coins(), want);
     }
+    EXPECT_EQ(pay->coinsToAdd, 0.f);
+    pay->coinsToAdd = 25000.f;
+    passed->SetActive(true);
+    passed->SetActive(false);
+    EXPECT_EQ(wallet->Coins(), 25160);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 // The gadget ridden is held by the rider's gadget posture until a stealth finish lets it go.
 #include "NpcTestSupport.hpp"
 
+#include "engine/Runtime.hpp"
 #include "engine/animation/Animator.hpp"
+#include "engine/camera/Camera.hpp"
 #include "player/DamageObject.hpp"
 #include "population/ExtraRidingGadgetsController.hpp"
 #include "population/Gadget.hpp"
+#include "population/DistanceFromPlayerController.hpp"
 #include "population/GadgetsIKController.hpp"
+#include "vehicles/TwoWheelerHandReferences.hpp"
 
 #include <set>
 
@@ -106,6 +110,57 @@ TEST_F(NpcGadgetTest, TheRiddenGadgetIsHeldByThePostureUntilAStealthFinish) {
     body->StealthHit(kick, true);
     EXPECT_EQ(body->enemyState, UNITSTATE::DEATH) << "the finish started";
     EXPECT_EQ(posture->currentGadget.get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped gadget rider, wandering on a gadget and then alerted: within 10 m of the player
+// and in view it leaves a rideable vehicle of the gadget's kind where the board was, at its
+// heading; farther away, or out of view, the board just goes.
+TEST_F(NpcGadgetTest, AGadgetPutAwayNearThePlayerInViewLeavesARideable) {
+    engine::GameObject* eye = engine::Runtime::Get().CreateObject("Eye");
+    eye->AddComponent<engine::Camera>();
+    const struct {
+        float distance;
+        bool inView;
+        bool leaves;
+    } cases[] = {{8, true, true}, {12, true, false}, {8, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        engine::GameObject* go = Spawn("GadgetRider", {0, 0, 0}, 30);
+        Frames(2);
+        Brain(go)->SetCurrentAIBehavior(AIBehavior::Fighting);
+        Brain(go)->SetCurrentAIBehavior(AIBehavior::Wandering);
+        ASSERT_EQ(On(go).size(), 1u) << "the rider always rolls a gadget";
+        Gadget* gadget = nullptr;
+        for (auto& g : go->GetComponent<ExtraRidingGadgetsController>()->gadgets)
+            if (g->gameObject()->activeSelf()) gadget = g.get();
+        ASSERT_NE(gadget, nullptr);
+        // The camera before or behind the rider, the player at the distance.
+        eye->transform()->SetPosition({0, 1.5f, -6.f});
+        eye->transform()->SetRotation(engine::Euler(0, c.inView ? 0.f : 180.f, 0));
+        Parts(go)->distanceFromPlayerController->distanceFromPlayerValue = c.distance;
+        Frames(1);
+        Parts(go)->distanceFromPlayerController->distanceFromPlayerValue = c.distance;
+        const engine::Vector3 at = gadget->transform()->position();
+        const engine::Quaternion heading = gadget->transform()->rotation();
+        const size_t before = engine::FindObjectsOfType<TwoWheelerHandReferences>().size();
+        Brain(go)->SetCurrentAIBehavior(AIBehavior::Idle);
+        EXPECT_TRUE(On(go).empty());
+        std::vector<TwoWheelerHandReferences*> rideables = engine::FindObjectsOfType<TwoWheelerHandReferences>();
+        ASSERT_EQ(rideables.size(), before + (c.leaves ? 1 : 0));
+        if (c.leaves) {
+            engine::Transform* left = rideables.back()->transform();
+            EXPECT_LT(glm::length(left->position() - at), 1e-3f);
+            EXPECT_GT(std::abs(glm::dot(left->rotation(), heading)), 0.9999f);
+            EXPECT_EQ(left->parent(), nullptr) << "its own object, not the rider's";
+            engine::Destroy(left->gameObject());
+        }
+        engine::Destroy(go);
+        Frames(2);
+    }
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ protected:
     }
     // Holds the enter/exit key for a few frames.
     static void PressF() {
-        engine::Input::SetKey(engine::KeyCode::F, true);
+        engine::Input::SetKey(DriveVehicle::kGetInKey, true);
         Frames(6);
-        engine::Input::SetKey(engine::KeyCode::F, false);
+        engine::Input::SetKey(DriveVehicle::kGetInKey, false);
     }
     // The player standing in the car's left entry trigger.
     GameObject* CarBesidePlayer(const char* name = "TestCar") {
@@ -145,14 +145,14 @@ TEST_F(DriveVehicleTest, ACarMovingAtTheLimitSpeedIsNotBoardedASlowerOneIs) {
     for (float metresPerSecond : {5.f / 2.7f + 0.02f, 4.9f / 2.7f}) {
         SCOPED_TRACE(metresPerSecond);
         const bool slowEnough = metresPerSecond * 2.7f < 5.f;
-        engine::Input::SetKey(engine::KeyCode::F, true);
+        engine::Input::SetKey(DriveVehicle::kGetInKey, true);
         for (int i = 0; i < 4; ++i) {
             car->transform()->SetPosition({1.6f, 0.1f, -0.2f});
             body->SetVelocity({0, 0, metresPerSecond});
             Frames(1);
             if (drive->gettingOnCar) break;
         }
-        engine::Input::SetKey(engine::KeyCode::F, false);
+        engine::Input::SetKey(DriveVehicle::kGetInKey, false);
         EXPECT_NEAR(control->speed, metresPerSecond * 2.7f, 0.1f);
         EXPECT_EQ(drive->gettingOnCar, slowEnough);
     }
@@ -242,9 +242,9 @@ TEST_F(DriveVehicleTest, LeavingACarAboveSpeedTenThrowsThePlayerOutAtOnce) {
     engine::Input::SetAxis("Vertical", 1);
     Seconds(2);
     ASSERT_GT(car->GetComponent<VehicleControl>()->speed, 10.f);
-    engine::Input::SetKey(engine::KeyCode::F, true);
+    engine::Input::SetKey(DriveVehicle::kGetInKey, true);
     Seconds(0.3f);
-    engine::Input::SetKey(engine::KeyCode::F, false);
+    engine::Input::SetKey(DriveVehicle::kGetInKey, false);
     EXPECT_EQ(Count("rider thrown"), 1) << "within a fraction of a second";
     EXPECT_TRUE(registry->playerRagdollController->ragdollInProgress);
     EXPECT_FALSE(drive->gettingOnCar);
@@ -423,6 +423,45 @@ TEST_F(DriveMountTest, TheSideIsTheTriggerStoodInNowNotTheFirstOne) {
     EXPECT_EQ(drive->vehicleHandlerInTrigger, VehicleHandleType::Right);
     EXPECT_EQ(registry->animator->GetInteger("HorseEnterancePosition"), 1);
     (void)horseObject;
+}
+
+}  // namespace
+
+namespace {
+
+// Getting out at speed 30 or 48.8 used to start the exit and never end it (the player waited,
+// parented under the moving car, to reach the moving handle): the throw now comes in the frame
+// the exit starts, at the car's speed, and the player stands up 3 s later.
+TEST_F(DriveVehicleTest, GettingOutOfAFastCarThrowsThePlayerAtOnceAndHeStandsUp) {
+    for (float target : {30.f, 48.8f}) {
+        SCOPED_TRACE(target);
+        GameObject* car = CarBesidePlayer("Car");
+        drive->PlayerStartWithVehicle(car);
+        Seconds(1.2f);
+        auto* control = car->GetComponent<VehicleControl>();
+        engine::Input::SetAxis("Vertical", 1);
+        for (int i = 0; i < 60 * 20 && control->speed < target; ++i) Frames(1);
+        ASSERT_GE(control->speed, target);
+        engine::Input::SetAxis("Vertical", 0);
+        const int thrownBefore = Count("rider thrown");
+        engine::Input::SetKey(DriveVehicle::kGetInKey, true);
+        Frames(2);
+        engine::Input::SetKey(DriveVehicle::kGetInKey, false);
+        EXPECT_EQ(Count("rider thrown"), thrownBefore + 1) << "in the frame the exit starts";
+        EXPECT_GE(control->speed, target * 0.9f) << "thrown at the car's speed, not once it has slowed";
+        EXPECT_TRUE(registry->playerRagdollController->ragdollInProgress);
+        EXPECT_EQ(player->transform()->parent(), nullptr);
+        EXPECT_FALSE(drive->gettingOnCar);
+        const float thrownAt = engine::Time::time();
+        for (int i = 0; i < 60 * 12 && registry->playerRagdollController->ragdollInProgress; ++i) Frames(1);
+        EXPECT_FALSE(registry->playerRagdollController->ragdollInProgress) << "stood up";
+        EXPECT_NEAR(engine::Time::time() - thrownAt, 3.f, 0.1f) << "3 s of game time later";
+        EXPECT_EQ(Mode(), CurrentPlayerStateEnum::TPCombatMode);
+        engine::Destroy(car);
+        Frames(2);
+        player->transform()->SetPosition({0, 0.1f, 0});
+        Frames(2);
+    }
 }
 
 }  // namespace

@@ -173,3 +173,36 @@ TEST_F(VehicleDestructionTest, ThePlayersCarRunsOverAnEnemyAtSpeedAndRamsAtMostO
 }
 
 }  // namespace
+
+namespace {
+
+// A car resting against a wall lost 10 % every second: the solver dropped the contact for a
+// step now and then and the next step began it again. Only a contact that begins is a new
+// collision: one found again within half a second of losing it is the same.
+TEST_F(VehicleDestructionTest, OnlyAContactThatBeginsCostsHealth) {
+    GameObject::Create("Player")->AddComponent<PlayerCharacterScriptsContainer>();
+    VehicleScriptsContainer* car = Car();
+    auto* damage = car->aIVehicleAdvanceController.get();
+    GameObject* wall = GameObject::Create("Wall");
+    wall->tag = "Wall";
+    engine::Collision bump;
+    bump.collider = wall->AddComponent<engine::BoxCollider>();
+    bump.gameObject = wall;
+    Frames(70);
+    damage->OnCollisionEnter(bump);
+    ASSERT_EQ(car->healthSystem->CurrentHp, 90);
+    // Resting against it for ten seconds, the contact flickering every 0.3 s.
+    for (int i = 0; i < 33; ++i) {
+        damage->OnCollisionExit(bump);
+        Frames(1);
+        damage->OnCollisionEnter(bump);
+        Frames(17);
+    }
+    EXPECT_EQ(car->healthSystem->CurrentHp, 90) << "the same contact all along";
+    damage->OnCollisionExit(bump);
+    Frames(40);
+    damage->OnCollisionEnter(bump);
+    EXPECT_EQ(car->healthSystem->CurrentHp, 80) << "backed off for 0.66 s and hit again: a new collision";
+}
+
+}  // namespace

@@ -155,6 +155,10 @@ public:
             nav["components"] = json::array({json{{"type", "NavMeshSurface"}, {"navMeshData", s_.navMeshPath}}});
             children.push_back(nav);
         }
+        // The minimap's picture is drawn from the level when it loads, kept by seed and format.
+        json minimap = Obj("MinimapImage");
+        minimap["components"] = json::array({json{{"type", "CityMapImage"}, {"citySeed", s_.seed}, {"cityFormat", 1}}});
+        children.push_back(minimap);
         root["children"] = children;
         if (counts) *counts = counts_;
         return root;

@@ -50,6 +50,8 @@ engine::Event<int>& PostProcessingVolumeRequested();
 // The phone asks whether the call timer is in airplane mode; the answer is written into the
 // argument, which stays as it was when there is no call timer.
 engine::Event<bool&>& AirplaneModeAsked();
+// Ads: an app-open ad is showing, so a loading screen that is up runs its bar for 1 second.
+engine::Event<>& LoadingScreenSkipRequested();
 
 // ---------------------------------------------------------------- to the missions and the HUD
 // Raised by the player's modes, his ragdoll and the vehicle entry: the HUD shows the control

@@ -1,5 +1,7 @@
 #include "core/base/TimeManager.hpp"
 
+#include <set>
+
 #include "core/base/GameStateController.hpp"
 #include "engine/Math.hpp"
 #include "engine/Time.hpp"
@@ -42,14 +44,42 @@ void TimeManager::StartEffect() {
     GameStateController* state = GameStateController::Instance();
     if (state) state->IsInSlowMotionEffect = true;
     // The pause outranks the effect, also on the frame the effect starts.
-    if (state && state->IsTimeScalePaused) return;
+    if ((state && state->IsTimeScalePaused) || AnyPause()) return;
     engine::Time::SetTimeScale(slowdownFactor);
     SetFixedStepFor(slowdownFactor);
 }
 
+namespace {
+std::set<std::string>& PauseReasons() {
+    static std::set<std::string> reasons;
+    return reasons;
+}
+}  // namespace
+
+void TimeManager::PauseFor(const std::string& reason) {
+    PauseReasons().insert(reason);
+    engine::Time::SetTimeScale(0.f);
+    engine::Time::SetFixedDeltaTime(kBaseFixedStep);
+}
+
+void TimeManager::ResumeFrom(const std::string& reason) {
+    if (PauseReasons().erase(reason) == 0) return;
+    if (!PauseReasons().empty()) return;
+    GameStateController* state = GameStateController::Instance();
+    if (state && state->IsTimeScalePaused) return;
+    TimeManager* self = HasInstance() ? Instance() : nullptr;
+    const float target = self ? std::max(0.f, self->targetFrameRateAfterSlowMotion) : 1.f;
+    engine::Time::SetTimeScale(target);
+    engine::Time::SetFixedDeltaTime(kBaseFixedStep);
+}
+
+bool TimeManager::IsPausedFor(const std::string& reason) { return PauseReasons().count(reason) > 0; }
+bool TimeManager::AnyPause() { return !PauseReasons().empty(); }
+void TimeManager::ClearPauses() { PauseReasons().clear(); }
+
 void TimeManager::Update() {
     GameStateController* state = GameStateController::Instance();
-    if (state && state->IsTimeScalePaused) {
+    if ((state && state->IsTimeScalePaused) || AnyPause()) {
         engine::Time::SetTimeScale(0.f);
         engine::Time::SetFixedDeltaTime(kBaseFixedStep);
         return;

@@ -3,6 +3,8 @@
 // at 0 while the game state pauses time, and a physics step that follows the scale.
 #include "core/base/Singleton.hpp"
 
+#include <string>
+
 class TimeManager : public Singleton<TimeManager> {
     SKY_COMPONENT(TimeManager, Singleton<TimeManager>)
 public:
@@ -19,6 +21,16 @@ public:
     void DoSlowmotionWithDelay(float delay, float slowdownLength);
 
     void Update() override;
+
+    // Pauses kept by reason ("ad countdown", "pause menu", "offline", "consent"): game time stands
+    // still while any reason holds or the game state pauses it, and lifting one reason never lifts
+    // another. When the last one goes, time runs at the full scale at once. This is the one place
+    // that sets the time scale for a pause; it works without an instance (the scale is set here).
+    static void PauseFor(const std::string& reason);
+    static void ResumeFrom(const std::string& reason);
+    static bool IsPausedFor(const std::string& reason);
+    static bool AnyPause();
+    static void ClearPauses();
 
 private:
     void StartEffect();

@@ -3,6 +3,8 @@
 #include "core/base/GameSignals.hpp"
 #include "core/flow/CallReceiverController.hpp"
 #include "core/flow/GameController.hpp"
+#include "core/flow/SceneLoader.hpp"
+#include "engine/Runtime.hpp"
 #include "engine/Log.hpp"
 
 namespace {
@@ -47,6 +49,9 @@ const bool connected = [] {
         [](int index) { GameController::ActivatePostProcessingVolume(index); });
     GameSignals::AirplaneModeAsked().AddListener([](bool& on) {
         if (CallReceiverController* timer = CallReceiverController::Instance()) on = timer->airplaneModeFlag;
+    });
+    GameSignals::LoadingScreenSkipRequested().AddListener([] {
+        if (SceneLoader* loader = engine::FindObjectOfType<SceneLoader>()) loader->waitTimeToLoad = 1.f;
     });
     return true;
 }();

@@ -59,6 +59,7 @@ SKY_DEFINE_COMPONENT(GameController) {
     r.Method("RejectCall", &G::RejectCall);
     r.Method("DisconnectCall", &G::DisconnectCall);
     r.Method("StartStuntLevel", &G::StartStuntLevel);
+    r.Method("StartRacingLevel", &G::StartRacingLevel);
     r.Method("CurrentLevelCompleted", &G::CurrentLevelCompleted);
     r.Method("CancelMission", &G::CancelMission);
     r.Method("RestartScene", &G::RestartScene);
@@ -335,15 +336,23 @@ engine::Routine GameController::MissionStartRoutine() {
 
 // ---------------------------------------------------------------- stunts, pass, cancel
 
-void GameController::StartStuntLevel() {
+void GameController::StartStuntLevel() { StartSideLevel(GameModeType::Stunt); }
+
+void GameController::StartRacingLevel() { StartSideLevel(GameModeType::Racing); }
+
+void GameController::StartSideLevel(GameModeType mode) {
+    const bool racing = mode == GameModeType::Racing;
     if (IsLevelLoading() || IsLevelFlowRunning()) {
-        engine::Log::Info(this, "a level is already on its way; the stunt level waits for another press");
-        engine::Report::Note("stunt start ignored");
+        engine::Log::Info(this, racing ? "a level is already on its way; the racing level waits for another press"
+                                       : "a level is already on its way; the stunt level waits for another press");
+        engine::Report::Note(racing ? "racing start ignored" : "stunt start ignored");
         return;
     }
     GameStateController* state = GameStateController::Instance();
     GameObjectsContainer* registry = Registry();
-    if (state && registry)
+    // Started from inside a stunt or racing level, the way back stays the city's: the spot in
+    // the level being left means nothing once it is gone.
+    if (state && registry && state->CurrentSelectedMode == GameModeType::OpenWorld)
         if (engine::Transform* player = registry->CurrentPlayer().PlayerTransform())
             state->playerPositionBeforeStartingStuntMode = player->position();
 
@@ -352,10 +361,13 @@ void GameController::StartStuntLevel() {
     DestroyIntancedLevel();
     DestroyAllLevelsInTheScene();
 
-    int n = PlayerPrefsHandler::CurrentStuntLevel();
-    const int most = state ? state->maxStuntLevelsInGame : 20;
+    int n = racing ? PlayerPrefsHandler::CurrentRacingLevel() : PlayerPrefsHandler::CurrentStuntLevel();
+    const int most = state ? (racing ? state->maxRacingLevelsInGame : state->maxStuntLevelsInGame) : 20;
+    // Past the last level one of them at random; a saved number below 1 (a damaged store)
+    // starts at the first.
     if (n > most) n = engine::Random::Range(1, most + 1);
-    LoadLevel(kStuntLevelPrefix + std::to_string(n), true);
+    if (n < 1) n = 1;
+    LoadLevel((racing ? kRacingLevelPrefix : kStuntLevelPrefix) + std::to_string(n), true);
 }
 
 void GameController::CurrentLevelCompleted() {

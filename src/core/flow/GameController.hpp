@@ -1,11 +1,12 @@
 #pragma once
 // The flow of the gameplay scene: which level is loaded at start, the mission call, mission
-// start, stunt levels, mission pass and cancel, the restart after death, the rate-us check.
+// start, stunt and racing levels, mission pass and cancel, the restart after death, the rate-us check.
 // No per-frame work: the scene start, the phone, the HUD, the level controller, the call
 // timer and the player's death start everything.
 //
 // One level exists at a time. A level load that is asked for while another is under way is
 // ignored; starting one level flow (mission start, cancel, completion) stops the others.
+#include "core/base/EnumsClass.hpp"
 #include "core/base/Singleton.hpp"
 
 #include "engine/Math.hpp"
@@ -34,6 +35,7 @@ public:
 
     static constexpr float kCancelLockOut = 10.f;
     static constexpr const char* kStuntLevelPrefix = "StuntLevel";
+    static constexpr const char* kRacingLevelPrefix = "RacingLevel";
 
     void Awake() override;
     void Start() override;
@@ -43,6 +45,8 @@ public:
     void RejectCall();
     void DisconnectCall();
     void StartStuntLevel();
+    // As the stunt start, with "RacingLevel" and the saved racing level.
+    void StartRacingLevel();
     void CurrentLevelCompleted();
     void CancelMission();
     void RestartScene();
@@ -106,6 +110,8 @@ public:
 
 private:
     bool settingPlayer_ = false;
+    // The stunt or racing start: the player's place kept, the level of the saved number.
+    void StartSideLevel(GameModeType mode);
     engine::Routine CheatCodeRoutine(int64_t dialledNumber);
     engine::Routine LoadVehicleRoutine(std::string assetName, engine::Vector3 position, engine::Quaternion rotation);
     void ForceInterstitial();

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 // Kept private to this file so another copy of stb_image in the program cannot clash.
 #define STB_IMAGE_STATIC
@@ -137,3 +139,31 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
 }
 
 }  // namespace engine
+
+namespace engine::TextureLibrary {
+namespace {
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::shared_ptr<const Texture2D>>& Pictures() {
+    static std::map<std::string, std::shared_ptr<const Texture2D>> pictures;
+    return pictures;
+}
+}  // namespace
+
+void Register(const std::string& name, std::shared_ptr<const Texture2D> picture) {
+    std::lock_guard<std::mutex> hold(Lock());
+    if (picture) Pictures()[name] = std::move(picture);
+    else Pictures().erase(name);
+}
+
+std::shared_ptr<const Texture2D> Find(const std::string& name) {
+    std::lock_guard<std::mutex> hold(Lock());
+    auto it = Pictures().find(name);
+    return it == Pictures().end() ? nullptr : it->second;
+}
+
+void Remove(const std::string& name) { Register(name, nullptr); }
+
+}  // namespace engine::TextureLibrary

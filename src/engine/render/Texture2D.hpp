@@ -71,4 +71,13 @@ private:
     float ppu_ = 100;
 };
 
+// Pictures made in code (a map drawn from the level) that the front end draws by name, ahead of
+// texture files of the same name. The front end uploads a picture again when its version moves.
+namespace TextureLibrary {
+// Replaces any picture of that name; a null picture removes the name.
+void Register(const std::string& name, std::shared_ptr<const Texture2D> picture);
+std::shared_ptr<const Texture2D> Find(const std::string& name);
+void Remove(const std::string& name);
+}  // namespace TextureLibrary
+
 }  // namespace engine

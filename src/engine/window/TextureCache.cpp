@@ -22,6 +22,28 @@ void TextureCache::Clear() {
             glDeleteTextures(1, &t);
         }
     textures_.clear();
+    for (auto& [name, m] : made_)
+        if (m.texture) {
+            GLuint t = m.texture;
+            glDeleteTextures(1, &t);
+        }
+    made_.clear();
+}
+
+unsigned TextureCache::Upload(const Texture2D& picture, unsigned reuse) {
+    GLuint tex = reuse;
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows come bottom first, which is where GL puts v = 0.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.GetRawTextureData().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return tex;
 }
 
 void TextureCache::Index() {
@@ -43,6 +65,16 @@ void TextureCache::Index() {
 
 unsigned TextureCache::Get(const std::string& name) {
     if (name.empty()) return 0;
+    if (std::shared_ptr<const Texture2D> picture = TextureLibrary::Find(name)) {
+        if (picture->width() <= 0 || picture->height() <= 0) return 0;  // a download that held no picture
+        Made& m = made_[name];
+        if (!m.texture || m.picture != picture.get() || m.version != picture->version()) {
+            m.texture = Upload(*picture, m.texture);
+            m.picture = picture.get();
+            m.version = picture->version();
+        }
+        return m.texture;
+    }
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     if (!indexed_) Index();
@@ -59,19 +91,7 @@ unsigned TextureCache::Get(const std::string& name) {
                                                     (bytes.empty() ? std::string("empty or unreadable") : picture.error()) +
                                                     "); drawn as plain colour");
         } else {
-            GLuint tex = 0;
-            glGenTextures(1, &tex);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            // Rows come bottom first, which is where GL puts v = 0.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         picture.GetRawTextureData().data());
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            made = tex;
+            made = Upload(picture, 0);
         }
     }
     textures_[name] = made;

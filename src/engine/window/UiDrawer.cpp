@@ -10,6 +10,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RawImage.hpp"
+#include "engine/ui/RectMask2D.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/Text.hpp"
@@ -228,9 +229,13 @@ void UiDrawer::Draw(ImDrawList* list, int width, int height) {
     for (const RaycastResult& r : order_) {
         const Graphic* g = r.graphic;
         if (!g || !g->rectTransform()) continue;
+        Rect clip;
+        bool clipped = RectMask2D::ClipRectFor(g->gameObject(), clip);
+        if (clipped) list_->PushClipRect(ImVec2(clip.x, height_ - clip.yMax()), ImVec2(clip.xMax(), height_ - clip.y), true);
         if (auto* img = dynamic_cast<const Image*>(g)) DrawImage(*img);
         else if (auto* raw = dynamic_cast<const RawImage*>(g)) DrawRawImage(*raw);
         else if (auto* text = dynamic_cast<const Text*>(g)) DrawText(*text);
+        if (clipped) list_->PopClipRect();
     }
     for (Component* c : Dropdown::StaticType().instances) {
         auto* d = static_cast<Dropdown*>(c);

@@ -1010,3 +1010,41 @@ TEST_F(PhysicsTest, AKinematicPusherHandsItsSpeedToWhatItPushes) {
     EXPECT_GT(crate->transform()->position().z, pusher->transform()->position().z + 0.9f);
     EXPECT_GT(crate->GetComponent<Rigidbody>()->velocity().z, speed * 0.75f);
 }
+
+// Many colliders leaving at once (a level unloading) leave the others' changes still seen: a
+// field set, a move, a collider added in the same frame as the removals.
+TEST_F(PhysicsTest, CollidersRemovedInBulkLeaveTheRestInStep) {
+    Ground();
+    std::vector<GameObject*> posts;
+    for (int i = 0; i < 60; ++i)
+        posts.push_back(Box("Post" + std::to_string(i), {-30.f + static_cast<float>(i), 1, 5}, {0.5f, 2, 0.5f}, 0));
+    Run(2);
+    // Every other post goes, some of them added this very frame.
+    GameObject* fresh = Box("Fresh", {0, 1, -5}, {0.5f, 2, 0.5f}, 0);
+    GameObject* freshGone = Box("FreshGone", {2, 1, -5}, {0.5f, 2, 0.5f}, 0);
+    Destroy(freshGone);
+    for (int i = 0; i < 60; i += 2) Destroy(posts[i]);
+    Run(1);
+    // Changes to the posts that stay, after the gaps closed and before the next sync.
+    posts[59]->GetComponent<BoxCollider>()->size = {0.5f, 6, 0.5f};
+    posts[31]->transform()->SetPosition({1, 1, 9});
+    GameObject* late = Box("Late", {-20, 1, 9}, {0.5f, 2, 0.5f}, 0);
+    Run(1);
+    RaycastHit hit;
+    const Vector3 down{0, -1, 0};
+    EXPECT_TRUE(Physics::Raycast({29, 10, 5}, down, hit, 20.f) && hit.collider->gameObject() == posts[59] &&
+                std::abs(hit.point.y - 4.f) < 0.01f);
+    EXPECT_TRUE(Physics::Raycast({1, 10, 9}, down, hit, 20.f) && hit.collider->gameObject() == posts[31]);
+    EXPECT_TRUE(Physics::Raycast({-20, 10, 9}, down, hit, 20.f) && hit.collider->gameObject() == late);
+    EXPECT_TRUE(Physics::Raycast({0, 10, -5}, down, hit, 20.f) && hit.collider->gameObject() == fresh);
+    // The gone ones are gone: their rays reach the ground.
+    for (float x : {-30.f, -2.f, 28.f, 2.f}) {
+        const float z = x == 2.f ? -5.f : 5.f;
+        ASSERT_TRUE(Physics::Raycast({x, 10, z}, down, hit, 20.f));
+        EXPECT_EQ(hit.collider->gameObject()->name, "Ground") << x;
+    }
+    // A falling crate still lands on a post that stayed.
+    GameObject* crate = Box("Crate", {-29, 6, 5}, {0.4f, 0.4f, 0.4f}, 1);
+    Seconds(1.5f);
+    EXPECT_NEAR(crate->transform()->position().y, 2.2f, 0.05f);
+}

@@ -138,7 +138,7 @@ public:
             // Woken statics among them, in the world's order.
             merged_ = movers_;
             for (ColliderState* cs : woken_)
-                if (cs->object && cs->object->getWorldArrayIndex() >= 0) merged_.push_back(cs->object.get());
+                if (cs && cs->object && cs->object->getWorldArrayIndex() >= 0) merged_.push_back(cs->object.get());
             std::sort(merged_.begin(), merged_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
                 return a->getWorldArrayIndex() < b->getWorldArrayIndex();
             });
@@ -183,6 +183,7 @@ World::Impl::~Impl() {
         delete j;
     }
     for (ColliderState* c : colliders) {
+        if (!c) continue;
         if (c->object) world->removeCollisionObject(c->object.get());
         if (c->collider) c->collider->state_ = nullptr;
         delete c;
@@ -407,6 +408,7 @@ void World::WakeStatic(ColliderState* cs) {
     cs->object->setActivationState(ACTIVE_TAG);
     if (cs->woken) return;
     cs->woken = true;
+    cs->wokenIndex = static_cast<uint32_t>(impl_->wokenStatics.size());
     impl_->wokenStatics.push_back(cs);
 }
 

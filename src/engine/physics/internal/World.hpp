@@ -61,6 +61,8 @@ struct ColliderState {
     uint64_t poseVersion = 0;
     bool woken = false;               // a static kept awake for the next step
     bool fresh = false;               // added since the last step
+    uint32_t freshIndex = 0;          // in the world's fresh list while fresh
+    uint32_t wokenIndex = 0;          // in the world's woken statics while woken
     int listens = 0;                  // 1: contact hooks, 2: trigger hooks
     uint64_t listenKey = ~uint64_t(0);  // listener epoch when `listens` was worked out
     // Declared in this order so the object goes first and the shape last.

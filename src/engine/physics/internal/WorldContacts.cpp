@@ -291,6 +291,7 @@ void World::AddCollider(Collider* c) {
     impl_->colliders.push_back(cs);
     impl_->watch.emplace_back();
     cs->fresh = true;
+    cs->freshIndex = static_cast<uint32_t>(impl_->fresh.size());
     impl_->fresh.push_back(cs);
     Attach(*this, cs, impl_->retiredCompounds);
 }
@@ -302,11 +303,13 @@ void World::RemoveCollider(Collider* c) {
     Detach(*this, I, cs, true);
     cs->live = false;
     c->state_ = nullptr;
-    I.colliders.erase(I.colliders.begin() + cs->index);
-    I.watch.erase(I.watch.begin() + cs->index);
-    for (size_t i = cs->index; i < I.colliders.size(); ++i) I.colliders[i]->index = static_cast<uint32_t>(i);
-    if (cs->woken) std::erase(I.wokenStatics, cs);
-    if (cs->fresh) std::erase(I.fresh, cs);
+    // The slot is emptied, not erased: a level unloading removes thousands of colliders, and
+    // closing each gap at once would move the rest every time. The next sync closes them all.
+    I.colliders[cs->index] = nullptr;
+    I.watch[cs->index] = FieldWatch{};
+    ++I.emptySlots;
+    if (cs->woken) I.wokenStatics[cs->wokenIndex] = nullptr;  // likewise, after the step
+    if (cs->fresh) I.fresh[cs->freshIndex] = nullptr;  // the list is dropped at the next sync
     // The shape may still be referenced by a compound that is retired with it.
     I.deadColliders.push_back(cs);
     FlushExits(I);

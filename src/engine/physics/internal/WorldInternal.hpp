@@ -77,6 +77,24 @@ struct World::Impl {
 
     std::vector<ColliderState*> colliders;
     std::vector<FieldWatch> watch;  // one per collider, same order
+    size_t emptySlots = 0;          // removed colliders' slots, null until the next sync
+    // Drops the removed colliders' slots, keeping the others in their order.
+    void CloseEmptySlots() {
+        if (!emptySlots) return;
+        size_t to = 0;
+        for (size_t from = 0; from < colliders.size(); ++from) {
+            if (!colliders[from]) continue;
+            if (to != from) {
+                colliders[to] = colliders[from];
+                watch[to] = watch[from];
+            }
+            colliders[to]->index = static_cast<uint32_t>(to);
+            ++to;
+        }
+        colliders.resize(to);
+        watch.resize(to);
+        emptySlots = 0;
+    }
     FieldWatch& WatchOf(const ColliderState* cs) { return watch[cs->index]; }
     void Unqueue(ColliderState* cs) {
         cs->queued = false;

@@ -187,15 +187,18 @@ private:
         for (int t = 0; t <= kMixed; ++t) {
             if (t < kMixed && trees_[t].m_root) filled_ |= 1u << t;
             // Leaves added one by one (a level loading) make a poor tree: rebuilt once they
-            // are a good share of it.
+            // are a good share of it. Split down to small groups: Bullet's default pairs up the
+            // last 128 leaves of each branch by an all-pairs search, cubic in the group's size,
+            // which made a loaded city's first ray cost more than its whole build.
             if (inserted_[t] > 8 && inserted_[t] * 4 > trees_[t].m_leaves) {
-                trees_[t].optimizeTopDown();
+                trees_[t].optimizeTopDown(kBottomUpGroup);
                 inserted_[t] = 0;
             }
         }
     }
 
     static constexpr float kSlack = 0.05f;
+    static constexpr int kBottomUpGroup = 8;
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::vector<int> touched_;

@@ -29,6 +29,7 @@ void World::OnFixedStep() {
     for (BodyState* b : I.bodies) b->preStepVelocity = b->body->getLinearVelocity();
     I.world->stepSimulation(dt, 0, dt);
     for (ColliderState* cs : I.wokenStatics) {
+        if (!cs) continue;  // removed since it woke
         cs->woken = false;
         if (cs->object) cs->object->setActivationState(ISLAND_SLEEPING);
     }

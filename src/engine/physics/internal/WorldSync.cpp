@@ -231,6 +231,7 @@ void World::Sync() {
     auto& I = *impl_;
     float dt = Time::fixedDeltaTime();
     TakeMoves();
+    I.CloseEmptySlots();
     // Colliders' fields are plain, so each is compared once a step (as bytes, from the dense
     // copies; the colliders' bytes are fetched ahead, most of the cost being memory); poses
     // only when moved.
@@ -245,6 +246,7 @@ void World::Sync() {
         FieldWatch& w = watch[i];
         if (!w.queued && FieldsUnchanged(w)) continue;
         ColliderState* cs = I.colliders[i];
+        if (!cs) continue;  // removed during this walk
         // Queued by a move that was already synced (a body's pose written back): not moved.
         bool moved = w.queued && cs->transform->WorldPoseVersion() != cs->poseVersion;
         I.Unqueue(cs);
@@ -255,7 +257,8 @@ void World::Sync() {
         watch = I.watch.data();
     }
     I.checks.clear();
-    for (ColliderState* cs : I.fresh) cs->fresh = false;
+    for (ColliderState* cs : I.fresh)
+        if (cs) cs->fresh = false;
     I.fresh.clear();
     for (size_t i = 0; i < I.bodies.size(); ++i) {
         if (i + 4 < I.bodies.size()) {
@@ -279,6 +282,7 @@ void World::SyncIfMoved() {
     auto& I = *impl_;
     TakeMoves();
     for (ColliderState* cs : I.fresh) {
+        if (!cs) continue;  // removed since it was added
         bool moved = cs->queued;
         I.Unqueue(cs);
         if (!moved && FieldsUnchanged(I.WatchOf(cs))) continue;

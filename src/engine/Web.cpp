@@ -1,0 +1,225 @@
+#include "engine/Web.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/MainThreadQueue.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace engine::Web {
+namespace {
+
+struct Job {
+    Request request;
+    std::function<void(Response)> done;
+};
+
+// A few workers so one slow server does not hold up every other request. Leaked on purpose, like
+// the main-thread queue: callbacks may still run while statics are torn down; the workers stop
+// their transfers once the process is on its way out.
+class Pool {
+public:
+    Pool() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        for (int i = 0; i < kWorkers; ++i) std::thread([this] { Run(); }).detach();
+        std::atexit([] { Instance().stopping = true; });
+    }
+    static Pool& Instance() {
+        static Pool* pool = new Pool();
+        return *pool;
+    }
+    void Push(Job job) {
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+            ++inFlight;
+        }
+        wake.notify_one();
+    }
+    std::atomic<bool> stopping{false};
+    std::atomic<size_t> inFlight{0};
+
+private:
+    static constexpr int kWorkers = 4;
+    void Run() {
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return !jobs.empty(); });
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            Response response = Perform(job.request);
+            if (job.done && !stopping) {
+                try {
+                    job.done(std::move(response));
+                } catch (const std::exception& e) {
+                    Log::Error(std::string("web request callback failed: ") + e.what());
+                }
+            }
+            --inFlight;
+        }
+    }
+    Response Perform(const Request& request);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+};
+
+struct Transfer {
+    std::string body;
+    size_t maxBytes = 0;
+    bool tooLarge = false;
+};
+
+size_t Write(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.size() + n > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return Pool::Instance().stopping ? 1 : 0;
+}
+
+Response Pool::Perform(const Request& request) {
+    Response out;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        out.error = "the web client could not start";
+        return out;
+    }
+    Transfer transfer;
+    transfer.maxBytes = request.maxBytes;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_slist* headers = nullptr;
+    // No expect-continue handshake: small bodies go at once.
+    headers = curl_slist_append(headers, "Expect:");
+    for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.001, request.timeoutSeconds) * 1000));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(0.001, request.timeoutSeconds) * 1000));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (request.method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+    }
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+    if (transfer.tooLarge) {
+        out.result = Result::DataProcessingError;
+        out.error = "the answer is larger than " + std::to_string(request.maxBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+        out.result = (code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING)
+                         ? Result::DataProcessingError
+                         : Result::ConnectionError;
+        out.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    } else if (out.status < 200 || out.status >= 300) {
+        out.result = Result::ProtocolError;
+        out.error = "HTTP " + std::to_string(out.status);
+    } else {
+        out.result = Result::Success;
+        out.body = std::move(transfer.body);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return out;
+}
+
+std::string HostOf(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    if (!authority.empty() && authority[0] == '[') {
+        size_t close = authority.find(']');
+        return authority.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    }
+    if (size_t colon = authority.find(':'); colon != std::string::npos) authority = authority.substr(0, colon);
+    std::transform(authority.begin(), authority.end(), authority.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return authority;
+}
+
+}  // namespace
+
+void SendOnWorker(Request request, std::function<void(Response)> done) {
+    Pool::Instance().Push(Job{std::move(request), std::move(done)});
+}
+
+void Send(Request request, std::function<void(Response)> done) {
+    SendOnWorker(std::move(request), [done = std::move(done)](Response response) mutable {
+        if (!done) return;
+        MainThreadQueue::Enqueue([done = std::move(done), response = std::move(response)]() mutable {
+            done(std::move(response));
+        });
+    });
+}
+
+size_t InFlight() { return Pool::Instance().inFlight; }
+
+bool WaitIdle(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (InFlight() > 0) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool IsHttps(const std::string& url) {
+    if (url.size() < 8) return false;
+    std::string scheme = url.substr(0, 8);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme == "https://";
+}
+
+bool IsLoopback(const std::string& url) {
+    const std::string host = HostOf(url);
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+std::string Escape(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace engine::Web
