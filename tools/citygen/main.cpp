@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     }
     std::cout << file.string() << ": blocks " << counts.blocks << ", buildings " << counts.buildings << ", lane nodes "
               << counts.laneNodes << ", junctions " << counts.junctions << ", walkway nodes " << counts.walkwayNodes
-              << ", parking spots " << counts.parkingSpots << "\n";
+              << ", parking spots " << counts.parkingSpots << ", helicopters " << counts.helicopters << ", horses "
+              << counts.horses << ", tanks " << counts.tanks << "\n";
     if (noNavMesh) return 0;
 
     auto t0 = std::chrono::steady_clock::now();
