@@ -9,6 +9,7 @@
 #include "engine/Time.hpp"
 
 #include <chrono>
+#include <cmath>
 
 SKY_DEFINE_COMPONENT(NotificationManager) {
     using N = NotificationManager;
@@ -87,7 +88,7 @@ void NotificationManager::SendNotification(const std::string& title, const std::
         }
     list.push_back(entry);
     SavePending(list);
-    engine::Report::Note("notification scheduled", {{"id", uniqueId}, {"channel", entry["group"]}, {"in", at - UtcNow()}, {"title", title}, {"body", body}});
+    engine::Report::Note("notification scheduled", {{"id", uniqueId}, {"channel", entry["group"]}, {"in", std::round(at - UtcNow())}, {"title", title}, {"body", body}});
 }
 
 void NotificationManager::RetentionReminderTest(int seconds, const std::string& title, const std::string& body, int uniqueId) {

@@ -193,7 +193,7 @@ void UIController::TogglePauseMenu() {
 }
 
 void UIController::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetButtonDown("Pause")) TogglePauseMenu();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetButtonDown("Cancel")) TogglePauseMenu();
 }
 
 void UIController::StartLevelButtonClicked() {

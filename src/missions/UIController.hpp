@@ -42,7 +42,7 @@ public:
     void PutMobileBackClicked() {}
     void EnablePauseMenu();
     void DisablePauseMenu();
-    // Escape or the controller's start button ("Pause"): opens the pause menu, or closes it
+    // Escape or the controller's start button ("Cancel"): opens the pause menu, or closes it
     // when it is open or opening.
     void TogglePauseMenu();
     void StartLevelButtonClicked();

@@ -99,7 +99,7 @@ TEST_F(ScreensTest, EscapeOpensThePauseMenuTwoRealSecondsLaterWithTimeHeldAndClo
     EXPECT_GT(engine::Time::time(), resumed);
 
     // The controller's start button opens it again, on tab 0.
-    engine::Input::PressButton("Pause");
+    engine::Input::PressButton("Cancel");
     Frames(1);
     RunRealSeconds(2.05f);
     ASSERT_TRUE(Shown("PauseMenu"));
