@@ -159,6 +159,15 @@ TEST_F(DailyRewardsTest, AFailingOrMalformedTimeReplyEndsInTheFailedStateWithNoC
     }
 }
 
+TEST_F(DailyRewardsTest, ASlowReplyIsWaitedForFrameByFrame) {
+    Answer("slow", R"({"currentDateTime": "2026-12-20T10:00:00+00:00"})");
+    DailyRewards* rewards = Launch();
+    ASSERT_TRUE(rewards->isInitialized) << rewards->errorMessage;
+    EXPECT_EQ(asked_.load(), 1);
+    EXPECT_EQ(rewards->availableReward, 1);
+    EXPECT_EQ(Pellucan::FormatRoundTrip(rewards->now), "2026-12-20T10:00:00.0000000+00:00");
+}
+
 TEST_F(DailyRewardsTest, AnUnreadableSavedTimeIsFirstUseAndAClaimThatPaysNothingSaysNothing) {
     At("2026-12-20T10:00:00+00:00");
     for (const char* saved : {"garbage", "27", "2026-13-01T00:00:00.0000000+00:00"}) {
