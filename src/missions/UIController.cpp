@@ -8,6 +8,7 @@
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/Input.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
@@ -38,6 +39,7 @@ SKY_DEFINE_COMPONENT(UIController) {
     r.Method("PutMobileBackClicked", &U::PutMobileBackClicked);
     r.Method("EnablePauseMenu", &U::EnablePauseMenu);
     r.Method("DisablePauseMenu", &U::DisablePauseMenu);
+    r.Method("TogglePauseMenu", &U::TogglePauseMenu);
     r.Method("StartLevelButtonClicked", &U::StartLevelButtonClicked);
     r.Method("CancelStartLevelButtonClicked", &U::CancelStartLevelButtonClicked);
     r.Method("StartStuntLevelButtonClicked", &U::StartStuntLevelButtonClicked);
@@ -167,17 +169,31 @@ void UIController::RequestInterstitial() {
     if (ShowAdsController* ads = ShowAdsController::Instance()) ads->ShowInterstitialAd(!ads->isAdmobLimited, false);
 }
 
-void UIController::EnablePauseMenu() {
+namespace {
+PauseMenuController* ScenePauseMenu() {
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
-    if (PauseMenuController* menu = scene ? scene->pauseMenuController.get() : nullptr)
-        if (!menu->CallMethod("EnableMainMenu")) engine::Log::WarningOnce("hud-pause", "the pause menu has no EnableMainMenu yet");
+    return scene ? scene->pauseMenuController.get() : nullptr;
+}
+}  // namespace
+
+void UIController::EnablePauseMenu() {
+    if (PauseMenuController* menu = ScenePauseMenu()) menu->EnableMainMenu();
     RequestInterstitial();
 }
 
 void UIController::DisablePauseMenu() {
-    GameObjectsContainer* scene = GameObjectsContainer::Instance();
-    if (PauseMenuController* menu = scene ? scene->pauseMenuController.get() : nullptr)
-        if (!menu->CallMethod("DisableMainMenu")) engine::Log::WarningOnce("hud-pause", "the pause menu has no DisableMainMenu yet");
+    if (PauseMenuController* menu = ScenePauseMenu()) menu->DisableMainMenu();
+}
+
+void UIController::TogglePauseMenu() {
+    PauseMenuController* menu = ScenePauseMenu();
+    if (!menu) return;
+    if (menu->IsOpenOrOpening()) DisablePauseMenu();
+    else EnablePauseMenu();
+}
+
+void UIController::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetButtonDown("Cancel")) TogglePauseMenu();
 }
 
 void UIController::StartLevelButtonClicked() {

@@ -42,6 +42,9 @@ public:
     void PutMobileBackClicked() {}
     void EnablePauseMenu();
     void DisablePauseMenu();
+    // Escape or the controller's start button ("Cancel"): opens the pause menu, or closes it
+    // when it is open or opening.
+    void TogglePauseMenu();
     void StartLevelButtonClicked();
     void CancelStartLevelButtonClicked() { HideLevelToStartUI(); }
     void StartStuntLevelButtonClicked();
@@ -59,6 +62,7 @@ public:
     void OpenSpecialAdsOfferToTurnOffPanel();
 
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -113,6 +113,7 @@ void SdlInput::ControllerButton(SDL_GameControllerButton b, bool down) {
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: Input::SetButton("Fire", down); break;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: Input::SetButton("Defend", down); break;
         case SDL_CONTROLLER_BUTTON_LEFTSTICK: Input::SetButton("Sprint", down); break;
+        case SDL_CONTROLLER_BUTTON_START: Input::SetButton("Cancel", down); break;
         default: break;
     }
 }
