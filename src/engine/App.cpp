@@ -3,6 +3,7 @@
 #include "engine/Assets.hpp"
 #include "engine/FrontEnd.hpp"
 #include "engine/Log.hpp"
+#include "engine/Analytics.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Random.hpp"
 #include "engine/Report.hpp"
@@ -313,6 +314,37 @@ std::string CheckScene(const std::string& name) {
     return {};
 }
 
+// The analytics queue lives beside the saves; its collectors come from the settings file
+// data/settings/Analytics.json and from the command line (already added by then).
+void StartAnalytics(const std::string& dataDir) {
+    Analytics::Settings s = Analytics::Current();
+    const fs::path file = fs::path(Assets::Root()) / "data" / "settings" / "Analytics.json";
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        if (auto j = Assets::ReadJsonFile(file.string()); j && j->is_object()) {
+            auto number = [&](const char* key, auto& into, double least) {
+                if (!j->contains(key)) return;
+                const Json& v = (*j)[key];
+                if (v.is_number() && v.get<double>() >= least) into = static_cast<std::decay_t<decltype(into)>>(v.get<double>());
+                else Log::Error(file.string() + ": \"" + key + "\" must be a number of at least " + std::to_string(least));
+            };
+            number("batchSize", s.batchSize, 1);
+            number("sendInterval", s.sendInterval, 0.1);
+            number("timeoutSeconds", s.timeoutSeconds, 0.1);
+            number("maxBackoff", s.maxBackoff, 1);
+            if (j->contains("collectors")) {
+                const Json& list = (*j)["collectors"];
+                if (!list.is_array()) Log::Error(file.string() + ": \"collectors\" must be a list of addresses");
+                else
+                    for (const Json& c : list)
+                        if (c.is_string()) s.collectors.push_back(c.get<std::string>());
+            }
+        }
+    }
+    Analytics::Configure(s);
+    Analytics::Open((fs::path(dataDir) / "analytics.sqlite").string());
+}
+
 }  // namespace
 
 int Run(const Options& o) {
@@ -352,6 +384,7 @@ int Run(const Options& o) {
         return fail(kExitDataInUse, "another run of the game holds the data directory " + o.dataDir, true);
     const std::string store = (fs::path(o.dataDir) / "prefs.sqlite").string();
     if (!PrefStore::Global().Open(store)) return fail(kExitCannotStart, "cannot open the saved data " + store);
+    StartAnalytics(o.dataDir);
 
     std::unique_ptr<FrontEnd> frontEnd;
     if (!o.headless) {
@@ -446,6 +479,7 @@ int Run(const Options& o) {
     if (!o.screenshot.empty() && (!frontEnd || !frontEnd->SaveScreenshot(o.screenshot))) code = kExitReportFailed;
     if (filmFailed) code = kExitReportFailed;
     PrefStore::Global().Close();
+    Analytics::Close();
     // Free the scene and its suspended routines: nothing may be left behind at exit. The
     // store is closed, so what OnDestroy writes now stays out of the saves, as before.
     Runtime::Get().Reset();
