@@ -38,8 +38,10 @@ bool ContinuesInternetConnectivityController::PanelShown() const {
 
 void ContinuesInternetConnectivityController::Update() {
     // The step length, not the frame time: counted while time stands still too.
-    timeCounter += engine::Time::fixedDeltaTime();
-    if (timeCounter < waitTimeToCheck) return;
+    const float step = engine::Time::fixedDeltaTime();
+    timeCounter += step;
+    // 250 steps of 0.02 add up to a hair under 5 in floats: a hundredth of a step is close enough.
+    if (timeCounter < waitTimeToCheck - step * 0.01f) return;
     timeCounter = 0;
     const bool reachable = IsInternetAvailable();
     if (reachable && PanelShown()) ResumeTimeScale();

@@ -198,6 +198,7 @@ bool CollectorServer::Start(const std::string& host, int port) {
                 res.status = 503;
                 return;
             case Fault::None:
+            case Fault::LoseAnswer:
                 break;
         }
         const Json batch = Json::parse(req.body, nullptr, false);
@@ -211,6 +212,10 @@ bool CollectorServer::Start(const std::string& host, int port) {
         if (stored < 0) {
             res.status = 503;
             res.set_content("{\"error\":\"cannot keep the batch\"}", "application/json");
+            return;
+        }
+        if (fault.load() == Fault::LoseAnswer) {
+            res.set_content("{\"rec", "application/json");
             return;
         }
         const int64_t received = static_cast<int64_t>(batch["events"].size());

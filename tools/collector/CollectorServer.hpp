@@ -12,8 +12,9 @@
 
 namespace collector {
 
-// How the collector misbehaves, for the game's fault tests. None answers properly.
-enum class Fault { None, ServerError, Garbage, Truncated, Huge, Stall };
+// How the collector misbehaves, for the game's fault tests. None answers properly; LoseAnswer
+// keeps the batch and then answers garbage, as when the answer is lost on its way back.
+enum class Fault { None, ServerError, Garbage, Truncated, Huge, Stall, LoseAnswer };
 
 struct Counts {
     int64_t stored = 0;      // distinct events kept
