@@ -12,7 +12,10 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
+#include <thread>
+#include <atomic>
 
 namespace engine::Analytics {
 namespace {
@@ -152,61 +155,87 @@ std::string Day(std::time_t t) {
     return text;
 }
 
-void Send(const std::string& collector, CollectorState& state) {
-    Queue& q = Q();
-    Statement st(q.db, "SELECT row, body FROM queue WHERE collector = ?1 ORDER BY row LIMIT ?2");
-    if (!st) return;
-    st.Bind(1, collector).Bind(2, static_cast<int64_t>(std::max(1, q.settings.batchSize)));
-    std::string body = "{\"install\":" + Json(q.install).dump() + ",\"events\":[";
+struct Batch {
+    std::string collector;
+    std::string body;
     int64_t first = -1, last = -1;
     size_t count = 0;
+};
+
+// The collector's next batch, oldest first; empty when nothing waits.
+Batch Build(const std::string& collector) {
+    Queue& q = Q();
+    Batch b;
+    b.collector = collector;
+    Statement st(q.db, "SELECT row, body FROM queue WHERE collector = ?1 ORDER BY row LIMIT ?2");
+    if (!st) return b;
+    st.Bind(1, collector).Bind(2, static_cast<int64_t>(std::max(1, q.settings.batchSize)));
+    b.body = "{\"install\":" + Json(q.install).dump() + ",\"events\":[";
     while (st.Step() == SQLITE_ROW) {
-        if (first < 0) first = st.Int(0);
-        last = st.Int(0);
-        if (count) body += ',';
-        body += st.Text(1);
-        ++count;
+        if (b.first < 0) b.first = st.Int(0);
+        b.last = st.Int(0);
+        if (b.count) b.body += ',';
+        b.body += st.Text(1);
+        ++b.count;
     }
-    body += "]}";
-    if (count == 0) {
+    b.body += "]}";
+    return b;
+}
+
+Web::Request Post(const Batch& b) {
+    Web::Request request;
+    request.url = b.collector + "/batch";
+    request.method = "POST";
+    request.headers = {"Content-Type: application/json"};
+    request.body = b.body;
+    request.timeoutSeconds = Q().settings.timeoutSeconds;
+    request.maxBytes = 16u << 10;  // the answer is a few numbers
+    return request;
+}
+
+// A batch's answer: accepted, its rows go; otherwise they stay and the collector waits longer.
+bool Answer(const Batch& b, const Web::Response& response) {
+    Queue& q = Q();
+    CollectorState& state = q.states[b.collector];
+    const bool accepted = response.ok() && AnswerAccepts(response.body, b.count);
+    if (accepted) {
+        Statement del(q.db, "DELETE FROM queue WHERE collector = ?1 AND row BETWEEN ?2 AND ?3");
+        if (del) del.Bind(1, b.collector).Bind(2, b.first).Bind(3, b.last);
+        if (!del || del.Step() != SQLITE_DONE) {
+            // Sent again later; the collector keeps one copy.
+            Log::Error("analytics queue: cannot remove a sent batch: " + std::string(sqlite3_errmsg(q.db)));
+        }
+        state.backoff = 0;
+        state.nextAt = Queued(b.collector) > 0 ? q.lastNow : q.lastNow + q.settings.sendInterval;
+        Report::Note("analytics batch accepted", {{"collector", b.collector}, {"events", b.count}});
+        return true;
+    }
+    const std::string why = response.ok() ? "the answer does not confirm the batch" : response.error;
+    state.backoff = state.backoff <= 0 ? 2 : std::min(q.settings.maxBackoff, state.backoff * 2);
+    state.nextAt = q.lastNow + state.backoff;
+    Log::Warning("analytics: " + b.collector + " did not take " + std::to_string(b.count) + " events (" + why +
+                 "); kept, next try in " + std::to_string(static_cast<int>(state.backoff)) + " s");
+    Report::Note("analytics batch kept", {{"collector", b.collector}, {"events", b.count}, {"error", why}});
+    return false;
+}
+
+void Send(const std::string& collector, CollectorState& state) {
+    Queue& q = Q();
+    Batch b = Build(collector);
+    if (b.count == 0) {
         state.nextAt = q.lastNow + q.settings.sendInterval;
         return;
     }
     state.inFlight = true;
     ++q.inFlight;
-    Web::Request request;
-    request.url = collector + "/batch";
-    request.method = "POST";
-    request.headers = {"Content-Type: application/json"};
-    request.body = std::move(body);
-    request.timeoutSeconds = q.settings.timeoutSeconds;
-    request.maxBytes = 16u << 10;  // the answer is a few numbers
     const uint64_t generation = q.generation;
-    Web::Send(std::move(request), [collector, first, last, count, generation](Web::Response response) {
+    Web::Request request = Post(b);
+    Web::Send(std::move(request), [b = std::move(b), generation](Web::Response response) {
         Queue& q = Q();
         if (generation != q.generation || !q.db) return;
         --q.inFlight;
-        CollectorState& state = q.states[collector];
-        state.inFlight = false;
-        const bool accepted = response.ok() && AnswerAccepts(response.body, count);
-        if (accepted) {
-            Statement del(q.db, "DELETE FROM queue WHERE collector = ?1 AND row BETWEEN ?2 AND ?3");
-            if (del) del.Bind(1, collector).Bind(2, first).Bind(3, last);
-            if (!del || del.Step() != SQLITE_DONE) {
-                // Sent again later; the collector keeps one copy.
-                Log::Error("analytics queue: cannot remove a sent batch: " + std::string(sqlite3_errmsg(q.db)));
-            }
-            state.backoff = 0;
-            state.nextAt = Queued(collector) > 0 ? q.lastNow : q.lastNow + q.settings.sendInterval;
-            Report::Note("analytics batch accepted", {{"collector", collector}, {"events", count}});
-            return;
-        }
-        const std::string why = response.ok() ? "the answer does not confirm the batch" : response.error;
-        state.backoff = state.backoff <= 0 ? 2 : std::min(q.settings.maxBackoff, state.backoff * 2);
-        state.nextAt = q.lastNow + state.backoff;
-        Log::Warning("analytics: " + collector + " did not take " + std::to_string(count) + " events (" + why +
-                     "); kept, next try in " + std::to_string(static_cast<int>(state.backoff)) + " s");
-        Report::Note("analytics batch kept", {{"collector", collector}, {"events", count}, {"error", why}});
+        q.states[b.collector].inFlight = false;
+        Answer(b, response);
     });
 }
 
@@ -339,6 +368,30 @@ size_t Queued(const std::string& collector) {
     if (!st) return 0;
     if (!collector.empty()) st.Bind(1, Base(collector));
     return st.Step() == SQLITE_ROW ? static_cast<size_t>(st.Int(0)) : 0;
+}
+
+void SendBeforeExit(double seconds) {
+    Queue& q = Q();
+    if (!q.db) return;
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + duration<double>(seconds);
+    for (const std::string& collector : q.settings.collectors) {
+        // Batches already on their way are answered to a closed file: they are sent again next run.
+        while (steady_clock::now() < until) {
+            Batch b = Build(collector);
+            if (b.count == 0) break;
+            auto answer = std::make_shared<std::pair<std::atomic<bool>, Web::Response>>();
+            answer->first = false;
+            Web::Request request = Post(b);
+            request.timeoutSeconds = std::min(request.timeoutSeconds, std::max(0.1, duration<double>(until - steady_clock::now()).count()));
+            Web::SendOnWorker(std::move(request), [answer](Web::Response r) {
+                answer->second = std::move(r);
+                answer->first = true;
+            });
+            while (!answer->first && steady_clock::now() < until + milliseconds(200)) std::this_thread::sleep_for(milliseconds(2));
+            if (!answer->first || !Answer(b, answer->second)) break;
+        }
+    }
 }
 
 size_t InFlight() { return Q().inFlight; }

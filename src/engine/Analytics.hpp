@@ -51,6 +51,9 @@ std::string Enqueue(const std::string& service, const std::string& name, const J
 void Pump(double now);
 void Pump();
 
+// At exit: sends what waits, batch by batch, for at most `seconds`; what is left stays for the next run.
+void SendBeforeExit(double seconds);
+
 // Rows waiting, for one collector or for all of them.
 size_t Queued(const std::string& collector = "");
 // Batches posted and not yet answered.

@@ -479,6 +479,7 @@ int Run(const Options& o) {
     if (!o.screenshot.empty() && (!frontEnd || !frontEnd->SaveScreenshot(o.screenshot))) code = kExitReportFailed;
     if (filmFailed) code = kExitReportFailed;
     PrefStore::Global().Close();
+    Analytics::SendBeforeExit(2);
     Analytics::Close();
     // Free the scene and its suspended routines: nothing may be left behind at exit. The
     // store is closed, so what OnDestroy writes now stays out of the saves, as before.

@@ -21,7 +21,15 @@
 
 namespace engine::Network {
 
+namespace {
+std::atomic<int> stated{-1};
+}
+
+void StateReachability(NetworkReachability r) { stated = static_cast<int>(r); }
+void ClearStatedReachability() { stated = -1; }
+
 NetworkReachability internetReachability() {
+    if (const int s = stated.load(); s >= 0) return static_cast<NetworkReachability>(s);
     if (const char* stated = std::getenv("SKYLINE_REACHABILITY")) {
         const std::string_view v = stated;
         if (v == "none") return NetworkReachability::NotReachable;

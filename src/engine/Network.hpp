@@ -11,6 +11,9 @@ namespace engine::Network {
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 NetworkReachability internetReachability();
+// States the answer for the rest of the run (a script's "network" step), above the variable.
+void StateReachability(NetworkReachability stated);
+void ClearStatedReachability();
 
 // One ping's outcome: whether an answer came, and after how long.
 struct PingResult {

@@ -4,6 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/Network.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Report.hpp"
 #include "engine/Transform.hpp"
@@ -20,7 +21,7 @@
 namespace engine::ScriptDriver {
 namespace {
 
-enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place, Steer, WaitFor };
+enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place, Steer, WaitFor, Network };
 
 struct Step {
     double at = 0;
@@ -128,6 +129,7 @@ public:
         }
     }
     void OnReset() override {
+        Network::ClearStatedReachability();
         frameSteps.clear();
         nextFrameStep = 0;
         timed = {};
@@ -358,6 +360,14 @@ public:
             }
             case Kind::TouchMove: Input::MoveTouch(s.finger, s.point); break;
             case Kind::TouchEnd: Input::EndTouch(s.finger); break;
+            case Kind::Network: {
+                using R = Network::NetworkReachability;
+                Network::StateReachability(s.name == "none" ? R::NotReachable
+                                           : s.name == "carrier" ? R::ReachableViaCarrierDataNetwork
+                                                                 : R::ReachableViaLocalAreaNetwork);
+                Report::Note("network stated", {{"reachability", s.name}});
+                break;
+            }
             case Kind::Call: {
                 GameObject* go = GameObject::Find(s.object);
                 if (!go) {
@@ -712,9 +722,16 @@ bool Load(const Json& script, const std::string& source) {
             }
             s.timeout = 40;
             if (!ReadTimeout(j, s.timeout, where)) return false;
+        } else if (j.contains("network")) {
+            // The phone losing or finding its network (airplane mode, a tunnel): what the platform reports from then on.
+            s.kind = Kind::Network;
+            if (!name("network") || (s.name != "none" && s.name != "carrier" && s.name != "lan")) {
+                Log::Error(where + "\"network\" is \"none\", \"carrier\" or \"lan\"");
+                return false;
+            }
         } else {
             Log::Error(where + "needs one of press, hold, release, axis, tap, key, keyHold, keyRelease, "
-                               "touch, touchMove, touchEnd, call, spawn, place, steer, waitFor");
+                               "touch, touchMove, touchEnd, call, spawn, place, steer, waitFor, network");
             return false;
         }
         steps.push_back(s);
