@@ -2,7 +2,6 @@
 
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "engine/Analytics.hpp"
-#include "engine/Log.hpp"
 #include "engine/MainThreadQueue.hpp"
 #include "engine/Report.hpp"
 
@@ -18,8 +17,9 @@ void CrashlyticsInit::Awake() {
         CrashlyticsInit* me = self.get();
         if (!me) return;
         if (!engine::Analytics::IsOpen()) {
-            engine::Log::Error("Could not resolve all analytics dependencies: the analytics queue is not open; "
-                               "the service is not safe to use");
+            // Opening the file already said why, where it failed; a run without saves has none.
+            AmbrelDebugExtensions::Log("Could not resolve all analytics dependencies: the analytics queue is not open; "
+                                       "the service is not safe to use");
             return;
         }
         me->app = true;
