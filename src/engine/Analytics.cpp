@@ -300,6 +300,8 @@ void Configure(const Settings& settings) {
 
 const Settings& Current() { return Q().settings; }
 
+bool Sending() { return Q().db && !Q().settings.collectors.empty(); }
+
 bool AddCollector(const std::string& url) {
     Settings s = Q().settings;
     s.collectors.push_back(url);

@@ -36,6 +36,8 @@ const std::string& Path();
 // in the file until it is named again.
 void Configure(const Settings& settings);
 const Settings& Current();
+// The file is open and at least one collector is named: events have somewhere to go.
+bool Sending();
 // Adds one collector to those configured (the command line's --collector).
 bool AddCollector(const std::string& url);
 

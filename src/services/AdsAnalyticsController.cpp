@@ -75,7 +75,7 @@ std::string AdsAnalyticsController::DecimalText(float value) {
 
 void AdsAnalyticsController::Plain(const std::string& eventName, bool asError) {
     if (!Online()) return;
-    if (AppReady() && engine::Analytics::Enqueue("app", eventName).empty()) {
+    if (AppReady() && engine::Analytics::Sending() && engine::Analytics::Enqueue("app", eventName).empty()) {
         const std::string line = "app analytics: " + eventName + " was not logged";
         if (asError) engine::Log::Error(line);
         else AmbrelDebugExtensions::Log(line);
