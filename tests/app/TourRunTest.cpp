@@ -299,6 +299,10 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     const std::vector<engine::Json> radioAtRestart = Between(events, "radio paused", found[53], found[53]);
     ASSERT_EQ(radioAtRestart.size(), 1u);
     EXPECT_EQ(radioAtRestart[0]["detail"]["stars"], 0);
+    // And the radar goes off with it.
+    const std::vector<engine::Json> radarAtRestart = Between(events, "radar switched", found[53], found[53]);
+    ASSERT_EQ(radarAtRestart.size(), 1u);
+    EXPECT_EQ(radarAtRestart[0]["detail"]["on"], false);
     // Off the roof onto the sidewalk between the road (x up to 7) and the building (x 16.4).
     EXPECT_LT(position(40)[1].get<double>(), 0.5);
     EXPECT_GT(position(40)[0].get<double>(), 7.0);

@@ -144,16 +144,29 @@ public:
         children.push_back(Parking());
         children.push_back(SpawnPoints());
         children.push_back(Bounds());
-        // Roaming the city is the open world's one task; it populates the streets when it starts.
-        json roam = Obj("FreeRoam");
-        roam["id"] = "freeRoam";
-        roam["components"] = json::array({json{{"type", "TasksToComplete"}, {"doInstantiatePublic", true}}});
-        children.push_back(roam);
+        // The navigation mesh comes before the task that measures it (a reference finds only what
+        // is built already).
         if (!s_.navMeshPath.empty()) {
             json nav = Obj("Navigation");
-            nav["components"] = json::array({json{{"type", "NavMeshSurface"}, {"navMeshData", s_.navMeshPath}}});
+            nav["id"] = "navigation";
+            nav["components"] = json::array({json{{"type", "NavMeshSurface"}, {"navMeshData", s_.navMeshPath}},
+                                             json{{"type", "CalculateCurrentEnvironmentBoundPoints"}}});
             children.push_back(nav);
         }
+        // Roaming the city is the open world's one task; it populates the streets when it starts,
+        // and with a navigation mesh it measures the walkable area for the game state then.
+        json roamTask{{"type", "TasksToComplete"}, {"doInstantiatePublic", true}};
+        if (!s_.navMeshPath.empty()) {
+            auto measure = [](const char* method) {
+                return json{{"target", "@navigation"}, {"component", "CalculateCurrentEnvironmentBoundPoints"}, {"method", method}};
+            };
+            roamTask["eventToCallOnTaskStart"] =
+                json::array({measure("CalculateBoundPoints"), measure("AssignValuesToGameStateController")});
+        }
+        json roam = Obj("FreeRoam");
+        roam["id"] = "freeRoam";
+        roam["components"] = json::array({roamTask});
+        children.push_back(roam);
         // The minimap's picture is drawn from the level when it loads, kept by seed and format.
         json minimap = Obj("MinimapImage");
         minimap["components"] = json::array({json{{"type", "CityMapImage"}, {"citySeed", s_.seed}, {"cityFormat", 1}}});
