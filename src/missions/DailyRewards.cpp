@@ -5,11 +5,17 @@
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/PrefStore.hpp"
+#include "engine/Random.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/Web.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Transform.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -180,34 +186,34 @@ void WorldClockBuilder::Attempt(std::string url, int maxRetries) {
     });
 }
 
-// ---- The daily calendar ----
+// ---- The time base ----
 
-SKY_DEFINE_COMPONENT(DailyRewards) {
-    r.Field("instanceId", &DailyRewards::instanceId);
-    r.Field("useWorldClockApi", &DailyRewards::useWorldClockApi);
-    r.Field("worldClockUrl", &DailyRewards::worldClockUrl);
-    r.Field("maxRetries", &DailyRewards::maxRetries);
-    r.Field("rewards", &DailyRewards::rewards);
-    r.Field("keepOpen", &DailyRewards::keepOpen);
-    r.Method("ClaimPrize", &DailyRewards::ClaimPrize);
-    r.Method("Reset", &DailyRewards::Reset);
+SKY_DEFINE_COMPONENT(DailyRewardsCore) {
+    using C = DailyRewardsCore;
+    r.Field("instanceId", &C::instanceId);
+    r.Field("useWorldClockApi", &C::useWorldClockApi);
+    r.Field("worldClockUrl", &C::worldClockUrl);
+    r.Field("maxRetries", &C::maxRetries);
 }
 
-double DailyRewards::LocalClock() {
+double DailyRewardsCore::LocalClock() {
     using namespace std::chrono;
     return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string DailyRewards::Key(const std::string& name) const { return instanceId == 0 ? name : name + "_" + std::to_string(instanceId); }
+std::string DailyRewardsCore::Key(const std::string& name) const {
+    return instanceId == 0 ? name : name + "_" + std::to_string(instanceId);
+}
 
-std::string DailyRewards::TimeServiceUrl() const {
+std::string DailyRewardsCore::TimeServiceUrl() const {
     if (const char* env = std::getenv("SKYLINE_WORLD_CLOCK_URL"); env && *env) return env;
     return worldClockUrl;
 }
 
-void DailyRewards::Start() {
-    if (!useWorldClockApi || TimeServiceUrl().empty()) {
+void DailyRewardsCore::Start() {
+    if (!UsesService()) {
         now = LocalClock();
+        isInitialized = true;
         Ready();
         return;
     }
@@ -216,19 +222,13 @@ void DailyRewards::Start() {
     waiting_ = true;  // Update looks at the shared state every frame
 }
 
-void DailyRewards::Ready() {
-    isInitialized = true;
-    LoadDebugTime();
-    CheckRewards();
-    onInitialize.Invoke(false, "");
-}
-
-void DailyRewards::Update() {
+void DailyRewardsCore::Update() {
     if (!waiting_) return;
     using S = WorldClockBuilder::State;
     if (WorldClockBuilder::currentState == S::Initialized) {
         waiting_ = false;
         now = WorldClockBuilder::worldClockDate;
+        isInitialized = true;
         Ready();
     } else if (WorldClockBuilder::currentState == S::FailedToInitialize) {
         waiting_ = false;
@@ -238,14 +238,32 @@ void DailyRewards::Update() {
     }
 }
 
-void DailyRewards::RefreshTime() {
-    now = useWorldClockApi && !TimeServiceUrl().empty() ? WorldClockBuilder::worldClockDate : LocalClock();
+void DailyRewardsCore::OnApplicationPause(bool paused) {
+    if (!paused) RefreshTime();
 }
 
-void DailyRewards::TickTime() {
+void DailyRewardsCore::RefreshTime() { now = UsesService() ? WorldClockBuilder::worldClockDate : LocalClock(); }
+
+void DailyRewardsCore::TickTime() {
     if (!isInitialized) return;
     now += engine::Time::unscaledDeltaTime();
-    if (useWorldClockApi && !TimeServiceUrl().empty()) WorldClockBuilder::worldClockDate = now;
+    if (UsesService()) WorldClockBuilder::worldClockDate = now;
+}
+
+// ---- The daily calendar ----
+
+SKY_DEFINE_COMPONENT(DailyRewards) {
+    r.Field("rewards", &DailyRewards::rewards);
+    r.Field("keepOpen", &DailyRewards::keepOpen);
+    r.Field("onClaimPrize", &DailyRewards::onClaimPrize);
+    r.Method("ClaimPrize", &DailyRewards::ClaimPrize);
+    r.Method("Reset", &DailyRewards::Reset);
+}
+
+void DailyRewards::Ready() {
+    LoadDebugTime();
+    CheckRewards();
+    onInitialize.Invoke(false, "");
 }
 
 void DailyRewards::LoadDebugTime() { debugTime = engine::PrefStore::Global().GetInt(Key("DebugTime"), 0) * 3600.0; }
@@ -496,6 +514,262 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
     if (after <= before) return;
     Show(panelReward, true);
     Say(textRewardMessage, "You got " + std::to_string(after - before) + " " + reward.unit + "!");
+}
+
+}  // namespace Pellucan
+
+namespace Pellucan {
+
+// ---- The timed calendar ----
+
+SKY_DEFINE_COMPONENT(TimedRewards) {
+    r.Field("maxTime", &TimedRewards::maxTime);
+    r.Field("isRewardRandom", &TimedRewards::isRewardRandom);
+    r.Field("rewards", &TimedRewards::rewards);
+    r.Field("onCanClaim", &TimedRewards::onCanClaim);
+    r.Field("onClaimPrize", &TimedRewards::onClaimPrize);
+    r.Method("Reset", &TimedRewards::Reset);
+}
+
+void TimedRewards::Ready() {
+    LoadTimerData();
+    onInitialize.Invoke(false, "");
+    CheckCanClaim();
+}
+
+void TimedRewards::LoadTimerData() {
+    const std::string saved = engine::PrefStore::Global().GetString(Key("TimedRewardsTime"));
+    timer = maxTime;
+    if (saved.empty()) return;
+    std::optional<double> start = ParseDateTime(saved);
+    if (!start) {
+        // A start the calendar cannot read begins a new countdown rather than locking it.
+        engine::Log::Warning("[" + std::to_string(instanceId) + "] the saved timed reward start is not a time: " + saved.substr(0, 64));
+        return;
+    }
+    lastRewardTime = *start;
+    // A start in the future (a clock set back) never makes the wait longer than one countdown.
+    timer = std::min<double>((lastRewardTime - now) + maxTime, maxTime);
+}
+
+void TimedRewards::CheckCanClaim() {
+    if (timer <= 0) {
+        if (!canClaim) engine::Report::Note("timed reward ready", {{"time", FormatRoundTrip(now)}});
+        canClaim = true;
+        onCanClaim.Invoke();
+        return;
+    }
+    // The countdown's start; written again only when it moved by a second or more.
+    const double start = now + (timer - maxTime);
+    if (std::fabs(start - lastRewardTime) >= 1.0 || engine::PrefStore::Global().GetString(Key("TimedRewardsTime")).empty()) {
+        lastRewardTime = start;
+        engine::PrefStore::Global().SetString(Key("TimedRewardsTime"), FormatRoundTrip(start));
+    }
+}
+
+void TimedRewards::ClaimReward(int index) {
+    if (!canClaim) {
+        engine::Log::Error("Error! The player is trying to claim the timed reward before its time.");
+        return;
+    }
+    // The new countdown starts now and is saved at once: a game closed right after the claim
+    // must not find the old start and offer the reward again.
+    lastRewardTime = now;
+    timer = maxTime;
+    canClaim = false;
+    engine::PrefStore::Global().SetString(Key("TimedRewardsTime"), FormatRoundTrip(now));
+    engine::PrefStore::Global().Flush();
+    onClaimPrize.Invoke(index);
+}
+
+Reward TimedRewards::GetReward(int index) const {
+    if (index < 0 || index >= static_cast<int>(rewards.size())) return {};
+    return rewards[index];
+}
+
+void TimedRewards::Reset() {
+    engine::PrefStore::Global().DeleteKey(Key("TimedRewardsTime"));
+    engine::PrefStore::Global().Flush();
+    canClaim = true;
+    timer = 0;
+    onCanClaim.Invoke();
+}
+
+void TimedRewards::TickTime() {
+    DailyRewardsCore::TickTime();
+    if (!isInitialized || canClaim) return;
+    timer -= engine::Time::unscaledDeltaTime();
+    CheckCanClaim();
+}
+
+void TimedRewards::OnApplicationPause(bool paused) {
+    DailyRewardsCore::OnApplicationPause(paused);
+    if (!isInitialized) return;
+    if (!canClaim) LoadTimerData();
+    CheckCanClaim();
+}
+
+// ---- One reward button of the choice ----
+
+SKY_DEFINE_COMPONENT(TimedRewardUI) {
+    r.Field("textReward", &TimedRewardUI::textReward);
+    r.Field("textUnit", &TimedRewardUI::textUnit);
+    r.Field("button", &TimedRewardUI::button);
+}
+
+void TimedRewardUI::Initialize() {
+    Say(textReward, std::to_string(reward.reward));
+    Say(textUnit, reward.unit);
+}
+
+// ---- The timed panel ----
+
+SKY_DEFINE_COMPONENT(TimedRewardsInterface) {
+    using I = TimedRewardsInterface;
+    r.Field("canvas", &I::canvas);
+    r.Field("buttonClaim", &I::buttonClaim);
+    r.Field("textInfo", &I::textInfo);
+    r.Field("panelChoice", &I::panelChoice);
+    r.Field("rewardsGrid", &I::rewardsGrid);
+    r.Field("prefabRewardButton", &I::prefabRewardButton);
+    r.Field("panelReward", &I::panelReward);
+    r.Field("textRewardMessage", &I::textRewardMessage);
+    r.Field("showWhenReady", &I::showWhenReady);
+    r.Method("OnClaimClick", &I::OnClaimClick);
+    r.Method("Claim", &I::Claim);
+    r.Method("OnCloseClick", &I::OnCloseClick);
+    r.Method("OnCloseRewardClick", &I::OnCloseRewardClick);
+    r.Method("OpenPanel", &I::OpenPanel);
+}
+
+namespace {
+void Interactable(const engine::Ref<engine::GameObject>& o, bool on) {
+    if (engine::GameObject* g = o.get())
+        if (auto* b = g->GetComponent<engine::Button>()) b->interactable = on;
+}
+}  // namespace
+
+void TimedRewardsInterface::Awake() {
+    Show(canvas, false);
+    rewards_ = GetComponent<TimedRewards>();
+}
+
+void TimedRewardsInterface::OnEnable() {
+    if (TimedRewards* r = rewards_.get()) {
+        r->onCanClaim.AddListener([this] { OnCanClaim(); }, this);
+        r->onInitialize.AddListener([this](bool error, std::string message) { OnInitialize(error, message); }, this);
+    }
+}
+
+void TimedRewardsInterface::OnDisable() {
+    if (TimedRewards* r = rewards_.get()) {
+        r->onCanClaim.RemoveListeners(this);
+        r->onInitialize.RemoveListeners(this);
+    }
+}
+
+void TimedRewardsInterface::Start() {
+    TimedRewards* r = rewards_.get();
+    Interactable(buttonClaim, r && r->canClaim);
+    Show(panelChoice, false);
+    if (!r || r->rewards.size() < 2 || !prefabRewardButton.IsSet()) return;
+    for (size_t i = 0; i < r->rewards.size(); ++i) {
+        engine::GameObject* o = engine::Assets::Instantiate(prefabRewardButton.name, rewardsGrid.get());
+        TimedRewardUI* ui = o ? o->GetComponent<TimedRewardUI>() : nullptr;
+        if (!ui) continue;
+        ui->index = static_cast<int>(i);
+        ui->reward = r->rewards[i];
+        ui->Initialize();
+        if (auto* rt = o->GetComponent<engine::RectTransform>()) {
+            const float width = rt->sizeDelta.x + 20.f;
+            rt->anchoredPosition.x = (static_cast<float>(i) - (static_cast<float>(r->rewards.size()) - 1.f) / 2.f) * width;
+        }
+        engine::GameObject* b = ui->button.get() ? ui->button.get() : o;
+        if (auto* button = b->GetComponent<engine::Button>()) {
+            const int index = ui->index;
+            button->onClick.AddListener([this, index] { Claim(index); }, this);
+        }
+        rewardButtons.push_back(ui);
+    }
+}
+
+void TimedRewardsInterface::OnInitialize(bool error, const std::string& message) {
+    if (error) {
+        engine::Report::Note("timed rewards off", {{"error", message}});
+        return;
+    }
+    if (showWhenReady) Show(canvas, true);
+    ticking_ = true;
+    readFrame_ = engine::Time::frameCount();
+    ShowTime();
+}
+
+void TimedRewardsInterface::Update() {
+    if (!ticking_) return;
+    if (TimedRewards* r = rewards_.get(); r && engine::Time::frameCount() != readFrame_) r->TickTime();
+    ShowTime();
+}
+
+void TimedRewardsInterface::ShowTime() {
+    TimedRewards* r = rewards_.get();
+    if (r && !r->canClaim) Say(textInfo, GetFormattedTime(r->timer));
+}
+
+void TimedRewardsInterface::OnCanClaim() {
+    Interactable(buttonClaim, true);
+    Say(textInfo, "Reward Ready!");
+    Show(buttonClaim, true);
+}
+
+void TimedRewardsInterface::OnClaimClick() {
+    TimedRewards* r = rewards_.get();
+    if (!r || !r->canClaim || r->rewards.empty()) return;
+    Interactable(buttonClaim, false);
+    if (r->rewards.size() == 1) {
+        Claim(0);
+    } else if (r->isRewardRandom) {
+        Claim(engine::Random::Range(0, static_cast<int>(r->rewards.size())));
+    } else {
+        Show(panelChoice, true);
+    }
+}
+
+void TimedRewardsInterface::Claim(int index) {
+    TimedRewards* r = rewards_.get();
+    if (!r || !r->canClaim || index < 0 || index >= static_cast<int>(r->rewards.size())) return;
+    const Reward reward = r->GetReward(index);
+    const long long before = Data_Container::Instance() ? Data_Container::Instance()->Coins() : 0;
+    Data_Container::TimeRewardCallBack(index, reward.reward);
+    const long long after = Data_Container::Instance() ? Data_Container::Instance()->Coins() : 0;
+    r->ClaimReward(index);
+    Show(panelChoice, false);
+    engine::Report::Note("timed reward claimed", {{"index", index}, {"coins", after - before}, {"next", r->timer}});
+    ShowTime();
+    // As with the daily calendar: only a claim that paid something says so.
+    if (after <= before) return;
+    Show(panelReward, true);
+    Say(textRewardMessage, "You got " + std::to_string(after - before) + " " + reward.unit + "!");
+}
+
+void TimedRewardsInterface::OnCloseClick() {
+    Show(canvas, false);
+    Show(panelChoice, false);
+}
+
+void TimedRewardsInterface::OnCloseRewardClick() { Show(panelReward, false); }
+
+void TimedRewardsInterface::OpenPanel() {
+    TimedRewards* r = rewards_.get();
+    if (!r || !r->isInitialized) {
+        Say(textInfo, r && r->isErrorConnect ? "Rewards are off: the time service did not answer." : "Getting the time...");
+    } else if (r->canClaim) {
+        OnCanClaim();
+    } else {
+        Interactable(buttonClaim, false);
+        ShowTime();
+    }
+    Show(canvas, true);
+    engine::Report::Note("timed rewards shown", {{"canClaim", r && r->canClaim}, {"left", r ? r->timer : 0.0}});
 }
 
 }  // namespace Pellucan

@@ -15,6 +15,7 @@
 namespace engine {
 class GameObject;
 class Text;
+class Transform;
 }  // namespace engine
 
 namespace Pellucan {
@@ -53,8 +54,10 @@ private:
     static void Attempt(std::string url, int maxRetries);
 };
 
-class DailyRewards : public engine::Component {
-    SKY_COMPONENT(DailyRewards, engine::Component)
+// The time base both calendars share: the local clock, or the time service read once per run,
+// then advanced by the frame clock.
+class DailyRewardsCore : public engine::Component {
+    SKY_COMPONENT(DailyRewardsCore, engine::Component)
 public:
     int instanceId = 0;
     // Use the time service when one is set (SKYLINE_WORLD_CLOCK_URL or worldClockUrl).
@@ -66,28 +69,14 @@ public:
     bool isInitialized = false;
     double now = 0;  // UTC seconds
 
-    std::vector<Reward> rewards;
-    double lastRewardTime = 0;
-    int availableReward = 0;
-    int lastReward = 0;
-    bool keepOpen = true;
-    double debugTime = 0;  // seconds, whole hours
-
     engine::Event<bool, std::string> onInitialize;
-    engine::Event<int> onClaimPrize;
 
     void Start() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
     void RefreshTime();
-    void TickTime();
-    void CheckRewards();
-    void ClaimPrize();
-    // Seconds until the next claim (negative once due).
-    double GetTimeDifference() const;
-    Reward GetReward(int day) const;
-    void Reset();
-    void LoadDebugTime();
+    virtual void TickTime();
     // The key for this calendar ("LastReward", or "LastReward_5" for id 5).
     std::string Key(const std::string& name) const;
     // The address in use: the environment's, else the scene's.
@@ -95,9 +84,64 @@ public:
 
     static double LocalClock();
 
+protected:
+    // The time is known: each calendar reads its saved state and says it is ready.
+    virtual void Ready() = 0;
+    bool UsesService() const { return useWorldClockApi && !TimeServiceUrl().empty(); }
+
 private:
     bool waiting_ = false;
-    void Ready();
+};
+
+class DailyRewards : public DailyRewardsCore {
+    SKY_COMPONENT(DailyRewards, DailyRewardsCore)
+public:
+    std::vector<Reward> rewards;
+    double lastRewardTime = 0;
+    int availableReward = 0;
+    int lastReward = 0;
+    bool keepOpen = true;
+    double debugTime = 0;  // seconds, whole hours
+
+    engine::Event<int> onClaimPrize;
+
+    void CheckRewards();
+    void ClaimPrize();
+    // Seconds until the next claim (negative once due).
+    double GetTimeDifference() const;
+    Reward GetReward(int day) const;
+    void Reset();
+    void LoadDebugTime();
+
+protected:
+    void Ready() override;
+};
+
+// The timed reward: a countdown (an hour by default) after which one of the rewards can be
+// claimed; a claim starts the countdown again.
+class TimedRewards : public DailyRewardsCore {
+    SKY_COMPONENT(TimedRewards, DailyRewardsCore)
+public:
+    double lastRewardTime = 0;  // UTC seconds: the running countdown's start
+    double timer = 0;           // seconds left
+    float maxTime = 3600.f;
+    bool isRewardRandom = false;
+    std::vector<Reward> rewards;
+    bool canClaim = false;
+
+    engine::Event<> onCanClaim;
+    engine::Event<int> onClaimPrize;
+
+    void LoadTimerData();
+    void CheckCanClaim();
+    void ClaimReward(int index);
+    Reward GetReward(int index) const;
+    void Reset();
+    void TickTime() override;
+    void OnApplicationPause(bool paused) override;
+
+protected:
+    void Ready() override;
 };
 
 // One day cell.
@@ -155,6 +199,56 @@ private:
     uint64_t readFrame_ = 0;
     void OnInitialize(bool error, const std::string& message);
     void OnClaimPrize(int day);
+};
+
+// One reward button of the timed panel's choice.
+class TimedRewardUI : public engine::Component {
+    SKY_COMPONENT(TimedRewardUI, engine::Component)
+public:
+    int index = 0;
+    Reward reward;
+    engine::Ref<engine::Text> textReward;
+    engine::Ref<engine::Text> textUnit;
+    engine::Ref<engine::GameObject> button;
+
+    void Initialize();
+};
+
+// The timed panel, on the object of its calendar.
+class TimedRewardsInterface : public engine::Component {
+    SKY_COMPONENT(TimedRewardsInterface, engine::Component)
+public:
+    engine::Ref<engine::GameObject> canvas;
+    engine::Ref<engine::GameObject> buttonClaim;
+    engine::Ref<engine::Text> textInfo;
+    engine::Ref<engine::GameObject> panelChoice;
+    engine::Ref<engine::Transform> rewardsGrid;
+    engine::TemplateRef prefabRewardButton;
+    engine::Ref<engine::GameObject> panelReward;
+    engine::Ref<engine::Text> textRewardMessage;
+    // Show the panel by itself once the time is known; off, it opens from its HUD button.
+    bool showWhenReady = true;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+    void OnClaimClick();
+    void Claim(int index);
+    void OnCloseClick();
+    void OnCloseRewardClick();
+    void OpenPanel();
+    std::vector<engine::Ref<TimedRewardUI>> rewardButtons;
+
+private:
+    engine::Ref<TimedRewards> rewards_;
+    bool ticking_ = false;
+    uint64_t readFrame_ = 0;
+    void OnInitialize(bool error, const std::string& message);
+    void OnCanClaim();
+    void ShowTime();
 };
 
 }  // namespace Pellucan

@@ -1,4 +1,4 @@
-// The daily reward calendar against a local time service (cpp-httplib on 127.0.0.1): each
+// The daily and timed reward calendars against a local time service (cpp-httplib on 127.0.0.1): each
 // "launch" is a fresh runtime that reads the time once, on a real preference file.
 #include "core/CoreTestSupport.hpp"
 
@@ -6,6 +6,8 @@
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Web.hpp"
+#include "engine/Transform.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "missions/DailyRewards.hpp"
 
@@ -20,6 +22,8 @@ namespace {
 using engine::GameObject;
 using Pellucan::DailyRewards;
 using Pellucan::DailyRewardsInterface;
+using Pellucan::TimedRewards;
+using Pellucan::TimedRewardsInterface;
 using Pellucan::WorldClockBuilder;
 
 class DailyRewardsTest : public CoreTest {
@@ -75,13 +79,48 @@ protected:
         panel->panelReward = message;
         panel->textRewardMessage = message->AddComponent<engine::Text>();
         holder->SetActive(true);
+        WaitForTime(rewards);
+        return rewards;
+    }
+    void WaitForTime(Pellucan::DailyRewardsCore* calendar) {
         Frames(1);
-        for (int i = 0; i < 600 && !rewards->isInitialized && !rewards->isErrorConnect; ++i) {
+        for (int i = 0; i < 600 && !calendar->isInitialized && !calendar->isErrorConnect; ++i) {
             engine::Web::WaitIdle(0.05);
             Frames(1);
         }
-        return rewards;
     }
+    // A new run with the timed calendar and its panel instead.
+    TimedRewards* LaunchTimed(size_t rewardCount, bool random = false) {
+        engine::Runtime::Get().Reset();
+        engine::Report::Clear();
+        WorldClockBuilder::Reset();
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/../../assets");
+        GameObject* managers = GameObject::Create("Managers");
+        wallet = managers->AddComponent<Data_Container>();
+        GameObject* holder = GameObject::Create("TimedRewards");
+        holder->SetActive(false);
+        auto* timed = holder->AddComponent<TimedRewards>();
+        timed->worldClockUrl = url_;
+        timed->isRewardRandom = random;
+        for (size_t i = 0; i < rewardCount; ++i) timed->rewards.push_back({"$", static_cast<int>(100 * (i + 1)), ""});
+        timedPanel = holder->AddComponent<TimedRewardsInterface>();
+        timedPanel->textInfo = GameObject::Create("Info")->AddComponent<engine::Text>();
+        GameObject* claim = GameObject::Create("Claim");
+        claim->AddComponent<engine::Button>();
+        timedPanel->buttonClaim = claim;
+        timedPanel->panelChoice = GameObject::Create("Choice");
+        timedPanel->rewardsGrid = timedPanel->panelChoice->transform();
+        timedPanel->prefabRewardButton.name = "TimedRewardButton";
+        GameObject* message = GameObject::Create("Message");
+        message->SetActive(false);
+        timedPanel->panelReward = message;
+        timedPanel->textRewardMessage = message->AddComponent<engine::Text>();
+        holder->SetActive(true);
+        WaitForTime(timed);
+        return timed;
+    }
+    bool ClaimInteractable() const { return timedPanel->buttonClaim->GetComponent<engine::Button>()->interactable; }
+    static std::string SavedStart() { return engine::PrefStore::Global().GetString("TimedRewardsTime"); }
     std::string Info() const { return panel->textInfo->text; }
     bool MessageShown() const { return panel->panelReward->activeSelf(); }
 
@@ -94,6 +133,7 @@ protected:
     std::atomic<int> asked_{0};
     Data_Container* wallet = nullptr;
     DailyRewardsInterface* panel = nullptr;
+    TimedRewardsInterface* timedPanel = nullptr;
 };
 
 TEST_F(DailyRewardsTest, StreakRunsDayByDayComesBackAfterTwentyFourHoursAndRestartsAfterFortyEight) {
@@ -208,6 +248,99 @@ TEST(DailyRewardsTimeTest, TimesParseAndFormat) {
     EXPECT_EQ(Pellucan::GetFormattedTime(60), "00:01:00");
     EXPECT_EQ(Pellucan::GetFormattedTime(3 * 3600 + 62), "03:01:02");
     EXPECT_EQ(Pellucan::GetFormattedTime(-5), "00:00:00");
+}
+
+// ---------------------------------------------------------------- timed rewards
+
+TEST_F(DailyRewardsTest, TheTimedRewardCountsAnHourThenTheChosenRewardIsPaidAndTheCountdownStartsAgain) {
+    At("2026-12-27T10:00:00+00:00");
+    TimedRewards* timed = LaunchTimed(3);
+    ASSERT_TRUE(timed->isInitialized) << timed->errorMessage;
+    // First use: a whole countdown, its start saved.
+    EXPECT_FALSE(timed->canClaim);
+    EXPECT_EQ(timedPanel->textInfo->text, "01:00:00");
+    EXPECT_EQ(SavedStart(), "2026-12-27T10:00:00.0000000+00:00");
+    EXPECT_FALSE(ClaimInteractable());
+    timedPanel->OnClaimClick();  // not yet: nothing happens
+    EXPECT_FALSE(timedPanel->panelChoice->activeSelf());
+    Frames(31);
+    EXPECT_EQ(timedPanel->textInfo->text, "00:59:59");
+
+    // 59:59 later (the next launch reads the time again) one second is left, then it is ready.
+    At("2026-12-27T10:59:59+00:00");
+    timed = LaunchTimed(3);
+    EXPECT_FALSE(timed->canClaim);
+    EXPECT_EQ(timedPanel->textInfo->text, "00:00:01");
+    Frames(62);
+    ASSERT_TRUE(timed->canClaim);
+    EXPECT_EQ(timedPanel->textInfo->text, "Reward Ready!");
+    EXPECT_TRUE(ClaimInteractable());
+
+    // Three rewards: the claim opens the choice; the second one pays 200.
+    timedPanel->OnClaimClick();
+    ASSERT_TRUE(timedPanel->panelChoice->activeSelf());
+    ASSERT_EQ(timedPanel->rewardButtons.size(), 3u);
+    EXPECT_EQ(timedPanel->rewardButtons[1]->textReward->text, "200");
+    timedPanel->rewardButtons[1]->gameObject()->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(wallet->Coins(), Data_Container::kStartingCoins + 200);
+    EXPECT_TRUE(timedPanel->panelReward->activeSelf());
+    EXPECT_EQ(timedPanel->textRewardMessage->text, "You got 200 $!");
+    EXPECT_FALSE(timedPanel->panelChoice->activeSelf());
+    EXPECT_FALSE(timed->canClaim);
+    EXPECT_NEAR(timed->timer, 3600, 1.5);
+    timedPanel->Claim(2);  // a second claim from the still-open choice pays nothing
+    EXPECT_EQ(wallet->Coins(), Data_Container::kStartingCoins + 200);
+
+    // The game closed at once after the claim: the next launch counts from the claim.
+    const std::string start = SavedStart();
+    RestartStore();
+    EXPECT_EQ(SavedStart(), start);
+    At("2026-12-27T11:00:30+00:00");
+    timed = LaunchTimed(3);
+    EXPECT_FALSE(timed->canClaim);
+    EXPECT_NEAR(timed->timer, 3600 - 29, 2.0);
+}
+
+TEST_F(DailyRewardsTest, TheTimedRewardTakesItsOnlyOrARandomRewardAndSurvivesBadOrFutureStarts) {
+    const struct {
+        const char* saved;
+        double timer;  // after the launch at 10:00
+    } starts[] = {
+        {"2026-12-27T09:30:00.0000000+00:00", 1800},
+        {"2026-12-27T12:00:00.0000000+00:00", 3600},  // a clock set back: never more than one countdown
+        {"not a time", 3600},
+    };
+    for (const auto& c : starts) {
+        SCOPED_TRACE(c.saved);
+        engine::PrefStore::Global().SetString("TimedRewardsTime", c.saved);
+        At("2026-12-27T10:00:00+00:00");
+        TimedRewards* timed = LaunchTimed(1);
+        EXPECT_NEAR(timed->timer, c.timer, 0.5);
+        EXPECT_FALSE(timed->canClaim);
+    }
+
+    // Ready: one reward is claimed straight away; with several and random, any one of them.
+    engine::PrefStore::Global().SetString("TimedRewardsTime", "2026-12-27T08:00:00.0000000+00:00");
+    TimedRewards* timed = LaunchTimed(1);
+    ASSERT_TRUE(timed->canClaim);
+    timedPanel->OnClaimClick();
+    EXPECT_EQ(wallet->Coins(), Data_Container::kStartingCoins + 100);
+    EXPECT_FALSE(timedPanel->panelChoice->activeSelf());
+
+    engine::PrefStore::Global().SetString("TimedRewardsTime", "2026-12-27T08:00:00.0000000+00:00");
+    timed = LaunchTimed(3, true);
+    ASSERT_TRUE(timed->canClaim);
+    const int before = wallet->Coins();
+    timedPanel->OnClaimClick();
+    const int paid = wallet->Coins() - before;
+    EXPECT_TRUE(paid == 100 || paid == 200 || paid == 300) << paid;
+    EXPECT_FALSE(timedPanel->panelChoice->activeSelf());
+
+    // Reset makes it claimable at once.
+    timed->Reset();
+    EXPECT_TRUE(timed->canClaim);
+    EXPECT_TRUE(SavedStart().empty());
+    EXPECT_EQ(timedPanel->textInfo->text, "Reward Ready!");
 }
 
 }  // namespace

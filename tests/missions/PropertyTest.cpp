@@ -3,7 +3,11 @@
 
 #include "core/save/Data_Container.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "missions/PropertyController.hpp"
+#include "missions/PropertyInstanceUIController.hpp"
+#include "missions/PropertyMapPoint.hpp"
 
 #include <ctime>
 
@@ -127,6 +131,113 @@ TEST_F(PropertyTest, ElapsedTimeIsNeverNegativeAndOldDayOfMonthStampsAreConverte
     // A stamp that is no number counts from now.
     engine::PrefStore::Global().SetString("Tower0PropertyPurchaseTime", "yesterday");
     EXPECT_FLOAT_EQ(property->propertyValueMultiplyerWithTime(), 1.f);
+}
+
+// The panels on the building's indicator, through the map point, as a player in the volume sees them.
+class PropertyPanelsTest : public PropertyTest {
+protected:
+    void SetUp() override {
+        PropertyTest::SetUp();
+        point = GameObject::Create("MapPoint");
+        point->SetActive(false);
+        auto* mapPoint = point->AddComponent<PropertyMapPoint>();
+        mapPoint->propertyController = property;
+        property->propertyMapPoint = point;
+        GameObject* indicator = GameObject::Create("Indicator");
+        indicator->SetActive(false);
+        ui = indicator->AddComponent<PropertyInstanceUIController>();
+        ui->propertyMapPoint = mapPoint;
+        for (auto* panel : {&ui->buyingPanel, &ui->buyingConfirmationPanel, &ui->rentCollectionPanel, &ui->rentNotAvailablePanel,
+                            &ui->salePanel, &ui->saleConfirmationPanel, &ui->notEnoughCashPanel}) {
+            GameObject* o = GameObject::Create("Panel");
+            o->SetActive(false);
+            *panel = o;
+        }
+        for (auto* text : {&ui->propertyNameText, &ui->buyingPriceText, &ui->rentalPricePerDayText, &ui->rentCollectionText,
+                           &ui->saleCollectionText, &ui->saleCollectionText_confirmationPanel})
+            *text = GameObject::Create("Text")->AddComponent<engine::Text>();
+        ui->ratingPng = GameObject::Create("Rating")->AddComponent<engine::Image>();
+        point->SetActive(true);
+        indicator->SetActive(true);
+        Frames(1);  // the first fill waits for the main-thread queue
+    }
+    // Which panels show, in the order buy, confirm, rent, no rent, sale, confirm sale, no cash.
+    std::string Panels() const {
+        std::string out;
+        for (const auto* panel : {&ui->buyingPanel, &ui->buyingConfirmationPanel, &ui->rentCollectionPanel, &ui->rentNotAvailablePanel,
+                                  &ui->salePanel, &ui->saleConfirmationPanel, &ui->notEnoughCashPanel})
+            out += (*panel)->activeSelf() ? '1' : '0';
+        return out;
+    }
+    GameObject* point = nullptr;
+    PropertyInstanceUIController* ui = nullptr;
+};
+
+TEST_F(PropertyPanelsTest, BuyWithExactlyThePriceCollectTheRentInPersonAndSellAfterThreeDays) {
+    EXPECT_EQ(Panels(), "1000000");
+    EXPECT_EQ(ui->propertyNameText->text, "Tower");
+    EXPECT_EQ(ui->buyingPriceText->text, "$50000");
+    EXPECT_EQ(ui->rentalPricePerDayText->text, "$100");
+    EXPECT_FLOAT_EQ(ui->ratingPng->fillAmount, 0.72f);  // 100 * 360 / 50000
+
+    // Short of the price: the no-cash panel, nothing bought.
+    wallet->SetCoins(49999);
+    ui->PurchaseProperty();
+    EXPECT_EQ(Panels(), "0100000");
+    ui->FinalConfirmationToPurchaseProperty();
+    EXPECT_EQ(Panels(), "0100001");
+    EXPECT_FALSE(property->propertyCurrentStatus());
+    EXPECT_EQ(wallet->Coins(), 49999);
+
+    // Exactly the price: bought, 0 coins left, no rent yet.
+    wallet->SetCoins(50000);
+    ui->notEnoughCashPanel->SetActive(false);
+    ui->FinalConfirmationToPurchaseProperty();
+    EXPECT_EQ(wallet->Coins(), 0);
+    EXPECT_TRUE(property->propertyCurrentStatus());
+    EXPECT_EQ(Panels(), "0001000");
+    EXPECT_TRUE(marker->activeSelf());
+
+    // An hour later, back in the volume: the rent is due and refreshes within 5 s.
+    point->SetActive(false);
+    now += 3600;
+    point->SetActive(true);
+    ui->gameObject()->SetActive(false);
+    ui->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Panels(), "0010000");
+    EXPECT_EQ(ui->rentCollectionText->text, "$104");
+    now += 36;  // one more coin of rent, shown at the next refresh, 5 s of game time on
+    Frames(30);
+    EXPECT_EQ(ui->rentCollectionText->text, "$104");
+    Frames(300);
+    EXPECT_EQ(ui->rentCollectionText->text, "$105");
+    ui->CollectRent();
+    EXPECT_EQ(wallet->Coins(), 105);
+    EXPECT_FALSE(point->activeSelf());  // collected in person; the panels close
+
+    // Three days after the purchase: m = 4, the sale pays four times the resale base.
+    now += 3 * 86400 - 3636;
+    EXPECT_FLOAT_EQ(property->propertyValueMultiplyerWithTime(), 4.f);
+    point->SetActive(true);
+    ui->gameObject()->SetActive(false);
+    ui->gameObject()->SetActive(true);
+    Frames(1);
+    ui->SalePropertyFromRentMenu();
+    EXPECT_EQ(Panels(), "0000100");
+    EXPECT_EQ(ui->saleCollectionText->text, "$160000");
+    ui->SaleProperty();
+    EXPECT_EQ(Panels(), "0000010");
+    ui->NotSaleNow();
+    EXPECT_EQ(Panels(), "0000100");
+    ui->SaleProperty();
+    ui->FinalConfirmationToSaleProperty();
+    EXPECT_EQ(wallet->Coins(), 105 + 160000);
+    EXPECT_FALSE(property->propertyCurrentStatus());
+    EXPECT_FALSE(marker->activeSelf());
+    EXPECT_FALSE(point->activeSelf());
+    ui->FinalConfirmationToSaleProperty();  // not owned any more: no money moves
+    EXPECT_EQ(wallet->Coins(), 105 + 160000);
 }
 
 }  // namespace
