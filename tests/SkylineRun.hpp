@@ -45,7 +45,7 @@ protected:
         return (dir / name).string();
     }
     // Wait status of `skyline --headless --data-dir <scratch> <args>`; output goes to out.txt,
-    // the log of the last run to <scratch>/state/skyline. Without a --scene the run starts in the
+    // the log of the last run to <scratch>/data/last-run.log. Without a --scene the run starts in the
     // gameplay scene, past the start-up screens a player's launch shows.
     int Run(const std::string& args, const std::string& exe = SKYLINE_EXE) {
         return std::system(Command(args, exe).c_str());

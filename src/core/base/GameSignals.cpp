@@ -20,6 +20,9 @@ engine::Event<>& LevelPassed() { static engine::Event<> e; return e; }
 engine::Event<int>& PostProcessingVolumeRequested() { static engine::Event<int> e; return e; }
 engine::Event<bool&>& AirplaneModeAsked() { static engine::Event<bool&> e; return e; }
 
+// Quitting from the keyboard or a controller.
+engine::Event<>& ExitGameRequested() { static engine::Event<> e; return e; }
+
 // ---------------------------------------------------------------- to the missions and the HUD
 engine::Event<>& ControlsPanelToggleRequested() { static engine::Event<> e; return e; }
 engine::Event<>& ControlPanelsOffRequested() { static engine::Event<> e; return e; }

@@ -51,6 +51,10 @@ engine::Event<int>& PostProcessingVolumeRequested();
 // argument, which stays as it was when there is no call timer.
 engine::Event<bool&>& AirplaneModeAsked();
 
+// Quitting from the keyboard or a controller: the HUD's quit key, confirmed, ends the game the
+// way the game's own exit does.
+engine::Event<>& ExitGameRequested();
+
 // ---------------------------------------------------------------- to the missions and the HUD
 // Raised by the player's modes, his ragdoll and the vehicle entry: the HUD shows the control
 // panel of the player state just set (TurnControlsPanelOnOff), or hides them all

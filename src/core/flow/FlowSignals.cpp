@@ -48,6 +48,9 @@ const bool connected = [] {
     GameSignals::AirplaneModeAsked().AddListener([](bool& on) {
         if (CallReceiverController* timer = CallReceiverController::Instance()) on = timer->airplaneModeFlag;
     });
+    GameSignals::ExitGameRequested().AddListener([] {
+        if (GameController* flow = Flow()) flow->ExitGameConfirmed();
+    });
     return true;
 }();
 

@@ -212,8 +212,11 @@ TEST_F(PhysicsTest, LayersAndIgnoredPairsDecideWhoCollides) {
             Physics::IgnoreCollision(box->GetComponent<Collider>(), ground->GetComponent<Collider>(), true);
         Seconds(1.5f);
         float y = box->transform()->position().y;
-        if (k.lands) EXPECT_NEAR(y, 0.5f, 0.05f);
-        else EXPECT_LT(y, -1.f);
+        if (k.lands) {
+            EXPECT_NEAR(y, 0.5f, 0.05f);
+        } else {
+            EXPECT_LT(y, -1.f);
+        }
     }
     // Ignoring a pair that already touches lets the body fall through at once.
     Runtime::Get().Reset();
