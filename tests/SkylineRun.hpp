@@ -98,6 +98,13 @@ protected:
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // The report's events of one name, in order.
+    static std::vector<engine::Json> Events(const engine::Json& report, const std::string& what) {
+        std::vector<engine::Json> out;
+        for (const auto& e : report["events"])
+            if (e["what"] == what) out.push_back(e);
+        return out;
+    }
     engine::Json ReadJson(const std::string& name) {
         std::ifstream in(dir / name);
         std::stringstream ss;

@@ -9,13 +9,6 @@
 
 namespace {
 
-std::vector<engine::Json> Events(const engine::Json& report, const std::string& what) {
-    std::vector<engine::Json> out;
-    for (const auto& e : report["events"])
-        if (e["what"] == what) out.push_back(e);
-    return out;
-}
-
 using FirstMinuteRunTest = SkylineRunTest;
 
 TEST_F(FirstMinuteRunTest, AFreshStorePlaysTheOpeningFightInAStreetOfTheCity) {
@@ -23,17 +16,13 @@ TEST_F(FirstMinuteRunTest, AFreshStorePlaysTheOpeningFightInAStreetOfTheCity) {
     const engine::Json r = ReadJson("r.json");
     EXPECT_EQ(r["errors"], 0);
     EXPECT_EQ(r["game"]["loadedLevel"], "Level0");
-    const auto placed = Events(r, "player placed");
-    ASSERT_FALSE(placed.empty());
-    const engine::Json& at = placed.back()["detail"]["position"];
-    EXPECT_NEAR(at[0].get<double>(), 10, 0.5);
-    EXPECT_NEAR(at[2].get<double>(), 10, 0.5);
     // The city's streets, blocks and buildings stand around it: hundreds of objects, not a plane.
     EXPECT_GT(r["objectCount"].get<int>(), 1000) << r.dump();
-    // Standing on the sidewalk, not fallen through the street.
-    const auto& player = r["game"]["player"];
-    EXPECT_GT(player["position"][1].get<double>(), -0.1) << player.dump();
-    EXPECT_LT(player["position"][1].get<double>(), 1.5) << player.dump();
+    // In the middle crossing, standing on the street, not fallen through it.
+    const auto& at = r["game"]["player"]["position"];
+    EXPECT_NEAR(at[0].get<double>(), 0, 1) << at.dump();
+    EXPECT_NEAR(at[1].get<double>(), 0, 0.2) << at.dump();
+    EXPECT_NEAR(at[2].get<double>(), 0, 1) << at.dump();
 }
 
 TEST_F(FirstMinuteRunTest, TheTouchStickShowsOnlyForTouchOrWhenTheSettingAsks) {

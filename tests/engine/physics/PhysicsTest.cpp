@@ -969,10 +969,11 @@ TEST_F(PhysicsTest, FieldsOfASleepingStaticChangedInPlaceStillReachTheWorld) {
             << (found ? std::string(hit.collider->gameObject()->name) : std::string("nothing")) << " at " << hit.point.x << "," << hit.point.y;
         Seconds(1.5f);
         float y = crate->transform()->position().y;
-        if (c.crateY < -1.f)
+        if (c.crateY < -1.f) {
             EXPECT_LT(y, -1.f);
-        else
+        } else {
             EXPECT_NEAR(y, c.crateY, 0.05f);
+        }
         if (std::string(c.name) == "no friction") {
             // Pushed sideways, it now slides on and off the slab.
             rb->AddForce({30, 0, 0}, ForceMode::VelocityChange);
