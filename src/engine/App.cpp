@@ -182,8 +182,8 @@ bool ParseSeconds(const std::string& text, double& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
 }
 
-// The help as a person reads it: each option with the word for its value and, where it has one,
-// its default; no type tags, no "Excludes:" lists (the text says what goes together).
+// The help as a person reads it: each option with the word for its value, its default in its
+// description; no type tags, no "Excludes:" lists (the text says what goes together).
 class HelpFormatter : public CLI::Formatter {
 public:
     std::string make_option_opts(const CLI::Option* opt) const override {
@@ -191,9 +191,11 @@ public:
         // A validator adds its own tag after a colon ("FILE:FILE"); the word alone reads better.
         std::string type = opt->get_type_name();
         type = type.substr(0, type.find(':'));
-        std::string out = " " + type;
-        if (!opt->get_default_str().empty()) out += " (default " + opt->get_default_str() + ")";
-        return out;
+        return " " + type;
+    }
+    std::string make_option_desc(const CLI::Option* opt) const override {
+        const std::string& fallback = opt->get_default_str();
+        return opt->get_description() + (fallback.empty() ? "" : " (default " + fallback + ")");
     }
 };
 

@@ -56,7 +56,8 @@ TEST_F(CommandLineRunTest, VersionAndHelpSayWhatTheyShould) {
     EXPECT_NE(help.find("Exit codes:"), std::string::npos);
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "})
         EXPECT_NE(help.find(code), std::string::npos) << code;
-    EXPECT_NE(help.find("--log-level LEVEL (default info)"), std::string::npos) << help;
+    EXPECT_NE(help.find("--log-level LEVEL"), std::string::npos) << help;
+    EXPECT_NE(help.find("error or off (default info)"), std::string::npos) << help;
     EXPECT_NE(help.find("--frames N "), std::string::npos) << help;
     // No parser tags or lists for a person to decode.
     for (const char* clutter : {"TEXT", "Excludes:", "REQUIRED", ":FILE", "INT", "FLOAT"})
