@@ -167,6 +167,20 @@ TEST_F(CommandLineRunTest, ScriptPrefsAndStepsThatFindNothing) {
     EXPECT_NE(Output().find("wrong.json: step 2: needs \"at\""), std::string::npos) << Output();
 }
 
+// Whether a binary names a .debug_info section, read a megabyte at a time.
+bool HasDebugInfo(const fs::path& file) {
+    const std::string name = ".debug_info";
+    std::ifstream in(file, std::ios::binary);
+    std::string buffer(1 << 20, '\0'), tail;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::string chunk = tail + buffer.substr(0, static_cast<size_t>(in.gcount()));
+        if (chunk.find(name) != std::string::npos) return true;
+        tail = chunk.substr(chunk.size() - std::min(chunk.size(), name.size()));
+    }
+    return false;
+}
+
 TEST_F(CommandLineRunTest, AnInstalledGameFindsItsDataBesideItself) {
     const fs::path prefix = dir / "prefix";
     const std::string install = "cmake --install " + std::string(SKYLINE_BUILD_DIR " --prefix ") + prefix.string() +
@@ -183,8 +197,11 @@ TEST_F(CommandLineRunTest, AnInstalledGameFindsItsDataBesideItself) {
     // From the build tree the source tree's data is used.
     EXPECT_EQ(ExitCode("--scene OnlyInstalled --frames 2"), 2);
     EXPECT_EQ(Output().find("installed game"), std::string::npos) << "a build tree's binary is not an installed one";
-    // Installed stripped: the build's binary carries its debug information, the player's copy not.
-    EXPECT_LT(fs::file_size(exe) * 3, fs::file_size(SKYLINE_EXE));
+    // Installed stripped: the build's binary carries its debug information, the player's copy not
+    // (the section names are in the file's own table of sections).
+    EXPECT_TRUE(HasDebugInfo(SKYLINE_EXE));
+    EXPECT_FALSE(HasDebugInfo(exe));
+    EXPECT_LT(fs::file_size(exe), fs::file_size(SKYLINE_EXE));
     // An installed game whose data was removed says in one line that it takes the source tree's.
     fs::remove_all(prefix / "share" / "skyline" / "assets");
     EXPECT_EQ(ExitCode("--frames 2", exe.string()), 0) << Output();
