@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every picture the README shows, made from the current build in a 1280x720 window on a private
-# Xvfb from fresh stores: docs/screenshot.png (the city at level 1) and docs/tour/*.png (the tour,
+# Every picture the README shows, made from the current build in a window on a private Xvfb from
+# fresh stores: docs/screenshot.png (the city at level 1), docs/radar.png and docs/bigmap.png (where
+# this tree has their scripts) and docs/tour/*.png (the tour,
 # tools/scripts/tour.json, a picture every half second of the run; the four the README shows are
 # each picked by the report event of its stage). The runs are deterministic, so the same build
 # makes the same files.
@@ -23,17 +24,27 @@ xvfb=
 cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "readme-pictures: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 mkdir -p "$out/tour"
 
-# The headline picture: the README's own command, on a fresh store.
-"$exe" --frames 300 --data-dir "$work/city-data" --scene GamePlay --script "$top/tools/scripts/city-screenshot.json" \
-  --screenshot "$out/screenshot.png" --log-level warning
-echo "readme-pictures: $out/screenshot.png"
+# One picture at the end of a run on a fresh store: name, then the run's arguments. A script
+# this tree does not have yet is said and skipped.
+shot() {
+  local name=$1 script=$2
+  shift 2
+  if [ ! -f "$top/$script" ]; then echo "readme-pictures: $name: no $script in this tree"; return; fi
+  "$exe" --data-dir "$work/data-$name" --scene GamePlay --script "$top/$script" "$@" \
+    --screenshot "$out/$name.png" --log-level warning
+  echo "readme-pictures: $out/$name.png"
+}
+# The headline picture (the README's own command), the radar and the big map.
+shot screenshot tools/scripts/city-screenshot.json --frames 300
+shot radar tools/scripts/city-radar.json --window 1280x720 --seconds 12
+shot bigmap tools/scripts/city-map.json --window 1920x1080 --seconds 8
 
 "$exe" --data-dir "$work/data" \
   --scene Start --device-memory 12288 --seed 11 --frames 30000 --window 1280x720 \
@@ -60,12 +71,16 @@ pick wheel "car stopped at light" 2 ParkedCar
 
 [ -z "$check" ] && exit 0
 stale=0
-for made in "$out/screenshot.png" "$out"/tour/*.png; do
+for made in "$out"/*.png "$out"/tour/*.png; do
   name=${made#"$out/"}
   if ! cmp -s "$made" "$top/docs/$name"; then
     echo "readme-pictures: docs/$name differs from what the current build makes: run tools/readme-pictures.sh" >&2
     stale=1
   fi
 done
-[ "$stale" = 0 ] && echo "readme-pictures: every README picture is current"
+# A picture the README shows that no run here makes is said (it cannot be checked).
+for shown in $(grep -o '](docs/[^)]*\.png)' "$top/README.md" | sed 's/^](docs\///; s/)$//' | sort -u); do
+  [ -f "$out/$shown" ] || echo "readme-pictures: docs/$shown: no run of this script makes it yet" >&2
+done
+[ "$stale" = 0 ] && echo "readme-pictures: every README picture it makes is current"
 exit "$stale"
