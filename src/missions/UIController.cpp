@@ -7,6 +7,7 @@
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
@@ -34,6 +35,9 @@ SKY_DEFINE_COMPONENT(UIController) {
     r.Field("lastTimeMobileButtonClicked", &U::lastTimeMobileButtonClicked);
     r.Field("mobileButtonClickedWaitTime", &U::mobileButtonClickedWaitTime);
     r.Method("CheckForJoyStickToEnable", &U::CheckForJoyStickToEnable);
+    r.Field("quitHint", &U::quitHint);
+    r.Field("quitConfirmTime", &U::quitConfirmTime);
+    r.Method("QuitKeyPressed", &U::QuitKeyPressed);
     r.Method("TakeMobileOutClicked", &U::TakeMobileOutClicked);
     r.Method("PutMobileBackClicked", &U::PutMobileBackClicked);
     r.Method("EnablePauseMenu", &U::EnablePauseMenu);
@@ -123,6 +127,7 @@ void UIController::ReportPanel(const char* name) {
 }
 
 void UIController::Start() {
+    CheckForJoyStickToEnable();
     GameSignals::AdsOnVehiclePickupToggleRequested().Invoke();
     GameStateController* state = GameStateController::Instance();
     if (PlayerPrefsHandler::ShowAdsOnVehiclePickupToggleChangedCount() <= 2 && state && state->doShowAdsOnVehiclePickup)
@@ -142,6 +147,32 @@ void UIController::OnDisable() {
     listenedScene_ = nullptr;
 }
 
+// A stick drawn for a keyboard and mouse is only in the way.
+bool UIController::TouchControlsWanted() { return engine::Input::touchUsed() || PlayerPrefsHandler::ShowTouchControls(); }
+
+void UIController::Update() {
+    // The first finger on the screen brings the stick.
+    if (!touchControlsShown_ && engine::Input::touchUsed()) CheckForJoyStickToEnable();
+    if (engine::Input::GetButtonDown("Cancel")) QuitKeyPressed();
+    // Real time: the question stands as long on a paused screen.
+    if (quitAskedAt_ >= 0.f && engine::Time::realtimeSinceStartup() - quitAskedAt_ > quitConfirmTime) {
+        quitAskedAt_ = -1.f;
+        if (engine::GameObject* hint = quitHint.get()) hint->SetActive(false);
+    }
+}
+
+void UIController::QuitKeyPressed() {
+    engine::GameObject* hint = quitHint.get();
+    if (quitAskedAt_ >= 0.f || !hint) {
+        // Saved data is written every frame: quitting loses nothing.
+        GameSignals::ExitGameRequested().Invoke();
+        return;
+    }
+    quitAskedAt_ = engine::Time::realtimeSinceStartup();
+    hint->SetActive(true);
+    engine::Report::Note("quit asked", {{"within", quitConfirmTime}});
+}
+
 void UIController::CheckForJoyStickToEnable() {
     UIObjectsContainer* ui = UIObjectsContainer::Instance();
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
@@ -150,7 +181,11 @@ void UIController::CheckForJoyStickToEnable() {
     auto show = [](const PanelRef& object, bool on) {
         if (engine::GameObject* o = object.get()) o->SetActive(on);
     };
-    show(ui->joystick, !driving);
+    touchControlsShown_ = TouchControlsWanted();
+    const bool stick = !driving && touchControlsShown_;
+    show(ui->joystick, stick);
+    engine::Json& game = engine::Report::Game();
+    if (!game.contains("joystick") || game["joystick"] != stick) game["joystick"] = stick;
     show(ui->takeOutPhoneButton, !driving);
     show(ui->takeOutPhoneVehicleControlButton, driving);
 }

@@ -17,6 +17,10 @@ public:
     // mobileButtonClickedWaitTime of it are ignored.
     float lastTimeMobileButtonClicked = -1e9f;
     float mobileButtonClickedWaitTime = 2.f;
+    // The quit key ("Cancel": Escape, a controller's Start) shows this line; pressed again within
+    // quitConfirmTime real seconds it quits the game. May be unset (then one press quits).
+    engine::Ref<engine::GameObject> quitHint;
+    float quitConfirmTime = 3.f;
 
     // Hides the eight control panels, then shows the one of the current player state
     // (None shows nothing). Every player-mode change calls it.
@@ -36,8 +40,12 @@ public:
     static const char* ShownPanelName();
 
     // Driving: joystick and on-foot phone button hidden, the driving phone button shown;
-    // every other state the reverse. Runs on every change of the player state.
+    // every other state the reverse. Runs on every change of the player state. The joystick is
+    // a touch control: it shows only once touch input is used or the saved setting asks for it.
     void CheckForJoyStickToEnable();
+    static bool TouchControlsWanted();
+    // The quit key: the first press asks (the hint shows), the second within the time quits.
+    void QuitKeyPressed();
     void TakeMobileOutClicked();
     void PutMobileBackClicked() {}
     void EnablePauseMenu();
@@ -59,11 +67,14 @@ public:
     void OpenSpecialAdsOfferToTurnOffPanel();
 
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     void RequestInterstitial();
     engine::Ref<engine::Object> listenedScene_;
+    bool touchControlsShown_ = false;
+    float quitAskedAt_ = -1.f;  // real time of the unanswered first press; -1 for none
     static void ReportPanel(const char* name);
 };

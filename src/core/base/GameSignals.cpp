@@ -29,6 +29,9 @@ engine::Event<>& LoadingScreenSkipRequested() {
     return e;
 }
 
+// Quitting from the keyboard or a controller.
+engine::Event<>& ExitGameRequested() { static engine::Event<> e; return e; }
+
 // ---------------------------------------------------------------- to the missions and the HUD
 engine::Event<>& ControlsPanelToggleRequested() { static engine::Event<> e; return e; }
 engine::Event<>& ControlPanelsOffRequested() { static engine::Event<> e; return e; }

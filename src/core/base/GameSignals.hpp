@@ -60,6 +60,10 @@ engine::Event<>& CallRejectRequested();
 engine::Event<int64_t>& CheatCodeDialled();
 engine::Event<bool>& AirplaneModeSet();
 
+// Quitting from the keyboard or a controller: the HUD's quit key, confirmed, ends the game the
+// way the game's own exit does.
+engine::Event<>& ExitGameRequested();
+
 // ---------------------------------------------------------------- to the missions and the HUD
 // Raised by the player's modes, his ragdoll and the vehicle entry: the HUD shows the control
 // panel of the player state just set (TurnControlsPanelOnOff), or hides them all

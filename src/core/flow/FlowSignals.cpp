@@ -65,6 +65,9 @@ const bool connected = [] {
     GameSignals::AirplaneModeSet().AddListener([](bool on) {
         if (CallReceiverController* timer = CallReceiverController::Instance()) timer->airplaneModeFlag = on;
     });
+    GameSignals::ExitGameRequested().AddListener([] {
+        if (GameController* flow = Flow()) flow->ExitGameConfirmed();
+    });
     return true;
 }();
 
