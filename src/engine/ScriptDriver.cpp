@@ -102,6 +102,7 @@ public:
         }
         const double real = rt.time.realtime - startReal;
         const long long realFrame = static_cast<long long>(rt.time.frameCount - startFrame);
+        CheckPresses();
         for (size_t i = 0; i < steering.size();)
             if (Steer(steering[i], real)) ++i;
             else steering.erase(steering.begin() + static_cast<std::ptrdiff_t>(i));
@@ -134,6 +135,7 @@ public:
         nextFrameStep = 0;
         timed = {};
         steering.clear();
+        presses.clear();
         waiting.reset();
         prefs = Json::object();
         failed = 0;
@@ -142,7 +144,8 @@ public:
         pausedFrames = clockFrame = 0;
     }
     size_t Pending() const {
-        return frameSteps.size() - nextFrameStep + timed.size() + steering.size() + (waiting && !waitingOnSteer() ? 1 : 0);
+        return frameSteps.size() - nextFrameStep + timed.size() + steering.size() + presses.size() +
+               (waiting && !waitingOnSteer() ? 1 : 0);
     }
     bool waitingOnSteer() const { return waiting && waiting->step.kind == Kind::Steer; }
     void Insert(const Step& s) {
@@ -150,6 +153,28 @@ public:
             frameSteps.push_back(s);  // only at load, already in frame order
         else
             timed.emplace(sequence++, s);
+    }
+    // A press that nothing read in its frame or the two after (frames without a physics step
+    // skip the readers of fixed steps) acted on nothing, like a tap on nothing.
+    struct Press {
+        std::string name;
+        uint64_t frame = 0;
+    };
+    std::vector<Press> presses;
+    static constexpr uint64_t kPressReadFrames = 3;
+    void CheckPresses() {
+        const uint64_t now = Runtime::Get().framesBegun();
+        for (size_t i = 0; i < presses.size();) {
+            const Press& p = presses[i];
+            if (Input::ButtonReadSince(p.name, p.frame)) {
+                presses.erase(presses.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (now >= p.frame + kPressReadFrames) {
+                Fail("nothing read the button " + p.name + " it pressed");
+                presses.erase(presses.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
     }
     // A step that found nothing: said once per message, counted every time.
     void Fail(const std::string& message, bool alreadySaid = false) {
@@ -326,7 +351,12 @@ public:
     size_t lastWaitEnd = 0;
     void Run(const Step& s, double now, double real) {
         switch (s.kind) {
-            case Kind::Press: Input::PressButton(s.name); break;
+            case Kind::Press: {
+                Input::PressButton(s.name);
+                Runtime& rt = Runtime::Get();
+                presses.push_back({s.name, rt.InFrame() ? rt.framesBegun() : rt.framesBegun() + 1});
+                break;
+            }
             case Kind::Hold:
                 Input::SetButton(s.name, true);
                 ReleaseLater(Kind::Release, s, now);
@@ -536,7 +566,8 @@ bool Load(const Json& script, const std::string& source) {
     std::vector<Step> steps;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& j = (*list)[i];
-        std::string where = source + ": step " + std::to_string(i) + ": ";
+        // Counted from 1, as a person counts the steps of the file.
+        std::string where = source + ": step " + std::to_string(i + 1) + ": ";
         if (!j.is_object()) {
             Log::Error(where + "not an object");
             return false;

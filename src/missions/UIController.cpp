@@ -7,8 +7,8 @@
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
 #include "engine/Input.hpp"
+#include "engine/Log.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
@@ -125,6 +125,7 @@ void UIController::ReportPanel(const char* name) {
 }
 
 void UIController::Start() {
+    CheckForJoyStickToEnable();
     GameSignals::AdsOnVehiclePickupToggleRequested().Invoke();
     GameStateController* state = GameStateController::Instance();
     if (PlayerPrefsHandler::ShowAdsOnVehiclePickupToggleChangedCount() <= 2 && state && state->doShowAdsOnVehiclePickup)
@@ -144,6 +145,9 @@ void UIController::OnDisable() {
     listenedScene_ = nullptr;
 }
 
+// A stick drawn for a keyboard and mouse is only in the way.
+bool UIController::TouchControlsWanted() { return engine::Input::touchUsed() || PlayerPrefsHandler::ShowTouchControls(); }
+
 void UIController::CheckForJoyStickToEnable() {
     UIObjectsContainer* ui = UIObjectsContainer::Instance();
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
@@ -152,7 +156,11 @@ void UIController::CheckForJoyStickToEnable() {
     auto show = [](const PanelRef& object, bool on) {
         if (engine::GameObject* o = object.get()) o->SetActive(on);
     };
-    show(ui->joystick, !driving);
+    touchControlsShown_ = TouchControlsWanted();
+    const bool stick = !driving && touchControlsShown_;
+    show(ui->joystick, stick);
+    engine::Json& game = engine::Report::Game();
+    if (!game.contains("joystick") || game["joystick"] != stick) game["joystick"] = stick;
     show(ui->takeOutPhoneButton, !driving);
     show(ui->takeOutPhoneVehicleControlButton, driving);
 }
@@ -193,7 +201,11 @@ void UIController::TogglePauseMenu() {
 }
 
 void UIController::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetButtonDown("Cancel")) TogglePauseMenu();
+    // The first finger on the screen brings the stick.
+    if (!touchControlsShown_ && engine::Input::touchUsed()) CheckForJoyStickToEnable();
+    // "Cancel" is Escape and a controller's Start; the window keeps the Escape that only frees a
+    // captured mouse. The pause menu's own tab holds the quit entry.
+    if (engine::Input::GetButtonDown("Cancel")) TogglePauseMenu();
 }
 
 void UIController::StartLevelButtonClicked() {

@@ -36,8 +36,10 @@ public:
     static const char* ShownPanelName();
 
     // Driving: joystick and on-foot phone button hidden, the driving phone button shown;
-    // every other state the reverse. Runs on every change of the player state.
+    // every other state the reverse. Runs on every change of the player state. The joystick is
+    // a touch control: it shows only once touch input is used or the saved setting asks for it.
     void CheckForJoyStickToEnable();
+    static bool TouchControlsWanted();
     void TakeMobileOutClicked();
     void PutMobileBackClicked() {}
     void EnablePauseMenu();
@@ -69,5 +71,6 @@ public:
 private:
     void RequestInterstitial();
     engine::Ref<engine::Object> listenedScene_;
+    bool touchControlsShown_ = false;
     static void ReportPanel(const char* name);
 };

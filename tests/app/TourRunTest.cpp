@@ -11,21 +11,25 @@
 #include <set>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
+const std::string kTour = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/tour.json");
 // Frames the tour lasts (a frame limit: the loading panels stop the game clock), and the device
 // it plays on (the top tier: the full population).
 const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 12 --frames 36000";
 
 struct TourStage {
+    using Check = std::function<void(const engine::Json& event)>;
+    using Match = std::function<bool(const engine::Json& event)>;
+    TourStage(const char* w, Check c = {}, Match m = {}) : what(w), check(std::move(c)), match(std::move(m)) {}
     const char* what;
-    std::function<void(const engine::Json& event)> check;  // may be empty
-    std::function<bool(const engine::Json& event)> match;  // which events of that name count; may be empty
+    Check check;  // may be empty
+    Match match;  // which events of that name count; may be empty
 };
 
 double Planar(const engine::Json& v) { return std::hypot(v[0].get<double>(), v[2].get<double>()); }

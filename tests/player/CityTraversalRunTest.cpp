@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-traversal.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-traversal.json");
 
 float Y(const engine::Json& e) { return e["detail"]["position"][1].get<float>(); }
 float Z(const engine::Json& e) { return e["detail"]["position"][2].get<float>(); }

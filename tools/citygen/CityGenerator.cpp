@@ -717,6 +717,38 @@ json Generate(const CitySettings& settings, CityCounts* counts) {
     return b.Build(counts);
 }
 
+std::string SceneryName(const CitySettings& settings) {
+    return settings.levelName == "GenericLevel" ? "CityScenery" : settings.levelName + "Scenery";
+}
+
+json Scenery(const json& level, const std::string& name) {
+    // Kept whole, or by the named children of a group; everything else is the city's life.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> kKept = {
+        {"Roads", {"RoadSurfaces"}}, {"City", {"Blocks", "Buildings", "Ramps"}}, {"Park", {}}, {"Bounds", {}}};
+    json scenery{{"format", 1}, {"name", name}};
+    json children = json::array();
+    for (const json& child : level.value("children", json::array())) {
+        const std::string group = child.value("name", "");
+        for (const auto& [keep, parts] : kKept) {
+            if (group != keep) continue;
+            if (parts.empty()) {
+                children.push_back(child);
+                break;
+            }
+            json part = json::object();
+            part["name"] = group;
+            json kids = json::array();
+            for (const json& k : child.value("children", json::array()))
+                if (std::find(parts.begin(), parts.end(), k.value("name", "")) != parts.end()) kids.push_back(k);
+            part["children"] = kids;
+            children.push_back(part);
+            break;
+        }
+    }
+    scenery["children"] = children;
+    return scenery;
+}
+
 std::string Serialize(const json& level) {
     std::ostringstream out;
     Write(out, level, 0);
