@@ -1,7 +1,7 @@
 // The first minute of a new player, by what a player can do: a fresh store lands in the opening
 // fight in a street of the city, the touch stick stays away from a keyboard and mouse until a
-// finger touches the screen (or the setting asks for it), and the quit key asks once and quits on
-// the second press, the way the game's own exit does.
+// finger touches the screen (or the setting asks for it), and the quit key opens the pause menu,
+// whose quit entry ends the game cleanly.
 #include "SkylineRun.hpp"
 
 #include <string>
@@ -46,23 +46,17 @@ TEST_F(FirstMinuteRunTest, TheTouchStickShowsOnlyForTouchOrWhenTheSettingAsks) {
     }
 }
 
-TEST_F(FirstMinuteRunTest, TheQuitKeyAsksOnceAndQuitsOnTheSecondPress) {
-    // One press: the question shows and goes again; the game plays on to its limit.
-    const std::string once = WriteFile("once.json", R"({"steps": [{"at": 1.0, "press": "Cancel"}]})");
-    ASSERT_EQ(Run("--seconds 6 --script " + once + " --report " + (dir / "r.json").string()), 0) << Output();
-    engine::Json r = ReadJson("r.json");
-    EXPECT_EQ(Events(r, "quit asked").size(), 1u);
-    EXPECT_TRUE(Events(r, "exit").empty());
-    EXPECT_NEAR(r["gameTime"].get<double>(), 6.0, 0.05);
-
-    // Two within the time: the game's own exit, a clean end with exit code 0 and the saves kept.
-    const std::string twice = WriteFile("twice.json", R"({"prefs": {"Coins": 1234}, "steps": [
-        {"at": 1.0, "press": "Cancel"}, {"at": 2.0, "press": "Cancel"}]})");
-    ASSERT_EQ(Run("--seconds 30 --script " + twice + " --report " + (dir / "r.json").string()), 0) << Output();
-    r = ReadJson("r.json");
-    EXPECT_EQ(Events(r, "quit asked").size(), 1u);
-    ASSERT_EQ(Events(r, "exit").size(), 1u);
-    EXPECT_LT(r["gameTime"].get<double>(), 3.0) << "it quit at the second press";
+TEST_F(FirstMinuteRunTest, TheQuitKeyOpensThePauseMenuWhoseQuitEntryEndsTheGame) {
+    // Escape (the "Cancel" button) opens the pause menu; its "Quit game" is a clean end with exit
+    // code 0 and the saves kept.
+    const std::string script = WriteFile("quit.json", R"({"prefs": {"Coins": 1234}, "steps": [
+        {"at": 1.0, "press": "Cancel"}, {"at": 4.0, "tap": "QuitButton"}]})");
+    ASSERT_EQ(Run("--seconds 30 --script " + script + " --report " + (dir / "r.json").string()), 0) << Output();
+    const engine::Json r = ReadJson("r.json");
+    EXPECT_EQ(r["scriptFailedSteps"], 0);
+    EXPECT_EQ(Events(r, "pause menu shown").size(), 1u);
+    EXPECT_EQ(Events(r, "quit from pause menu").size(), 1u);
+    EXPECT_LT(r["realTime"].get<double>(), 10.0) << "it quit at the tap";
     EXPECT_EQ(r["events"].back()["what"], "run ended");
     EXPECT_EQ(r["events"].back()["detail"]["by"], "quit");
     engine::PrefStore store;
