@@ -158,7 +158,9 @@ TEST_F(DailyRewardsTest, StreakRunsDayByDayComesBackAfterTwentyFourHoursAndResta
         DailyRewards* rewards = Launch();
         ASSERT_TRUE(rewards->isInitialized) << rewards->errorMessage;
         EXPECT_EQ(rewards->availableReward, s.available);
-        if (*s.info) EXPECT_EQ(Info(), s.info);
+        if (*s.info) {
+            EXPECT_EQ(Info(), s.info);
+        }
         if (!s.claim) continue;
         const int day = rewards->availableReward;
         panel->OnClaimClick();
@@ -242,7 +244,9 @@ TEST(DailyRewardsTimeTest, TimesParseAndFormat) {
         SCOPED_TRACE(c.text);
         auto t = Pellucan::ParseDateTime(c.text);
         ASSERT_EQ(t.has_value(), c.ok);
-        if (c.ok) EXPECT_DOUBLE_EQ(*t, c.utc);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(*t, c.utc);
+        }
     }
     EXPECT_EQ(Pellucan::FormatRoundTrip(1798365600.5), "2026-12-27T10:00:00.5000000+00:00");
     EXPECT_EQ(Pellucan::GetFormattedTime(60), "00:01:00");

@@ -77,7 +77,9 @@ TEST_F(AnalyticsKillRunTest, TwoHundredKillsLoseNoEventAndDoubleNone) {
     done = true;
     flapping.join();
     unsetenv("SKYLINE_REACHABILITY");
-    if (!server.running()) ASSERT_TRUE(server.Start("127.0.0.1", server.port()));
+    if (!server.running()) {
+        ASSERT_TRUE(server.Start("127.0.0.1", server.port()));
+    }
 
     const collector::Counts duringRuns = server.Totals();
     // What the runs left queued goes out now, through the same queue file.

@@ -38,7 +38,9 @@ TEST_F(AnalyticsQueueTest, EveryFaultOfTheCollectorKeepsTheQueueWholeAndTheGameP
         engine::Runtime::Get().RunFrames(2);
         EXPECT_EQ(engine::Analytics::Queued(), queued);
         EXPECT_EQ(collector->Totals().stored, 0);
-        if (c.stopped) ASSERT_TRUE(collector->Start());
+        if (c.stopped) {
+            ASSERT_TRUE(collector->Start());
+        }
     }
     collector->fault = collector::Fault::None;
     ASSERT_TRUE(Deliver());
