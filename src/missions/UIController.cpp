@@ -205,7 +205,7 @@ void UIController::Update() {
     if (!touchControlsShown_ && engine::Input::touchUsed()) CheckForJoyStickToEnable();
     // "Cancel" is Escape and a controller's Start; the window keeps the Escape that only frees a
     // captured mouse. The pause menu's own tab holds the quit entry.
-    if (engine::Input::GetButtonDown("Cancel")) TogglePauseMenu();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetButtonDown("Cancel")) TogglePauseMenu();
 }
 
 void UIController::StartLevelButtonClicked() {

@@ -45,6 +45,7 @@ std::string NotRunBecause(const std::string& first) {
         {"tools/readme-pictures.sh", "a window on Xvfb; CI runs it with --check"},
         {"export PATH=", "the PATH every run here is given"},
         {"build/release/tools/adservice", "a server in the background and a window; the ads' run test plays the same"},
+        {"build/release/tools/collector", "a server in the background; the online services' run test plays the same loop"},
         {"cmake --install", "CommandLineRunTest.AnInstalledGameFindsItsDataBesideItself installs into a scratch prefix"},
         {"skyline [", "the synopsis, not a command"},
         {"the tour headless", "a benchmark's output"},
