@@ -65,10 +65,27 @@ TEST_F(AnalyticsKillRunTest, TwoHundredKillsLoseNoEventAndDoubleNone) {
     const std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string(), "--assets",
                                            std::string(SKYLINE_FIXTURES_DIR) + "/online", "--scene", "AnalyticsFixture",
                                            "--collector", address, "--script", script, "--log-level", "error"};
+    // How long a run takes to queue its first event on this build (a sanitizer's build starts far
+    // slower): every kill falls that long after the start, plus its random moment.
+    std::chrono::milliseconds startup{0};
+    {
+        const auto wal = dir / "data" / "analytics.sqlite-wal";
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = Launch(args, dir / "out.txt");
+        ASSERT_GT(pid, 0);
+        std::error_code ec;
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30) &&
+               !(std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        startup = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
     for (int run = 0; run < 200; ++run) {
         const pid_t pid = Launch(args, dir / "out.txt");
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 250)(rng)));
+        std::this_thread::sleep_for(startup + std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 250)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
