@@ -127,7 +127,7 @@ TEST_F(CommandLineRunTest, TheLastRunIsLoggedInItsDataFolder) {
     EXPECT_EQ(text.find(" info "), std::string::npos) << text;
     EXPECT_EQ(Output().find(" info "), std::string::npos) << Output();
     // Another data folder keeps a log of its own; this one's stays.
-    const std::string other = std::string(SKYLINE_EXE) + " --headless --frames 3 --scene NoSuchOther --data-dir " +
+    const std::string other = std::string(SKYLINE_EXE " --headless --frames 3 --scene NoSuchOther --data-dir ") +
                               (dir / "other").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     const int status = std::system(other.c_str());
     ASSERT_TRUE(WIFEXITED(status));

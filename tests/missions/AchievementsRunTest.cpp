@@ -10,7 +10,7 @@ namespace {
 using AchievementsRunTest = SkylineRunTest;
 
 TEST_F(AchievementsRunTest, ADailyClaimUnlocksFirstRewardWithItsPopUpAndTheListClaimsIt) {
-    const std::string script = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/achievements.json";
+    const std::string script = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/achievements.json");
     const int code = Run("--scene GamePlay --seconds 12 --script " + script + " --report " + (dir / "r.json").string());
     ASSERT_EQ(code, 0) << Output();
 

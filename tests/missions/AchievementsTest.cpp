@@ -31,7 +31,7 @@ class AchievementsTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/achievements");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/achievements"));
         engine::Assets::ClearCache();
         Launch();
     }

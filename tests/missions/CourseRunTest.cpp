@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/";
+const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/");
 
 double Y(const engine::Json& e) { return e["detail"]["position"][1].get<double>(); }
 double Z(const engine::Json& e) { return e["detail"]["position"][2].get<double>(); }

@@ -94,7 +94,7 @@ protected:
         engine::Runtime::Get().Reset();
         engine::Report::Clear();
         WorldClockBuilder::Reset();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/../../assets");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/../../assets"));
         GameObject* managers = GameObject::Create("Managers");
         wallet = managers->AddComponent<Data_Container>();
         GameObject* holder = GameObject::Create("TimedRewards");

@@ -33,7 +33,7 @@ class MissionRunTest : public SkylineRunTest {
 protected:
     // Plays the script and returns its report; the run must end clean.
     Json Play(const std::string& script, int seconds) {
-        const std::string path = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/" + script + ".json";
+        const std::string path = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/") + script + ".json";
         EXPECT_EQ(ExitCode("--seconds " + std::to_string(seconds) + " --script " + path + " --report " +
                            (dir / "r.json").string()),
                   0)

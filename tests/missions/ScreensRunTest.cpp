@@ -27,7 +27,7 @@ TEST_F(ScreensRunTest, PauseMenuDailyRewardAndRateUsByKeysAndTaps) {
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     setenv("SKYLINE_WORLD_CLOCK_URL", ("http://127.0.0.1:" + std::to_string(port) + "/time").c_str(), 1);
     setenv("SKYLINE_LINK_OPENER", opener.c_str(), 1);
-    const std::string script = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/screens.json";
+    const std::string script = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/screens.json");
     const int code = Run("--scene GamePlay --seconds 45 --script " + script + " --report " + (dir / "r.json").string());
     unsetenv("SKYLINE_WORLD_CLOCK_URL");
     unsetenv("SKYLINE_LINK_OPENER");

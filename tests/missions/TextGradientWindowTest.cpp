@@ -18,7 +18,7 @@ TEST_F(TextGradientWindowTest, ThePauseTitleShadesFromWhiteToPink) {
     const std::string script = WriteFile("pause.json", R"({"prefs": {"CurrentLevel": 0, "LevelUnlocked": 1},
                                                            "steps": [{"at": 3, "key": "Escape"}]})");
     const std::string png = (dir / "shot.png").string();
-    const std::string cmd = std::string(SKYLINE_EXE) + " --data-dir " + (dir / "data").string() +
+    const std::string cmd = std::string(SKYLINE_EXE " --data-dir ") + (dir / "data").string() +
                             " --scene GamePlay --window 1280x720 --seconds 8 --script " + script + " --screenshot " + png + " > " +
                             (dir / "out.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << Output();

@@ -19,7 +19,7 @@ TEST_F(TimedRewardsRunTest, ADueTimedRewardIsClaimedByTapsAndTheCountdownStartsA
         store.Flush();
         store.Close();
     }
-    const std::string script = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/timed.json";
+    const std::string script = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/timed.json");
     const int code = Run("--scene GamePlay --seconds 10 --script " + script + " --report " + (dir / "r.json").string());
     ASSERT_EQ(code, 0) << Output();
 

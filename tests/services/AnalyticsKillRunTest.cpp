@@ -63,7 +63,7 @@ TEST_F(AnalyticsKillRunTest, TwoHundredKillsLoseNoEventAndDoubleNone) {
     setenv("SKYLINE_REACHABILITY", "lan", 1);
     std::mt19937 rng(7);
     const std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string(), "--assets",
-                                           std::string(SKYLINE_FIXTURES_DIR) + "/online", "--scene", "AnalyticsFixture",
+                                           std::string(SKYLINE_FIXTURES_DIR "/online"), "--scene", "AnalyticsFixture",
                                            "--collector", address, "--script", script, "--log-level", "error"};
     // How long a run takes to queue its first event on this build (a sanitizer's build starts far
     // slower): every kill falls that long after the start, plus its random moment.

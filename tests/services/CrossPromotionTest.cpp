@@ -81,7 +81,7 @@ protected:
         CoreTest::SetUp();
         setenv("SKYLINE_REACHABILITY", "lan", 1);
         engine::Report::Clear();
-        picture = ReadFile(std::string(SKYLINE_ADSERVICE_CONTENT) + "/pictures/city-racer.png");
+        picture = ReadFile(std::string(SKYLINE_ADSERVICE_CONTENT "/pictures/city-racer.png"));
         ASSERT_FALSE(picture.empty());
     }
     void TearDown() override {

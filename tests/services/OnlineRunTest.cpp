@@ -32,7 +32,7 @@ TEST_F(OnlineRunTest, TheLevelTheAdAndItsRevenueReachTheCollectorAndOfflineFreez
     collector::CollectorServer collector((dir / "collector.sqlite").string());
     ASSERT_TRUE(collector.Start("127.0.0.1", 0));
     setenv("SKYLINE_REACHABILITY", "lan", 1);
-    const std::string script = std::string(SKYLINE_ADSERVICE_CONTENT) + "/../../scripts/online-services.json";
+    const std::string script = std::string(SKYLINE_ADSERVICE_CONTENT "/../../scripts/online-services.json");
     const int status = Run("--scene Start --ad-service " + ads.address() + " --collector " + collector.address() +
                            " --script " + script + " --seconds 160 --report " + (dir / "r.json").string());
     unsetenv("SKYLINE_REACHABILITY");
