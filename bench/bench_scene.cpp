@@ -33,7 +33,7 @@ BENCHMARK(BM_InstantiatePlayer)->Unit(benchmark::kMicrosecond);
 
 // Reference: parsing the player's template file with the JSON library.
 static void BM_ParsePlayerFile(benchmark::State& state) {
-    std::ifstream in(std::string(SKYLINE_ASSETS_DIR) + "/templates/PlayerCharacter.json");
+    std::ifstream in(std::string(SKYLINE_ASSETS_DIR "/templates/PlayerCharacter.json"));
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();

@@ -37,7 +37,7 @@ Figures Tour(const fs::path& dir, const std::string& deviceMemory) {
     const std::string report = (dir / "r.json").string();
     std::vector<std::string> args = {SKYLINE_EXE, "--headless", "--scene", "Start", "--device-memory", deviceMemory,
                                      "--seed", "12", "--frames", "36000", "--data-dir", (dir / "data").string(),
-                                     "--script", std::string(SKYLINE_SOURCE_DIR) + "/tools/scripts/tour.json",
+                                     "--script", std::string(SKYLINE_SOURCE_DIR "/tools/scripts/tour.json"),
                                      "--report", report, "--log-level", "error"};
     Figures f;
     const auto start = Clock::now();

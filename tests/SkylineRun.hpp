@@ -45,7 +45,7 @@ protected:
         return (dir / name).string();
     }
     // Wait status of `skyline --headless --data-dir <scratch> <args>`; output goes to out.txt,
-    // the log of the last run to <scratch>/state/skyline. Without a --scene the run starts in the
+    // the log of the last run to <scratch>/data/last-run.log. Without a --scene the run starts in the
     // gameplay scene, past the start-up screens a player's launch shows.
     int Run(const std::string& args, const std::string& exe = SKYLINE_EXE) {
         return std::system(Command(args, exe).c_str());
@@ -97,6 +97,13 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The report's events of one name, in order.
+    static std::vector<engine::Json> Events(const engine::Json& report, const std::string& what) {
+        std::vector<engine::Json> out;
+        for (const auto& e : report["events"])
+            if (e["what"] == what) out.push_back(e);
+        return out;
     }
     engine::Json ReadJson(const std::string& name) {
         std::ifstream in(dir / name);

@@ -1,4 +1,5 @@
 // skyline: the game's executable.
+#include "engine/Analytics.hpp"
 #include "engine/App.hpp"
 #include "engine/Device.hpp"
 #include "engine/window/Window.hpp"
@@ -39,24 +40,26 @@ int TakeDeviceMemory(std::vector<char*>& args) {
     return stated;
 }
 
-// "--ad-service URL" names the ad service the ad kits talk to; without it the game has no ads.
-// Taken off the command line like the device memory; false when its value is missing or not http(s).
-bool TakeAdService(std::vector<char*>& args) {
+// "--ad-service URL" names the ad service the ad kits talk to (without it the game has no ads);
+// "--collector URL" (again for more) adds an analytics collector to those of the settings.
+// Taken off the command line like the device memory; false when a value is missing or not http(s).
+template <class Use>
+bool TakeAddress(std::vector<char*>& args, const std::string& flag, Use use) {
     for (size_t i = 1; i < args.size(); ++i) {
         std::string value;
         size_t taken = 0;
-        if (std::strcmp(args[i], "--ad-service") == 0) {
+        if (args[i] == flag) {
             if (i + 1 >= args.size()) return false;
             value = args[i + 1];
             taken = 2;
-        } else if (std::strncmp(args[i], "--ad-service=", 13) == 0) {
-            value = args[i] + 13;
+        } else if (std::strncmp(args[i], (flag + "=").c_str(), flag.size() + 1) == 0) {
+            value = args[i] + flag.size() + 1;
             taken = 1;
         } else {
             continue;
         }
         if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) return false;
-        AdService::SetAddress(value);
+        if (!use(value)) return false;
         args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + taken));
         --i;
     }
@@ -84,8 +87,15 @@ int main(int argc, char** argv) {
         return engine::App::kExitCommandLine;
     }
     if (stated > 0) engine::Device::SetStatedMemorySize(stated);
-    if (!TakeAdService(args)) {
+    if (!TakeAddress(args, "--ad-service", [](const std::string& url) {
+            AdService::SetAddress(url);
+            return true;
+        })) {
         std::fprintf(stderr, "skyline: --ad-service: expected an http:// or https:// address (see --help)\n");
+        return engine::App::kExitCommandLine;
+    }
+    if (!TakeAddress(args, "--collector", [](const std::string& url) { return engine::Analytics::AddCollector(url); })) {
+        std::fprintf(stderr, "skyline: --collector: expected an https:// address, or http:// on this machine (see --help)\n");
         return engine::App::kExitCommandLine;
     }
     // Without --headless the game opens a window when a display can be had.
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
     const int code = engine::App::Main(static_cast<int>(args.size()), args.data());
     if (AsksForHelp(args))
         std::printf("\nGame options:\n  --device-memory MB          Play as a device with this much memory (its device tier)\n"
-                    "  --ad-service URL            Take ads from the ad service at this address (tools/adservice)\n");
+                    "  --ad-service URL            Take ads from the ad service at this address (tools/adservice)\n"
+                    "  --collector URL             Send analytics to this collector as well (tools/collector)\n");
     return code;
 }

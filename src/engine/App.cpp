@@ -3,6 +3,7 @@
 #include "engine/Assets.hpp"
 #include "engine/FrontEnd.hpp"
 #include "engine/Log.hpp"
+#include "engine/Analytics.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Random.hpp"
 #include "engine/Report.hpp"
@@ -131,14 +132,6 @@ std::string DefaultDataDir() {
 void SetVersion(const std::string& version) { Version() = version; }
 const std::string& GetVersion() { return Version(); }
 
-std::string DefaultStateDir() {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "skyline").string();
-    const char* home = std::getenv("HOME");
-    if (home && *home) return (fs::path(home) / ".local" / "state" / "skyline").string();
-    return (fs::temp_directory_path() / "skyline-state").string();
-}
-
 std::string FindAssets(const std::string& requested, std::string& looked) {
     std::vector<fs::path> places;
     if (!requested.empty()) {
@@ -148,6 +141,12 @@ std::string FindAssets(const std::string& requested, std::string& looked) {
         const fs::path exe = fs::canonical("/proc/self/exe", ec);
         if (!ec) places.push_back(exe.parent_path().parent_path() / "share" / "skyline" / "assets");
         places.push_back(SKYLINE_ASSETS_DIR);
+        // An installed binary (in a bin folder) whose data is gone: the source tree's data may
+        // be another version's, so the run says which it took.
+        if (!ec && exe.parent_path().filename() == "bin" && !fs::is_directory(places[0] / "scenes", ec) &&
+            fs::is_directory(places[1] / "scenes", ec))
+            Log::Warning("no game data beside the installed game in " + places[0].string() + ": using the source tree's, " +
+                         places[1].string());
     }
     looked.clear();
     for (const fs::path& p : places) {
@@ -185,6 +184,23 @@ bool ParseSeconds(const std::string& text, double& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
 }
 
+// The help as a person reads it: each option with the word for its value, its default in its
+// description; no type tags, no "Excludes:" lists (the text says what goes together).
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (opt->get_type_size() == 0) return {};
+        // A validator adds its own tag after a colon ("FILE:FILE"); the word alone reads better.
+        std::string type = opt->get_type_name();
+        type = type.substr(0, type.find(':'));
+        return " " + type;
+    }
+    std::string make_option_desc(const CLI::Option* opt) const override {
+        const std::string& fallback = opt->get_default_str();
+        return opt->get_description() + (fallback.empty() ? "" : " (default " + fallback + ")");
+    }
+};
+
 // The command line's own mistake: one line, exit code 1.
 std::optional<int> Refuse(const std::string& message) {
     std::fprintf(stderr, "skyline: %s (see --help)\n", message.c_str());
@@ -195,36 +211,44 @@ std::optional<int> Refuse(const std::string& message) {
 
 std::optional<int> Parse(int argc, char** argv, Options& o) {
     CLI::App app{"Skyline: an open-world action game"};
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.get_formatter()->column_width(34);
     app.footer(kExitCodes);
+    app.set_help_flag("-h,--help", "Print this help and stop");
     app.set_version_flag("--version", "skyline " + Version(), "Print the version and stop");
-    app.add_flag("--headless", o.headless, "Run without a window, at a fixed step");
+    app.add_flag("--headless", o.headless, "Run without a window, at a fixed step of 1/60 s");
     std::string frames, seconds, seed;
-    app.add_option("--frames", frames, "Stop after N frames (a whole number of 0 or more)");
-    app.add_option("--seconds", seconds, "Stop after S seconds of game time (0 or more; paused frames count as real time)");
-    app.add_option("--seed", seed, "Seed of the random generator (a whole number of 0 or more)");
+    app.add_option("--frames", frames, "Stop after N frames (a whole number of 0 or more)")->type_name("N");
+    app.add_option("--seconds", seconds, "Stop after S seconds of game time (0 or more; paused frames count as real time)")
+        ->type_name("S");
+    app.add_option("--seed", seed, "Seed of the random generator (a whole number of 0 or more)")->type_name("N");
     o.dataDir = DefaultDataDir();
-    app.add_option("--data-dir", o.dataDir, "Where saved data lives")->capture_default_str();
-    app.add_option("--scene", o.scene, "The first scene to load (default " + DefaultScene() + ")");
-    app.add_option("--script", o.script, "Scripted input (JSON)")->check(CLI::ExistingFile);
-    app.add_option("--report", o.report, "Write a JSON report at exit");
-    app.add_option("--assets", o.assets, "The game's data folder")->check(CLI::ExistingDirectory);
+    app.add_option("--data-dir", o.dataDir, "Where saved data lives")->capture_default_str()->type_name("DIR");
+    app.add_option("--scene", o.scene, "The first scene to load (default " + DefaultScene() + ")")->type_name("NAME");
+    app.add_option("--script", o.script, "Scripted input (JSON)")->check(CLI::ExistingFile)->type_name("FILE");
+    app.add_option("--report", o.report, "Write a JSON report at exit")->type_name("FILE");
+    app.add_option("--assets", o.assets, "The game's data folder")->check(CLI::ExistingDirectory)->type_name("DIR");
     app.add_option("--log-level", o.logLevel, "Lowest level logged: debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
-        ->capture_default_str();
+        ->capture_default_str()
+        ->type_name("LEVEL");
     std::string window;
-    app.add_option("--window", window, "Window size WxH (default 1280x720)")
+    app.add_option("--window", window, "Window size in pixels (default 1280x720)")
         ->check(CLI::Validator(
             [](std::string& v) {
                 int w, h;
                 return ParseSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT in pixels, e.g. 1280x720";
             },
-            "WxH"));
+            ""))
+        ->type_name("WxH");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
-    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame drawn (with --frames N)")
-        ->excludes("--headless");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the last frame drawn (with --frames N; needs a window, not --headless)")
+        ->excludes("--headless")
+        ->type_name("FILE");
     std::vector<std::string> every;
     app.add_option("--screenshot-every", every,
-                   "SECONDS DIR: write a numbered PNG (00000.png, ...) into DIR every SECONDS of the run")
+                   "Write a numbered PNG (00000.png, ...) into DIR every SECONDS of the run (needs a window)")
         ->expected(2)
         ->type_name("SECONDS DIR")
         ->excludes("--headless");
@@ -259,13 +283,18 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
 
 namespace {
 
-// The log of this run beside stderr; a run without one still plays.
-void OpenRunLog() {
-    const fs::path dir = DefaultStateDir();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    const std::string path = (dir / "last-run.log").string();
-    if (ec || !Log::OpenFile(path)) Log::Warning("no log file of this run: cannot write " + path);
+// The log of this run beside stderr, in the data directory it holds: one log per data
+// directory, so runs on other directories keep theirs. A run without one still plays.
+void OpenRunLog(const std::string& dataDir) {
+    const std::string path = (fs::path(dataDir) / "last-run.log").string();
+    if (!Log::OpenFile(path)) Log::Warning("no log file of this run: cannot write " + path);
+}
+
+// Whether two paths name one file (either may not exist yet).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a), ea), pb = fs::weakly_canonical(fs::absolute(b), eb);
+    return !ea && !eb && pa == pb;
 }
 
 // Nothing is played into a folder that cannot keep it: made, a folder, writable.
@@ -313,17 +342,50 @@ std::string CheckScene(const std::string& name) {
     return {};
 }
 
+// The analytics queue lives beside the saves; its collectors come from the settings file
+// data/settings/Analytics.json and from the command line (already added by then).
+void StartAnalytics(const std::string& dataDir) {
+    Analytics::Settings s = Analytics::Current();
+    const fs::path file = fs::path(Assets::Root()) / "data" / "settings" / "Analytics.json";
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        if (auto j = Assets::ReadJsonFile(file.string()); j && j->is_object()) {
+            auto number = [&](const char* key, auto& into, double least) {
+                if (!j->contains(key)) return;
+                const Json& v = (*j)[key];
+                if (v.is_number() && v.get<double>() >= least) into = static_cast<std::decay_t<decltype(into)>>(v.get<double>());
+                else Log::Error(file.string() + ": \"" + key + "\" must be a number of at least " + std::to_string(least));
+            };
+            number("batchSize", s.batchSize, 1);
+            number("sendInterval", s.sendInterval, 0.1);
+            number("timeoutSeconds", s.timeoutSeconds, 0.1);
+            number("maxBackoff", s.maxBackoff, 1);
+            if (j->contains("collectors")) {
+                const Json& list = (*j)["collectors"];
+                if (!list.is_array()) Log::Error(file.string() + ": \"collectors\" must be a list of addresses");
+                else
+                    for (const Json& c : list)
+                        if (c.is_string()) s.collectors.push_back(c.get<std::string>());
+            }
+        }
+    }
+    Analytics::Configure(s);
+    Analytics::Open((fs::path(dataDir) / "analytics.sqlite").string());
+}
+
 }  // namespace
 
 int Run(const Options& o) {
-    OpenRunLog();
     Log::SetLevel(o.logLevel);
     // A run that cannot start says why, in the log and in the report.
     auto fail = [&](int code, const std::string& message, bool logged = false) {
         if (!logged) Log::Error(message);
         Report::SetError(message);
-        // The data directory (and maybe the report path) is another run's: touch nothing of it.
-        if (!o.report.empty() && code != kExitDataInUse) Report::Write(o.report);
+        // The data directory is another run's: its report path is left to it.
+        const bool holders = code == kExitDataInUse && !PrefStore::Global().LockHolderReport().empty() &&
+                             SameFile(o.report, PrefStore::Global().LockHolderReport());
+        if (!o.report.empty() && !holders) Report::Write(o.report);
+        if (holders) Log::Info("no report written: " + o.report + " is the running game's report");
         if (PrefStore::Global().IsOpen()) PrefStore::Global().Close();
         Log::CloseFile();
         return code;
@@ -336,6 +398,18 @@ int Run(const Options& o) {
     StopSignals signals;
     Random::InitState(o.seed);
 
+    // The data directory first: the log of the run lives there, once this run holds it.
+    if (std::string why = CheckDataDir(o.dataDir); !why.empty()) return fail(kExitCannotStart, why);
+    // A second instance on the same saves would overwrite the first one's (and its log).
+    std::string reportPath;
+    if (!o.report.empty()) {
+        std::error_code ec;
+        reportPath = fs::weakly_canonical(fs::absolute(o.report), ec).string();
+    }
+    if (!PrefStore::Global().LockDirectory(o.dataDir, reportPath))
+        return fail(kExitDataInUse, "another run of the game holds the data directory " + o.dataDir, true);
+    OpenRunLog(o.dataDir);
+
     std::string looked;
     const std::string assets = FindAssets(o.assets, looked);
     if (assets.empty()) return fail(kExitCannotStart, "no game data (a folder with scenes) in " + looked);
@@ -345,13 +419,9 @@ int Run(const Options& o) {
         if (!fs::is_directory(fs::path(assets) / folder, ec))
             Log::Warning("the game data " + assets + " has no " + folder + " folder: " + without);
     }
-
-    if (std::string why = CheckDataDir(o.dataDir); !why.empty()) return fail(kExitCannotStart, why);
-    // A second instance on the same saves would overwrite the first one's.
-    if (!PrefStore::Global().LockDirectory(o.dataDir))
-        return fail(kExitDataInUse, "another run of the game holds the data directory " + o.dataDir, true);
     const std::string store = (fs::path(o.dataDir) / "prefs.sqlite").string();
     if (!PrefStore::Global().Open(store)) return fail(kExitCannotStart, "cannot open the saved data " + store);
+    StartAnalytics(o.dataDir);
 
     std::unique_ptr<FrontEnd> frontEnd;
     if (!o.headless) {
@@ -408,9 +478,12 @@ int Run(const Options& o) {
         }
         if (rt.time.deltaTime == 0.f && rt.time.timeScale == 0.f) pausedSeconds += rt.time.unscaledDeltaTime;
         if (frontEnd) {
-            frontEnd->Present(paced && !pictures);
             // The first picture after the first frame, then one each period of the run's clock.
-            if (filming && !filmFailed && rt.time.realtime >= shots * o.screenshotEvery - 1e-9) {
+            const bool shotDue = filming && !filmFailed && rt.time.realtime >= shots * o.screenshotEvery - 1e-9;
+            // A filming run draws only the frames it keeps (drawing changes nothing of what is
+            // played), so a long run of pictures takes little more than the run itself.
+            if (!filming || shotDue) frontEnd->Present(paced && !pictures);
+            if (shotDue) {
                 char name[32];
                 std::snprintf(name, sizeof name, "%05lld.png", shots);
                 if (frontEnd->SaveScreenshot((fs::path(o.screenshotDir) / name).string())) {
@@ -442,10 +515,13 @@ int Run(const Options& o) {
     }
     if (gSignal) Report::Note("run ended", {{"by", "signal"}, {"signal", SignalName(gSignal)}});
     if (windowClosed) Report::Note("run ended", {{"by", "window closed"}});
+    if (rt.quitRequested() && !gSignal) Report::Note("run ended", {{"by", "quit"}});
     if (!o.report.empty() && !Report::Write(o.report)) code = kExitReportFailed;
     if (!o.screenshot.empty() && (!frontEnd || !frontEnd->SaveScreenshot(o.screenshot))) code = kExitReportFailed;
     if (filmFailed) code = kExitReportFailed;
     PrefStore::Global().Close();
+    Analytics::SendBeforeExit(2);
+    Analytics::Close();
     // Free the scene and its suspended routines: nothing may be left behind at exit. The
     // store is closed, so what OnDestroy writes now stays out of the saves, as before.
     Runtime::Get().Reset();

@@ -45,8 +45,6 @@ enum ExitCode : int {
 
 // The data directory: $XDG_DATA_HOME/skyline, else ~/.local/share/skyline.
 std::string DefaultDataDir();
-// Where the log of the last run goes: $XDG_STATE_HOME/skyline, else ~/.local/state/skyline.
-std::string DefaultStateDir();
 // The game's data folder: `requested` when given, else share/skyline/assets beside the
 // installed binary's folder (<prefix>/bin/skyline), else the source tree the build came from.
 // Empty when none of them holds scenes; `looked` lists the places tried.

@@ -20,6 +20,7 @@ struct Button {
     bool releaseNext = false;  // a press: up again at the next frame
     bool tracked = false;      // in the list of buttons a frame start has to look at
     uint64_t stamp = 0;        // the input frame the last write belongs to
+    uint64_t readIn = 0;       // the input frame of the last read, 0 before any
     bool Flagged() const { return down || up || releaseNext; }
 };
 
@@ -183,6 +184,7 @@ public:
         pendingMouseDelta = {0, 0};
         pendingScroll = {0, 0};
         mouseSeen = false;
+        touchSeen = false;
     }
     TouchSlot* FindTouch(int fingerId) {
         for (auto& t : touches)
@@ -202,6 +204,7 @@ public:
     Vector2 pendingMouseDelta{0, 0};  // motion between frames, for the next frame
     Vector2 pendingScroll{0, 0};
     bool mouseSeen = false;
+    bool touchSeen = false;  // a finger has touched the screen since the reset
     std::function<bool(const std::string&)> tap;
     std::vector<std::pair<System*, SystemPhase>> pointerWakes;
     void PointerSeen() {
@@ -241,17 +244,29 @@ bool ValidPoint(const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p
 
 }  // namespace
 
-bool GetButton(std::string_view name) {
+// A button that some driver wrote, marked as read in this input frame.
+static Button* Read(std::string_view name) {
     auto it = S().buttons.find(name);
-    return it != S().buttons.end() && (it->second.held || it->second.down);
+    if (it == S().buttons.end()) return nullptr;
+    it->second.readIn = Epoch();
+    return &it->second;
+}
+
+bool GetButton(std::string_view name) {
+    const Button* b = Read(name);
+    return b && (b->held || b->down);
 }
 bool GetButtonDown(std::string_view name) {
-    auto it = S().buttons.find(name);
-    return it != S().buttons.end() && it->second.down;
+    const Button* b = Read(name);
+    return b && b->down;
 }
 bool GetButtonUp(std::string_view name) {
+    const Button* b = Read(name);
+    return b && b->up;
+}
+bool ButtonReadSince(std::string_view name, uint64_t frame) {
     auto it = S().buttons.find(name);
-    return it != S().buttons.end() && it->second.up;
+    return it != S().buttons.end() && it->second.readIn >= frame && it->second.readIn != 0;
 }
 float GetAxis(std::string_view name) {
     auto it = S().axes.find(name);
@@ -351,6 +366,7 @@ void BeginTouch(int fingerId, const Vector2& position) {
         MoveTouch(fingerId, position);
         return;
     }
+    S().touchSeen = true;
     TouchSlot s;
     s.stamp = WriteStamp();
     s.touch.fingerId = fingerId;
@@ -421,6 +437,7 @@ bool GetMouseButton(int button) { return GetKey(MouseKey(button)); }
 bool GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
 bool GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
 bool mousePresent() { return S().mouseSeen; }
+bool touchUsed() { return S().touchSeen; }
 
 void SetMousePosition(const Vector2& position) {
     if (!ValidPoint(position)) return;

@@ -8,6 +8,7 @@
 #include "engine/Math.hpp"
 #include "engine/System.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,9 @@ void SetButton(const std::string& name, bool held);
 void PressButton(const std::string& name);
 void SetAxis(const std::string& name, float value);
 void ResetAll();
+// Whether anything read the button (held, down or up) in the input frame `frame`
+// (`Runtime::framesBegun()`) or later; a script's press that nobody reads did nothing.
+bool ButtonReadSince(std::string_view name, uint64_t frame);
 
 // A UI element tapped by object name; the UI module installs the handler. False when not found.
 void SetTapHandler(std::function<bool(const std::string&)> handler);
@@ -94,6 +98,8 @@ bool GetMouseButton(int button);      // 0 left, 1 right, 2 middle
 bool GetMouseButtonDown(int button);
 bool GetMouseButtonUp(int button);
 bool mousePresent();
+// Whether a finger has touched the screen in this run (since the last ResetAll).
+bool touchUsed();
 void SetMousePosition(const Vector2& position);
 // Puts the pointer somewhere without motion (a free cursor that turns no camera).
 void WarpMousePosition(const Vector2& position);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -59,5 +60,15 @@ size_t MainThreadQueue::Pending() {
     std::lock_guard lock(q.mutex);
     return q.actions.size();
 }
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Static initialisation runs on the thread that starts the program.
+const std::thread::id kMainThread = std::this_thread::get_id();
+}  // namespace
+
+bool MainThreadQueue::OnMainThread() { return std::this_thread::get_id() == kMainThread; }
 
 }  // namespace engine

@@ -17,6 +17,8 @@ public:
     static void Drain();
     // Actions waiting for a Drain.
     static size_t Pending();
+    // Whether the caller is the main thread (the one that started the program).
+    static bool OnMainThread();
 };
 
 }  // namespace engine

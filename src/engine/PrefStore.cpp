@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -84,8 +85,12 @@ struct Attempt {
 // a table of another shape would run SQL the game never wrote on every save. Returns what does
 // not belong ("trigger t"), empty when all is ours; rc holds the result of the read.
 std::string ForeignSchema(sqlite3* db, int& rc) {
-    static const std::string ownTable =
-        std::string("CREATE TABLE") + (kSchema + std::string_view("CREATE TABLE IF NOT EXISTS").size());
+    // Built by appending: GCC 12 misreads `std::string(...) + ptr` as an overrun (-Warray-bounds).
+    static const std::string ownTable = [] {
+        std::string sql = "CREATE TABLE";
+        sql.append(kSchema + std::string_view("CREATE TABLE IF NOT EXISTS").size());
+        return sql;
+    }();
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
     std::string foreign;
@@ -414,9 +419,10 @@ void PrefStore::Close() {
     UnlockDirectory();
 }
 
-bool PrefStore::LockDirectory(const std::string& directory) {
+bool PrefStore::LockDirectory(const std::string& directory, const std::string& report) {
     std::lock_guard lock(mutex_);
     if (lockFd_ >= 0) return true;
+    holderReport_.clear();
     const std::string file = (fs::path(directory) / "skyline.lock").string();
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -427,11 +433,18 @@ bool PrefStore::LockDirectory(const std::string& directory) {
     // flock, not fcntl: SQLite's own fcntl locks on the store must not be touched.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        char pid[32] = {};
-        ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+        // "<pid>\n<report path>\n" as the holder wrote it (a path is at most PATH_MAX long).
+        std::string text(64 + PATH_MAX, '\0');
+        ssize_t n = ::pread(fd, text.data(), text.size() - 1, 0);
         ::close(fd);
-        std::string holder = n > 0 ? std::string(pid, static_cast<size_t>(n)) : std::string();
-        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        const size_t eol = text.find('\n');
+        std::string holder = text.substr(0, eol);
+        while (!holder.empty() && holder.back() == ' ') holder.pop_back();
+        if (eol != std::string::npos) {
+            holderReport_ = text.substr(eol + 1);
+            if (const size_t end = holderReport_.find('\n'); end != std::string::npos) holderReport_.resize(end);
+        }
         if (err == EWOULDBLOCK) {
             Log::Error("Preferences: another instance of the game is using the data directory " + directory +
                        (holder.empty() ? std::string() : " (process " + holder + ")") +
@@ -442,7 +455,7 @@ bool PrefStore::LockDirectory(const std::string& directory) {
         return true;
     }
     // Who holds it, for the message of the next one; the lock itself is the flock.
-    std::string me = std::to_string(::getpid()) + "\n";
+    std::string me = std::to_string(::getpid()) + "\n" + (report.find('\n') == std::string::npos ? report : "") + "\n";
     if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, me.data(), me.size(), 0) < 0) {
         // Only the message of a second instance loses the process id.
     }

@@ -41,7 +41,11 @@ public:
     // "<directory>/skyline.lock", held until Close or UnlockDirectory and let go
     // by the system when the process ends, a crash included. False, with an
     // error naming the directory, only while someone else holds it.
-    bool LockDirectory(const std::string& directory);
+    // `report` (may be empty) is kept in the lock file beside the holder's process id, so
+    // a refused instance can tell whether its own report path is the holder's.
+    bool LockDirectory(const std::string& directory, const std::string& report = {});
+    // After a refused LockDirectory: the holder's report path as it gave it (empty for none).
+    const std::string& LockHolderReport() const { return holderReport_; }
     void UnlockDirectory();
     bool HoldsDirectoryLock() const;
     bool IsOpen() const;
@@ -97,6 +101,7 @@ private:
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
     int lockFd_ = -1;
+    std::string holderReport_;
 };
 
 }  // namespace engine

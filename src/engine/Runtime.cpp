@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/MainThreadQueue.hpp"
+#include "engine/Analytics.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Time.hpp"
 
@@ -698,6 +699,7 @@ void Runtime::Frame(double realDelta) {
         ProcessDestroyQueue();
     }
     PrefStore::Global().Flush();
+    Analytics::Pump();
     ForSystems(SystemPhase::EndOfFrame, [](System* s) { s->OnEndOfFrame(); });
     CompactLists();
     inFrame_ = false;

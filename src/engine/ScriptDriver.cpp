@@ -4,6 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/Network.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Report.hpp"
 #include "engine/Transform.hpp"
@@ -20,7 +21,7 @@
 namespace engine::ScriptDriver {
 namespace {
 
-enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place, Steer, WaitFor };
+enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place, Steer, WaitFor, Network };
 
 struct Step {
     double at = 0;
@@ -101,6 +102,7 @@ public:
         }
         const double real = rt.time.realtime - startReal;
         const long long realFrame = static_cast<long long>(rt.time.frameCount - startFrame);
+        CheckPresses();
         for (size_t i = 0; i < steering.size();)
             if (Steer(steering[i], real)) ++i;
             else steering.erase(steering.begin() + static_cast<std::ptrdiff_t>(i));
@@ -128,10 +130,12 @@ public:
         }
     }
     void OnReset() override {
+        Network::ClearStatedReachability();
         frameSteps.clear();
         nextFrameStep = 0;
         timed = {};
         steering.clear();
+        presses.clear();
         waiting.reset();
         prefs = Json::object();
         failed = 0;
@@ -140,7 +144,8 @@ public:
         pausedFrames = clockFrame = 0;
     }
     size_t Pending() const {
-        return frameSteps.size() - nextFrameStep + timed.size() + steering.size() + (waiting && !waitingOnSteer() ? 1 : 0);
+        return frameSteps.size() - nextFrameStep + timed.size() + steering.size() + presses.size() +
+               (waiting && !waitingOnSteer() ? 1 : 0);
     }
     bool waitingOnSteer() const { return waiting && waiting->step.kind == Kind::Steer; }
     void Insert(const Step& s) {
@@ -148,6 +153,28 @@ public:
             frameSteps.push_back(s);  // only at load, already in frame order
         else
             timed.emplace(sequence++, s);
+    }
+    // A press that nothing read in its frame or the two after (frames without a physics step
+    // skip the readers of fixed steps) acted on nothing, like a tap on nothing.
+    struct Press {
+        std::string name;
+        uint64_t frame = 0;
+    };
+    std::vector<Press> presses;
+    static constexpr uint64_t kPressReadFrames = 3;
+    void CheckPresses() {
+        const uint64_t now = Runtime::Get().framesBegun();
+        for (size_t i = 0; i < presses.size();) {
+            const Press& p = presses[i];
+            if (Input::ButtonReadSince(p.name, p.frame)) {
+                presses.erase(presses.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (now >= p.frame + kPressReadFrames) {
+                Fail("nothing read the button " + p.name + " it pressed");
+                presses.erase(presses.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
     }
     // A step that found nothing: said once per message, counted every time.
     void Fail(const std::string& message, bool alreadySaid = false) {
@@ -324,7 +351,12 @@ public:
     size_t lastWaitEnd = 0;
     void Run(const Step& s, double now, double real) {
         switch (s.kind) {
-            case Kind::Press: Input::PressButton(s.name); break;
+            case Kind::Press: {
+                Input::PressButton(s.name);
+                Runtime& rt = Runtime::Get();
+                presses.push_back({s.name, rt.InFrame() ? rt.framesBegun() : rt.framesBegun() + 1});
+                break;
+            }
             case Kind::Hold:
                 Input::SetButton(s.name, true);
                 ReleaseLater(Kind::Release, s, now);
@@ -358,6 +390,14 @@ public:
             }
             case Kind::TouchMove: Input::MoveTouch(s.finger, s.point); break;
             case Kind::TouchEnd: Input::EndTouch(s.finger); break;
+            case Kind::Network: {
+                using R = Network::NetworkReachability;
+                Network::StateReachability(s.name == "none" ? R::NotReachable
+                                           : s.name == "carrier" ? R::ReachableViaCarrierDataNetwork
+                                                                 : R::ReachableViaLocalAreaNetwork);
+                Report::Note("network stated", {{"reachability", s.name}});
+                break;
+            }
             case Kind::Call: {
                 GameObject* go = GameObject::Find(s.object);
                 if (!go) {
@@ -526,7 +566,8 @@ bool Load(const Json& script, const std::string& source) {
     std::vector<Step> steps;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& j = (*list)[i];
-        std::string where = source + ": step " + std::to_string(i) + ": ";
+        // Counted from 1, as a person counts the steps of the file.
+        std::string where = source + ": step " + std::to_string(i + 1) + ": ";
         if (!j.is_object()) {
             Log::Error(where + "not an object");
             return false;
@@ -712,9 +753,16 @@ bool Load(const Json& script, const std::string& source) {
             }
             s.timeout = 40;
             if (!ReadTimeout(j, s.timeout, where)) return false;
+        } else if (j.contains("network")) {
+            // The phone losing or finding its network (airplane mode, a tunnel): what the platform reports from then on.
+            s.kind = Kind::Network;
+            if (!name("network") || (s.name != "none" && s.name != "carrier" && s.name != "lan")) {
+                Log::Error(where + "\"network\" is \"none\", \"carrier\" or \"lan\"");
+                return false;
+            }
         } else {
             Log::Error(where + "needs one of press, hold, release, axis, tap, key, keyHold, keyRelease, "
-                               "touch, touchMove, touchEnd, call, spawn, place, steer, waitFor");
+                               "touch, touchMove, touchEnd, call, spawn, place, steer, waitFor, network");
             return false;
         }
         steps.push_back(s);

@@ -118,6 +118,7 @@ void QuorvexSystem::Start() {
 
 void QuorvexSystem::EnableSystem(bool on) {
     _isEnabled = on;
+    engine::Report::Note("radar switched", {{"on", on}});
     if (QuorvexCanvas* c = Canvas(); c && c->_isEnabled != on) c->EnableCanvas(on);
     bool hasCamera = PlayerCamera() || _playerCamera;
     bool hasPlayer = PlayerTransform() || _playerController;
@@ -155,6 +156,7 @@ void QuorvexSystem::EnableMapIntraction(bool on) {
     if (!group) return;
     if (engine::Canvas* c = canvas.get()) c->sortingOrder = on ? 1 : -1;
     group->interactable = on;
+    engine::Report::Note("map interaction", {{"on", on}});
 }
 
 void QuorvexSystem::AddNavigationElement(QuorvexElement* element) {

@@ -7,6 +7,7 @@
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
@@ -38,6 +39,7 @@ SKY_DEFINE_COMPONENT(UIController) {
     r.Method("PutMobileBackClicked", &U::PutMobileBackClicked);
     r.Method("EnablePauseMenu", &U::EnablePauseMenu);
     r.Method("DisablePauseMenu", &U::DisablePauseMenu);
+    r.Method("TogglePauseMenu", &U::TogglePauseMenu);
     r.Method("StartLevelButtonClicked", &U::StartLevelButtonClicked);
     r.Method("CancelStartLevelButtonClicked", &U::CancelStartLevelButtonClicked);
     r.Method("StartStuntLevelButtonClicked", &U::StartStuntLevelButtonClicked);
@@ -123,6 +125,7 @@ void UIController::ReportPanel(const char* name) {
 }
 
 void UIController::Start() {
+    CheckForJoyStickToEnable();
     GameSignals::AdsOnVehiclePickupToggleRequested().Invoke();
     GameStateController* state = GameStateController::Instance();
     if (PlayerPrefsHandler::ShowAdsOnVehiclePickupToggleChangedCount() <= 2 && state && state->doShowAdsOnVehiclePickup)
@@ -142,6 +145,9 @@ void UIController::OnDisable() {
     listenedScene_ = nullptr;
 }
 
+// A stick drawn for a keyboard and mouse is only in the way.
+bool UIController::TouchControlsWanted() { return engine::Input::touchUsed() || PlayerPrefsHandler::ShowTouchControls(); }
+
 void UIController::CheckForJoyStickToEnable() {
     UIObjectsContainer* ui = UIObjectsContainer::Instance();
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
@@ -150,7 +156,11 @@ void UIController::CheckForJoyStickToEnable() {
     auto show = [](const PanelRef& object, bool on) {
         if (engine::GameObject* o = object.get()) o->SetActive(on);
     };
-    show(ui->joystick, !driving);
+    touchControlsShown_ = TouchControlsWanted();
+    const bool stick = !driving && touchControlsShown_;
+    show(ui->joystick, stick);
+    engine::Json& game = engine::Report::Game();
+    if (!game.contains("joystick") || game["joystick"] != stick) game["joystick"] = stick;
     show(ui->takeOutPhoneButton, !driving);
     show(ui->takeOutPhoneVehicleControlButton, driving);
 }
@@ -167,17 +177,35 @@ void UIController::RequestInterstitial() {
     if (ShowAdsController* ads = ShowAdsController::Instance()) ads->ShowInterstitialAd(!ads->isAdmobLimited, false);
 }
 
-void UIController::EnablePauseMenu() {
+namespace {
+PauseMenuController* ScenePauseMenu() {
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
-    if (PauseMenuController* menu = scene ? scene->pauseMenuController.get() : nullptr)
-        if (!menu->CallMethod("EnableMainMenu")) engine::Log::WarningOnce("hud-pause", "the pause menu has no EnableMainMenu yet");
+    return scene ? scene->pauseMenuController.get() : nullptr;
+}
+}  // namespace
+
+void UIController::EnablePauseMenu() {
+    if (PauseMenuController* menu = ScenePauseMenu()) menu->EnableMainMenu();
     RequestInterstitial();
 }
 
 void UIController::DisablePauseMenu() {
-    GameObjectsContainer* scene = GameObjectsContainer::Instance();
-    if (PauseMenuController* menu = scene ? scene->pauseMenuController.get() : nullptr)
-        if (!menu->CallMethod("DisableMainMenu")) engine::Log::WarningOnce("hud-pause", "the pause menu has no DisableMainMenu yet");
+    if (PauseMenuController* menu = ScenePauseMenu()) menu->DisableMainMenu();
+}
+
+void UIController::TogglePauseMenu() {
+    PauseMenuController* menu = ScenePauseMenu();
+    if (!menu) return;
+    if (menu->IsOpenOrOpening()) DisablePauseMenu();
+    else EnablePauseMenu();
+}
+
+void UIController::Update() {
+    // The first finger on the screen brings the stick.
+    if (!touchControlsShown_ && engine::Input::touchUsed()) CheckForJoyStickToEnable();
+    // "Cancel" is Escape and a controller's Start; the window keeps the Escape that only frees a
+    // captured mouse. The pause menu's own tab holds the quit entry.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetButtonDown("Cancel")) TogglePauseMenu();
 }
 
 void UIController::StartLevelButtonClicked() {

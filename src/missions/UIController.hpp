@@ -36,12 +36,17 @@ public:
     static const char* ShownPanelName();
 
     // Driving: joystick and on-foot phone button hidden, the driving phone button shown;
-    // every other state the reverse. Runs on every change of the player state.
+    // every other state the reverse. Runs on every change of the player state. The joystick is
+    // a touch control: it shows only once touch input is used or the saved setting asks for it.
     void CheckForJoyStickToEnable();
+    static bool TouchControlsWanted();
     void TakeMobileOutClicked();
     void PutMobileBackClicked() {}
     void EnablePauseMenu();
     void DisablePauseMenu();
+    // Escape or the controller's start button ("Cancel"): opens the pause menu, or closes it
+    // when it is open or opening.
+    void TogglePauseMenu();
     void StartLevelButtonClicked();
     void CancelStartLevelButtonClicked() { HideLevelToStartUI(); }
     void StartStuntLevelButtonClicked();
@@ -59,11 +64,13 @@ public:
     void OpenSpecialAdsOfferToTurnOffPanel();
 
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     void RequestInterstitial();
     engine::Ref<engine::Object> listenedScene_;
+    bool touchControlsShown_ = false;
     static void ReportPanel(const char* name);
 };

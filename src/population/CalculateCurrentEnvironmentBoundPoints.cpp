@@ -2,6 +2,7 @@
 
 #include "core/base/GameStateController.hpp"
 #include "engine/Log.hpp"
+#include "engine/Report.hpp"
 #include "engine/navigation/NavMesh.hpp"
 
 #include <glm/common.hpp>
@@ -53,4 +54,9 @@ void CalculateCurrentEnvironmentBoundPoints::AssignValuesToGameStateController()
         entry.boundsSize = boundsSize;
     }
     isPointCalculated = false;
+    engine::Report::Note("environment measured",
+                         {{"environment", engine::EnumToString(environmentType)},
+                          {"min", {minBoundsPoint.x, minBoundsPoint.y, minBoundsPoint.z}},
+                          {"max", {maxBoundsPoint.x, maxBoundsPoint.y, maxBoundsPoint.z}},
+                          {"size", boundsSize}});
 }

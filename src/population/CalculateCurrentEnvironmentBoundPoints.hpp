@@ -1,7 +1,8 @@
 #pragma once
 // Measures the walkable area of one environment from the loaded navigation mesh and hands the
 // bounds to the game state, where random placement reads them. Nothing calls it on its own:
-// a designer or a script runs the measure, then the hand-over, which spends the measure.
+// scene data runs the measure, then the hand-over, which spends the measure (the generated
+// city does both when its free-roam task starts).
 #include "core/base/EnumsClass.hpp"
 #include "engine/Math.hpp"
 #include "engine/Reflect.hpp"
@@ -13,7 +14,8 @@ class CalculateCurrentEnvironmentBoundPoints : public engine::Component {
 public:
     engine::Vector3 minBoundsPoint{0, 0, 0};
     engine::Vector3 maxBoundsPoint{0, 0, 0};
-    float boundsSize = -std::numeric_limits<float>::infinity();
+    // Nothing measured: as low as a float goes (scene data holds no infinity).
+    float boundsSize = std::numeric_limits<float>::lowest();
     EnvironmentType environmentType = EnvironmentType::City;
     bool isPointCalculated = false;
 

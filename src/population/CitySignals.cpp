@@ -4,10 +4,13 @@
 #include "core/base/GameSignals.hpp"
 #include "core/base/VehicleScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Report.hpp"
+#include "engine/Transform.hpp"
 #include "population/AICharacterMovementController.hpp"
 #include "population/AIShootingController.hpp"
 #include "population/CreateAI.hpp"
 #include "population/DistanceFromPlayerController.hpp"
+#include "population/Gadget.hpp"
 #include "population/GadgetsIKController.hpp"
 #include "population/PoliceChaseController.hpp"
 #include "vehicles/AIVehicleAdvanceController.hpp"
@@ -45,7 +48,14 @@ const bool connected = [] {
         if (SongsController* radio = SongsController::Instance()) radio->OnDisableCallBack();
     });
     GameSignals::RiddenGadgetReleased().AddListener([](AICharacterScriptsContainer* registry) {
-        if (GadgetsIKController* gadgetIK = registry->gadgetsIKController.get()) gadgetIK->currentGadget = nullptr;
+        GadgetsIKController* gadgetIK = registry->gadgetsIKController.get();
+        if (!gadgetIK) return;
+        const Gadget* gadget = gadgetIK->currentGadget.get();
+        const engine::Vector3 at = registry->transform()->position();
+        engine::Report::Note("gadget let go", {{"name", registry->gameObject()->name},
+                                               {"gadget", gadget ? engine::EnumToString(gadget->gadgetType) : "none"},
+                                               {"position", {at.x, at.y, at.z}}});
+        gadgetIK->currentGadget = nullptr;
     });
     return true;
 }();

@@ -9,4 +9,6 @@ struct AdPaid {
     std::string adUnitId;
     int64_t valueMicros = 0;
     std::string currencyCode;
+    int precision = 0;     // the direct network's precision kind: 0 unknown, 1 estimated, 2 publisher, 3 precise
+    std::string adSource;  // the ad source that filled it (the mediation network's ad network)
 };

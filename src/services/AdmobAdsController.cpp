@@ -1,4 +1,5 @@
 #include "services/AdmobAdsController.hpp"
+#include "services/AdsAnalyticsController.hpp"
 
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/base/TimeManager.hpp"
@@ -151,7 +152,7 @@ adkit::AdRequest AdmobAdsController::CreateAdRequest() const {
 }
 
 void AdmobAdsController::Paid(const std::string& format, const std::string& unit, const adkit::AdValue& value) {
-    AdPaid paid{"admob", format, unit, value.valueMicros, value.currencyCode};
+    AdPaid paid{"admob", format, unit, value.valueMicros, value.currencyCode, value.precision, ""};
     engine::Report::Note("ad paid", {{"network", paid.network}, {"format", format}, {"unit", unit},
                                      {"valueMicros", value.valueMicros}, {"currency", value.currencyCode}});
     onAdPaid.Invoke(paid);
@@ -233,9 +234,9 @@ void AdmobAdsController::OnInterstitialAdClosed() {
     IsInterstitialAdAvailable();
     if (ads && ads->isCurrentCallIsRewardedCall) {
         if (Data_Container* wallet = Data_Container::Instance()) wallet->RewardedAdWatched();
-        engine::Report::Note("ad analysis", {{"type", "admob_interstitial_asrewarded"}});
+        AdsAnalyticsController::Analysis("admob_interstitial_asrewarded");
     } else {
-        engine::Report::Note("ad analysis", {{"type", "admob_interstitial"}});
+        AdsAnalyticsController::Analysis("admob_interstitial");
     }
 }
 
@@ -309,7 +310,7 @@ void AdmobAdsController::OnRewardedInterstitialAdClosed() {
     engine::Report::Note("ad closed", {{"network", "admob"}, {"format", "rewarded_interstitial"}});
     DestroyRewardedInterstitialAd();
     IsRewardedInterstitialAdAvailable();
-    engine::Report::Note("ad analysis", {{"type", "admob_rewarded_interstitial"}});
+    AdsAnalyticsController::Analysis("admob_rewarded_interstitial");
 }
 
 // ---------------------------------------------------------------- app-open
@@ -356,7 +357,7 @@ void AdmobAdsController::LoadAppOpenAd() {
                 });
                 ad->OnAdImpressionRecorded.Add([self2] {
                     OnMain(self2, [](AdmobAdsController&) {
-                        engine::Report::Note("ad analysis", {{"type", "admob_appopen"}});
+                        AdsAnalyticsController::Analysis("admob_appopen");
                         Log::Log("App open ad recorded an impression.");
                     });
                 });
@@ -435,8 +436,8 @@ void AdmobAdsController::BindBanner(const std::shared_ptr<adkit::BannerView>& ba
     std::weak_ptr<adkit::BannerView> weak = banner;
     banner->OnAdImpressionRecorded.Add([self, unit] {
         OnMain(self, [unit](AdmobAdsController& me) {
-            if (unit == me._bannerID) engine::Report::Note("ad analysis", {{"type", "_first"}});
-            if (unit == me._bannerID_2) engine::Report::Note("ad analysis", {{"type", "_second"}});
+            if (unit == me._bannerID) AdsAnalyticsController::Analysis("_first");
+            if (unit == me._bannerID_2) AdsAnalyticsController::Analysis("_second");
         });
     });
     banner->OnAdPaid.Add([self, unit, weak](adkit::AdValue v) {

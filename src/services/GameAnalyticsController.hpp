@@ -1,7 +1,9 @@
 #pragma once
-// The analytics controller. Sending to the analytics services comes with the services; for
-// now it builds the progression events piece one sends and notes them in the run report.
+// The progression-analytics service: the missions' level events and design events, queued for the
+// collectors as service "progression". A newer controller replaces an older one, which is destroyed,
+// so a scene that brings its own never leaves two sending.
 #include "core/base/Singleton.hpp"
+#include "engine/Json.hpp"
 
 #include <string>
 #include <vector>
@@ -9,12 +11,22 @@
 class GameAnalyticsController : public Singleton<GameAnalyticsController> {
     SKY_COMPONENT(GameAnalyticsController, Singleton<GameAnalyticsController>)
 public:
-    // The progression event Fail: "ModeNo<mode>", "EnvironmentNo<environment>", "LevelNo<level>".
-    void LevelFailEvent(int modeNo, int environmentNo, int levelNo);
-    // The progression events Start and Complete of a level's task, named the same way.
+    void Awake() override;
+
+    // The progression events Start, Complete and Fail with "ModeNo<mode>", "EnvironmentNo<environment>",
+    // "LevelNo<level>"; noted "progression sent" in the run report and queued when online.
     void LevelStartEvent(int modeNo, int environmentNo, int levelNo);
     void LevelCompleteEvent(int modeNo, int environmentNo, int levelNo);
+    void LevelFailEvent(int modeNo, int environmentNo, int levelNo);
+    // The design event "playerpurchaselevel:<levels>:coins:<coins>" with playerNo as its value.
+    void UnlockOneWeaponOrVehicleOrPlayer(int completedLevelCount, int currentCoins, int playerNo);
+    // A design event by name, with ordered [name, value] fields or none.
+    void SendCustomEvent(const std::string& message);
+    void SendCustomEvent(const std::string& message, const engine::Json& fields);
 
     // The three progression names of an event.
     static std::vector<std::string> ProgressionNames(int modeNo, int environmentNo, int levelNo);
+
+private:
+    void Progression(const char* status, int modeNo, int environmentNo, int levelNo);
 };

@@ -1,4 +1,5 @@
 #include "services/LevelPlayAdsController.hpp"
+#include "services/AdsAnalyticsController.hpp"
 
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/base/CoroutineExtensions.hpp"
@@ -72,7 +73,7 @@ void LevelPlayAdsController::BindKitEvents() {
 }
 
 void LevelPlayAdsController::Paid(const adkit::ImpressionData& data) {
-    AdPaid paid{"levelplay", data.adUnit, data.adUnit, data.revenueMicros, data.currency};
+    AdPaid paid{"levelplay", data.adUnit, data.adUnit, data.revenueMicros, data.currency, 0, data.adNetwork};
     engine::Report::Note("ad paid", {{"network", paid.network}, {"format", paid.format}, {"unit", paid.adUnitId},
                                      {"valueMicros", paid.valueMicros}, {"currency", paid.currencyCode}});
     onAdPaid.Invoke(paid);
@@ -134,7 +135,7 @@ void LevelPlayAdsController::InitializeInterstitialAds() {
         OnMain(self, [](LevelPlayAdsController&) {
             ShowAdsController* ads = Rules();
             const bool rewarded = ads && ads->isCurrentCallIsRewardedCall;
-            engine::Report::Note("ad analysis", {{"type", rewarded ? "mediated_interstitial_adrewarded" : "mediated_interstitial"}});
+            AdsAnalyticsController::Analysis(rewarded ? "mediated_interstitial_adrewarded" : "mediated_interstitial");
             // An interstitial shown in place of a rewarded ad pays as it opens.
             if (rewarded)
                 if (Data_Container* wallet = Data_Container::Instance()) wallet->RewardedAdWatched();
@@ -191,7 +192,7 @@ void LevelPlayAdsController::InitializeRewardedAds() {
         OnMain(self, [](LevelPlayAdsController&) {
             engine::Report::Note("reward earned", {{"network", "levelplay"}, {"format", "rewarded_video"}});
             if (Data_Container* wallet = Data_Container::Instance()) wallet->RewardedAdWatched();
-            engine::Report::Note("ad analysis", {{"type", "mediated_rewarded"}});
+            AdsAnalyticsController::Analysis("mediated_rewarded");
         });
     });
     if (!isRewardedInProgress) LoadRewardedAd();
@@ -275,7 +276,7 @@ void LevelPlayAdsController::RequestBannerAd() {
         kit->OnBannerClicked.Add([] { Log::Log("Mediated banner clicked"); });
         kit->OnBannerScreenPresented.Add([self](adkit::ImpressionData data) {
             OnMain(self, [data](LevelPlayAdsController& me) {
-                if (data.revenueMicros > 0) engine::Report::Note("ad analysis", {{"type", "_first"}});
+                if (data.revenueMicros > 0) AdsAnalyticsController::Analysis("_first");
                 me.Paid(data);
             });
         });

@@ -56,7 +56,12 @@ TEST_F(CommandLineRunTest, VersionAndHelpSayWhatTheyShould) {
     EXPECT_NE(help.find("Exit codes:"), std::string::npos);
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "})
         EXPECT_NE(help.find(code), std::string::npos) << code;
-    EXPECT_NE(help.find("--log-level"), std::string::npos);
+    EXPECT_NE(help.find("--log-level LEVEL"), std::string::npos) << help;
+    EXPECT_NE(help.find("error or off (default info)"), std::string::npos) << help;
+    EXPECT_NE(help.find("--frames N "), std::string::npos) << help;
+    // No parser tags or lists for a person to decode.
+    for (const char* clutter : {"TEXT", "Excludes:", "REQUIRED", ":FILE", "INT", "FLOAT"})
+        EXPECT_EQ(help.find(clutter), std::string::npos) << clutter << " in\n" << help;
 }
 
 TEST_F(CommandLineRunTest, AMissingOrBrokenSceneStopsWithOneReasonAndAReport) {
@@ -108,8 +113,8 @@ TEST_F(CommandLineRunTest, ADataDirectoryThatCannotKeepSavesStopsTheStart) {
     if (::geteuid() != 0) fs::permissions(dir / "read-only", fs::perms::owner_all);
 }
 
-TEST_F(CommandLineRunTest, TheLastRunIsLoggedInTheStateFolder) {
-    const fs::path log = dir / "state" / "skyline" / "last-run.log";
+TEST_F(CommandLineRunTest, TheLastRunIsLoggedInItsDataFolder) {
+    const fs::path log = dir / "data" / "last-run.log";
     ASSERT_EQ(ExitCode("--frames 3 --scene NoSuchFirst"), 2);
     EXPECT_NE(ReadText(log).find("no scene named NoSuchFirst"), std::string::npos);
     ASSERT_EQ(ExitCode("--frames 3"), 0);
@@ -121,6 +126,14 @@ TEST_F(CommandLineRunTest, TheLastRunIsLoggedInTheStateFolder) {
     text = ReadText(log);
     EXPECT_EQ(text.find(" info "), std::string::npos) << text;
     EXPECT_EQ(Output().find(" info "), std::string::npos) << Output();
+    // Another data folder keeps a log of its own; this one's stays.
+    const std::string other = std::string(SKYLINE_EXE " --headless --frames 3 --scene NoSuchOther --data-dir ") +
+                              (dir / "other").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    const int status = std::system(other.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(ReadText(dir / "other" / "last-run.log").find("NoSuchOther"), std::string::npos);
+    EXPECT_EQ(ReadText(log), text) << "the first folder's log is left alone";
 }
 
 TEST_F(CommandLineRunTest, ScriptPrefsAndStepsThatFindNothing) {
@@ -135,19 +148,42 @@ TEST_F(CommandLineRunTest, ScriptPrefsAndStepsThatFindNothing) {
 
     const std::string broken = WriteFile("broken.json", R"({"steps": [
         {"at": 0.5, "tap": "NoSuchButton"}, {"at": 1, "tap": "NoSuchButton"}, {"at": 1.5, "tap": "NoSuchButton"},
-        {"at": 2, "call": "SubstractHealth", "object": "Nobody", "arg": 5}]})");
+        {"at": 2, "call": "SubstractHealth", "object": "Nobody", "arg": 5},
+        {"at": 2.2, "press": "Jump"}, {"at": 2.4, "press": "NoSuchAction"}]})");
     EXPECT_EQ(ExitCode("--seconds 3 --script " + broken + " --report " + Report()), 3);
     const std::string out = Output();
     EXPECT_EQ(Count(out, "NoSuchButton"), 1u) << out;
     EXPECT_EQ(Count(out, "Nobody"), 1u) << out;
+    // A press of a button the game reads acts; one nothing reads acted on nothing.
+    EXPECT_EQ(Count(out, "nothing read the button NoSuchAction it pressed"), 1u) << out;
+    EXPECT_EQ(Count(out, "the button Jump"), 0u) << out;
     r = ReadJson("r.json");
-    EXPECT_EQ(r["scriptFailedSteps"], 4);
+    EXPECT_EQ(r["scriptFailedSteps"], 5);
     EXPECT_EQ(r["frames"], 180) << "the run still plays to its end";
+
+    // A step the file gets wrong is named as a person counts: the second step is step 2.
+    const std::string wrong = WriteFile("wrong.json", R"({"steps": [{"at": 1, "press": "Jump"}, {"press": "Jump"}]})");
+    EXPECT_EQ(ExitCode("--frames 3 --script " + wrong), 2);
+    EXPECT_NE(Output().find("wrong.json: step 2: needs \"at\""), std::string::npos) << Output();
+}
+
+// Whether a binary names a .debug_info section, read a megabyte at a time.
+bool HasDebugInfo(const fs::path& file) {
+    const std::string name = ".debug_info";
+    std::ifstream in(file, std::ios::binary);
+    std::string buffer(1 << 20, '\0'), tail;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::string chunk = tail + buffer.substr(0, static_cast<size_t>(in.gcount()));
+        if (chunk.find(name) != std::string::npos) return true;
+        tail = chunk.substr(chunk.size() - std::min(chunk.size(), name.size()));
+    }
+    return false;
 }
 
 TEST_F(CommandLineRunTest, AnInstalledGameFindsItsDataBesideItself) {
     const fs::path prefix = dir / "prefix";
-    const std::string install = "cmake --install " + std::string(SKYLINE_BUILD_DIR) + " --prefix " + prefix.string() +
+    const std::string install = "cmake --install " + std::string(SKYLINE_BUILD_DIR " --prefix ") + prefix.string() +
                                 " > " + (dir / "install.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadText(dir / "install.txt");
     const fs::path exe = prefix / "bin" / "skyline";
@@ -160,6 +196,20 @@ TEST_F(CommandLineRunTest, AnInstalledGameFindsItsDataBesideItself) {
     EXPECT_EQ(ReadJson("r.json")["game"]["loadedLevel"], "Level0");
     // From the build tree the source tree's data is used.
     EXPECT_EQ(ExitCode("--scene OnlyInstalled --frames 2"), 2);
+    EXPECT_EQ(Output().find("installed game"), std::string::npos) << "a build tree's binary is not an installed one";
+    // Installed stripped: the build's binary carries its debug information, the player's copy not
+    // (the section names are in the file's own table of sections).
+    EXPECT_TRUE(HasDebugInfo(SKYLINE_EXE));
+    EXPECT_FALSE(HasDebugInfo(exe));
+    EXPECT_LT(fs::file_size(exe), fs::file_size(SKYLINE_EXE));
+    // An installed game whose data was removed says in one line that it takes the source tree's.
+    fs::remove_all(prefix / "share" / "skyline" / "assets");
+    EXPECT_EQ(ExitCode("--frames 2", exe.string()), 0) << Output();
+    const std::string out = Output();
+    const std::string line = "no game data beside the installed game in " +
+                             (prefix / "share" / "skyline" / "assets").string() + ": using the source tree's, " +
+                             SKYLINE_ASSETS_DIR;
+    EXPECT_NE(out.find(line), std::string::npos) << out;
 }
 
 }  // namespace

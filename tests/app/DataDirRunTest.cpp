@@ -37,7 +37,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Fixture() const {
-        return " --assets " + std::string(SKYLINE_FIXTURES_DIR) + "/window --scene WindowFixture";
+        return " --assets " + std::string(SKYLINE_FIXTURES_DIR "/window --scene WindowFixture");
     }
 };
 
@@ -85,16 +85,26 @@ TEST_F(DataDirRunTest, SecondInstanceOnTheDataDirectoryRefusesToStart) {
     SaveInts({{"CurrentLevel", 3}});
     const auto before = fs::last_write_time(Prefs());
     {
-        // This test is the first instance.
+        // This test is the first instance, with its report and its log.
         engine::PrefStore first;
-        ASSERT_TRUE(first.LockDirectory((dir / "data").string()));
+        ASSERT_TRUE(first.LockDirectory((dir / "data").string(), (dir / "held.json").string()));
+        std::ofstream(dir / "data" / "last-run.log") << "the first run's log\n";
         int status = Run("--frames 30 --script " + Script() + " --report " + (dir / "r.json").string());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 4);
         EXPECT_NE(Output().find("another instance of the game is using the data directory"), std::string::npos)
             << Output();
-        EXPECT_FALSE(fs::exists(dir / "r.json"));
+        // Its own report says why; the first run's saves and log are untouched.
+        const engine::Json refused = ReadJson("r.json");
+        EXPECT_NE(refused["error"].get<std::string>().find("holds the data directory"), std::string::npos);
+        EXPECT_EQ(refused["frames"], 0);
+        EXPECT_EQ(ReadText(dir / "data" / "last-run.log"), "the first run's log\n");
         EXPECT_EQ(fs::last_write_time(Prefs()), before);
+        // The running game's report path is left to it, however it is written.
+        status = Run("--frames 30 --report " + (dir / "data" / ".." / "held.json").string());
+        EXPECT_EQ(WEXITSTATUS(status), 4);
+        EXPECT_FALSE(fs::exists(dir / "held.json"));
+        EXPECT_NE(Output().find("is the running game's report"), std::string::npos) << Output();
     }
     // Let go at exit: the next one runs, twice in a row.
     for (int i = 0; i < 2; ++i) {

@@ -51,7 +51,7 @@ TEST_F(RunTest, ARepeatedStopSignalStillEndsTheRunWithItsReport) {
 
 TEST_F(RunTest, GameDataWithoutItsSoundsOrSettingsSaysSoOnceEach) {
     const fs::path assets = dir / "assets";
-    fs::copy(std::string(SKYLINE_FIXTURES_DIR) + "/window", assets, fs::copy_options::recursive);
+    fs::copy(std::string(SKYLINE_FIXTURES_DIR "/window"), assets, fs::copy_options::recursive);
     struct Case {
         const char* add;  // a folder given to the data before this run
         std::vector<const char*> missing;
@@ -69,7 +69,9 @@ TEST_F(RunTest, GameDataWithoutItsSoundsOrSettingsSaysSoOnceEach) {
             const bool said = out.find(line) != std::string::npos;
             EXPECT_EQ(said, std::find(c.missing.begin(), c.missing.end(), std::string_view(folder)) != c.missing.end())
                 << folder << "\n" << out;
-            if (said) EXPECT_EQ(out.find(line), out.rfind(line)) << "said once";
+            if (said) {
+                EXPECT_EQ(out.find(line), out.rfind(line)) << "said once";
+            }
         }
         EXPECT_EQ(ReadJson("r.json")["warnings"].get<size_t>(), c.missing.size()) << out;
     }

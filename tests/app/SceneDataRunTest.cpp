@@ -52,7 +52,8 @@ TEST_F(SceneDataRunTest, BadSceneDataIsReportedWithItsPlaceAndTheRunGoesOn) {
         {"name": "Label", "components": [{"type": "Text", "fontSize": 2.5, "text": "ok"}]}
     ]})";
     std::ofstream(dir / "assets" / "scenes" / "Newer.json") << R"({"format": 99, "objects": []})";
-    std::string script = WriteFile("s.json", R"({"steps": [{"at": 0.2, "press": "Jump"}]})");
+    // A key, not a named button: nothing in this scene reads "Jump", and a press nobody reads fails.
+    std::string script = WriteFile("s.json", R"({"steps": [{"at": 0.2, "keyHold": "Space", "for": 0.1}]})");
     ASSERT_EQ(Run("--assets " + (dir / "assets").string() + " --scene Bad --frames 30 --script " + script +
                   " --report " + (dir / "r.json").string()),
               0);

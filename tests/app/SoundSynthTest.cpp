@@ -24,7 +24,7 @@ TEST_F(SoundSynthTest, ShippedClipsAreWhatTheToolMakesFromTheList) {
     fs::create_directories(dir / "assets" / "data" / "audio");
     std::ofstream(dir / "assets" / "data" / "audio" / "SoundList.json") << list.dump(2);
 
-    std::string cmd = std::string(SKYLINE_SOUNDSYNTH) + " " + (dir / "assets").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    std::string cmd = std::string(SKYLINE_SOUNDSYNTH " ") + (dir / "assets").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / "out.txt");
     EXPECT_EQ(Slurp(dir / "assets" / "data" / "audio" / "SoundList.json"), Slurp(shipped / "data" / "audio" / "SoundList.json"))
         << "run tools/soundsynth on assets/ after changing the sound list";
@@ -39,7 +39,7 @@ TEST_F(SoundSynthTest, ShippedClipsAreWhatTheToolMakesFromTheList) {
 TEST_F(SoundSynthTest, BadListsAndNamesAreRefusedWithoutWritingOutsideTheFolder) {
     fs::create_directories(dir / "assets" / "data" / "audio");
     auto run = [&] {
-        std::string cmd = std::string(SKYLINE_SOUNDSYNTH) + " " + (dir / "assets").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+        std::string cmd = std::string(SKYLINE_SOUNDSYNTH " ") + (dir / "assets").string() + " > " + (dir / "out.txt").string() + " 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

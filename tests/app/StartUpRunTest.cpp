@@ -8,20 +8,14 @@
 
 namespace {
 
-std::vector<engine::Json> Events(const engine::Json& report, const std::string& what) {
-    std::vector<engine::Json> out;
-    for (const auto& e : report["events"])
-        if (e["what"] == what) out.push_back(e);
-    return out;
-}
-
 using StartUpRunTest = SkylineRunTest;
 
 TEST_F(StartUpRunTest, AFirstLaunchAsksForConsentThenLoadsTheGameplaySceneAtATap) {
-    // The tap comes at once; the switch still waits for the bar's five seconds.
+    // The continue button shows only once the bar's five seconds are over; the tap follows it.
     const std::string script = WriteFile("start.json", R"({"steps": [
         {"at": 0.5, "tap": "ConsentNoButton"},
-        {"at": 1.0, "tap": "StartTapToContinue"}
+        {"at": 0.6, "waitFor": "loading ready", "timeout": 10},
+        {"at": 0.7, "tap": "StartTapToContinue"}
     ]})");
     ASSERT_EQ(Run("--scene Start --seconds 8 --script " + script + " --report " + (dir / "r.json").string()), 0)
         << Output();
@@ -35,9 +29,14 @@ TEST_F(StartUpRunTest, AFirstLaunchAsksForConsentThenLoadsTheGameplaySceneAtATap
     const auto loading = Events(r, "loading started");
     ASSERT_EQ(loading.size(), 1u);
     EXPECT_GT(loading[0]["frame"].get<int>(), answered[0]["frame"].get<int>()) << "on a later queue drain";
+    const auto ready = Events(r, "loading ready");
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0]["detail"]["scene"], "GamePlay");
+    EXPECT_GE(ready[0]["time"].get<double>() - loading[0]["time"].get<double>(), 4.95)
+        << "the continue button waits for the bar's five seconds of game time";
     const auto tier = Events(r, "device tier set");
     ASSERT_EQ(tier.size(), 1u) << "the gameplay scene started";
-    EXPECT_GE(tier[0]["time"].get<double>(), 5.0) << "after the bar's five seconds of game time";
+    EXPECT_GE(tier[0]["time"].get<double>(), ready[0]["time"].get<double>());
 
     engine::PrefStore store;
     ASSERT_TRUE(store.Open((dir / "data" / "prefs.sqlite").string()));
@@ -46,7 +45,7 @@ TEST_F(StartUpRunTest, AFirstLaunchAsksForConsentThenLoadsTheGameplaySceneAtATap
     store.Close();
 
     // The next launch asks nothing and reads the answer back.
-    const std::string again = WriteFile("again.json", R"({"steps": [{"at": 0.5, "tap": "StartTapToContinue"}]})");
+    const std::string again = WriteFile("again.json", R"({"steps": [{"at": 5.5, "tap": "StartTapToContinue"}]})");
     ASSERT_EQ(Run("--scene Start --seconds 7 --script " + again + " --report " + (dir / "r2.json").string()), 0)
         << Output();
     const engine::Json r2 = ReadJson("r2.json");
@@ -80,6 +79,24 @@ TEST_F(StartUpRunTest, WithoutATapTheLoadingScreenWaitsWithAFullBar) {
     EXPECT_TRUE(Events(r, "consent asked").empty());
     EXPECT_EQ(Events(r, "consent read")[0]["detail"]["consent"], 1);
     EXPECT_EQ(Events(r, "loading started").size(), 1u);
+    EXPECT_EQ(Events(r, "loading ready").size(), 1u) << "the continue button shows and stays";
+}
+
+TEST_F(StartUpRunTest, TheContinueButtonIsNotThereBeforeATapCanAct) {
+    // Behind the consent question and while the bar runs there is nothing to tap: a tap then is
+    // a failed step (exit 3), and the scene stays.
+    for (const char* at : {"0.5", "3.0"}) {
+        SCOPED_TRACE(at);
+        std::filesystem::remove_all(dir / "data");
+        std::filesystem::create_directories(dir / "data");
+        const std::string script = WriteFile("early.json", std::string(R"({"steps": [
+            {"at": 1.0, "tap": "ConsentYesButton"}, {"at": )") + at + R"(, "tap": "StartTapToContinue"}]})");
+        EXPECT_EQ(ExitCode("--scene Start --seconds 4 --script " + script + " --report " + (dir / "r.json").string()), 3)
+            << Output();
+        const engine::Json r = ReadJson("r.json");
+        EXPECT_EQ(r["scene"], "Start");
+        EXPECT_TRUE(Events(r, "loading ready").empty());
+    }
 }
 
 // The tier of each stated memory, with the resolution (of the headless 1920 x 1080 screen),

@@ -11,21 +11,25 @@
 #include <set>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTour = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/tour.json";
+const std::string kTour = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/tour.json");
 // Frames the tour lasts (a frame limit: the loading panels stop the game clock), and the device
 // it plays on (the top tier: the full population).
 const std::string kTourArgs = "--scene Start --device-memory 12288 --seed 12 --frames 36000";
 
 struct TourStage {
+    using Check = std::function<void(const engine::Json& event)>;
+    using Match = std::function<bool(const engine::Json& event)>;
+    TourStage(const char* w, Check c = {}, Match m = {}) : what(w), check(std::move(c)), match(std::move(m)) {}
     const char* what;
-    std::function<void(const engine::Json& event)> check;  // may be empty
-    std::function<bool(const engine::Json& event)> match;  // which events of that name count; may be empty
+    Check check;  // may be empty
+    Match match;  // which events of that name count; may be empty
 };
 
 double Planar(const engine::Json& v) { return std::hypot(v[0].get<double>(), v[2].get<double>()); }
@@ -299,6 +303,10 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
     const std::vector<engine::Json> radioAtRestart = Between(events, "radio paused", found[53], found[53]);
     ASSERT_EQ(radioAtRestart.size(), 1u);
     EXPECT_EQ(radioAtRestart[0]["detail"]["stars"], 0);
+    // And the radar goes off with it.
+    const std::vector<engine::Json> radarAtRestart = Between(events, "radar switched", found[53], found[53]);
+    ASSERT_EQ(radarAtRestart.size(), 1u);
+    EXPECT_EQ(radarAtRestart[0]["detail"]["on"], false);
     // Off the roof onto the sidewalk between the road (x up to 7) and the building (x 16.4).
     EXPECT_LT(position(40)[1].get<double>(), 0.5);
     EXPECT_GT(position(40)[0].get<double>(), 7.0);

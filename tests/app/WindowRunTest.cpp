@@ -19,7 +19,7 @@ namespace {
 class WindowRunTest : public SkylineRunTest {
 protected:
     std::string FixtureArgs() const {
-        return " --assets " + std::string(SKYLINE_FIXTURES_DIR) + "/window --scene WindowFixture";
+        return " --assets " + std::string(SKYLINE_FIXTURES_DIR "/window --scene WindowFixture");
     }
     // `skyline --data-dir <scratch> <args>` with the environment as given (DISPLAY or none).
     int RunWindowed(const std::string& args, bool display) {

@@ -19,7 +19,7 @@ protected:
         engine::Log::SetQuiet(true);
         engine::Runtime::Get().Reset();
         engine::Log::ResetCounts();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/core");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/core"));
         std::string pattern = (std::filesystem::temp_directory_path() / "skyline-core-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;

@@ -200,7 +200,7 @@ TEST_F(GameControllerPlayerOpsTest, MakingACharacterTheControlledPlayerStartsItI
 // ---------------------------------------------------------------- the web throw
 
 TEST_F(GameControllerPlayerOpsTest, WebThrowActsByWhatTheAimHits) {
-    engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/../../assets");
+    engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/../../assets"));
     MakePlayer();
     registry->animator->SetController("PlayerAnimator");
     auto& rt = engine::Runtime::Get();
@@ -276,7 +276,7 @@ protected:
     CheatsCodePrefabsContainer* codes = nullptr;
     void SetUp() override {
         GameControllerPlayerOpsTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/modes");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/modes"));
         codes = managers->AddComponent<CheatsCodePrefabsContainer>();
         codes->carPrefabsStrings = {"Car0", "Car1", "Car2"};
         codes->bikesPrefabsStrings = {"Bike0", "Bike1", "Bike2"};

@@ -22,7 +22,7 @@ class GameFlowTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/../../assets");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/../../assets"));
         engine::Report::Clear();
         engine::Random::InitState(7);
     }

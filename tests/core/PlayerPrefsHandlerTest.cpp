@@ -90,10 +90,11 @@ std::vector<KeyCase> AllKeys() {
 
 // The key holds `v` with the stored type of its kind (another type would read as the default).
 void ExpectStored(const KeyCase& c, double v) {
-    if (c.kind == KeyCase::Float)
+    if (c.kind == KeyCase::Float) {
         EXPECT_FLOAT_EQ(Store().GetFloat(c.key, 12345.f), float(v));
-    else
+    } else {
         EXPECT_EQ(Store().GetInt(c.key, 12345), int(v));
+    }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ protected:
         engine::Log::SetQuiet(true);
         engine::Runtime::Get().Reset();
         engine::Log::ResetCounts();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/engine");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/engine"));
     }
     void TearDown() override { engine::Runtime::Get().Reset(); }
     static void Frames(int n) { engine::Runtime::Get().RunFrames(n); }

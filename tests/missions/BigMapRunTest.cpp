@@ -51,7 +51,7 @@ float PlainShortest(const Lunderik::Graph& g, const Lunderik::MapNode* from, con
 }
 
 TEST_F(BigMapRunTest, TwoTapsOnTheMapGiveTheShortestRouteOverTheRoads) {
-    const std::string script = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-map.json";
+    const std::string script = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-map.json");
     ASSERT_EQ(Run("--seconds 9 --script " + script + " --report " + (dir / "r.json").string()), 0) << Output();
     auto r = ReadJson("r.json");
     EXPECT_EQ(r["errors"], 0);

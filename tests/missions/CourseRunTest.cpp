@@ -12,9 +12,8 @@
 
 namespace {
 
-const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/";
+const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/");
 
-std::vector<engine::Json> Events(const engine::Json& r, const std::string& what) { return AllEvents(r["events"], what); }
 double Y(const engine::Json& e) { return e["detail"]["position"][1].get<double>(); }
 double Z(const engine::Json& e) { return e["detail"]["position"][2].get<double>(); }
 
@@ -55,7 +54,9 @@ TEST_F(CourseRunTest, AStuntLevelIsFinishedWithItsPickupsPropsAndThreeRespawns) 
             EXPECT_GE(amount, 100);
             EXPECT_LE(amount, 499);
             const int now = e["detail"]["coins"];
-            if (coins >= 0) EXPECT_EQ(now, coins + amount);
+            if (coins >= 0) {
+                EXPECT_EQ(now, coins + amount);
+            }
             coins = now;
         } else {
             EXPECT_EQ(text, "+ Med Kit1");

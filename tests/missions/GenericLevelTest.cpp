@@ -1,5 +1,6 @@
 // The generated open world, loaded in a real scene: its road, walkway and parking data link up
 // the way traffic, pedestrians and the map read them, and its geometry holds what they stand on.
+#include "core/base/GameStateController.hpp"
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Layers.hpp"
@@ -47,6 +48,8 @@ protected:
         engine::Log::SetQuiet(true);
         engine::Runtime::Get().Reset();
         engine::Log::ResetCounts();
+        // The game state the open world's free roam hands the city's measured bounds to.
+        engine::GameObject::Create("GameManagers")->AddComponent<GameStateController>();
         level = engine::Assets::Instantiate("GenericLevel");
         engine::Runtime::Get().RunFrames(1);
         loadWarnings = engine::Log::WarningCount();

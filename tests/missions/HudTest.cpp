@@ -9,7 +9,9 @@
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/flow/CallReceiverController.hpp"
 #include "core/save/Data_Container.hpp"
+#include "core/save/PlayerPrefsHandler.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
@@ -283,7 +285,31 @@ protected:
     }
 };
 
+TEST_F(HudPartsTest, TheJoystickShowsOnlyOnceTouchIsUsedOrTheSettingAsks) {
+    // A keyboard and mouse: no stick.
+    Frames(1);
+    EXPECT_FALSE(ui->joystick->activeSelf());
+    EXPECT_TRUE(ui->takeOutPhoneButton->activeSelf());
+    // The first finger on the screen brings it, on foot.
+    engine::Input::BeginTouch(0, {900, 500});
+    Frames(1);
+    engine::Input::EndTouch(0);
+    Frames(1);
+    EXPECT_TRUE(ui->joystick->activeSelf());
+    EXPECT_EQ(engine::Report::Game()["joystick"], true);
+    // The saved setting shows it without a touch.
+    engine::Input::ResetAll();
+    PlayerPrefsHandler::SetShowTouchControls(true);
+    scene->CurrentPlayer().SetState(S::Driving);
+    scene->CurrentPlayer().SetState(S::TPCombatMode);
+    EXPECT_TRUE(ui->joystick->activeSelf());
+    PlayerPrefsHandler::SetShowTouchControls(false);
+    scene->CurrentPlayer().SetState(S::Flying);
+    EXPECT_FALSE(ui->joystick->activeSelf()) << "no touch since the reset, no setting";
+}
+
 TEST_F(HudPartsTest, DrivingSwapsTheJoystickAndPhoneButtonsAsSoonAsTheStateChanges) {
+    PlayerPrefsHandler::SetShowTouchControls(true);  // the stick is a touch control
     Frames(1);
     hud->TurnControlPanelsCompletelyOff();
     EXPECT_TRUE(Shown().empty());

@@ -150,9 +150,12 @@ TEST_P(MissionLevelsTest, EveryTaskCanBeFinishedInsideTheCityAndTheMissionArea) 
                 }
             }
         }
-        if (task->doContainsMultiplePointsToPick)
+        if (task->doContainsMultiplePointsToPick) {
             EXPECT_EQ(static_cast<int>(task->multiplePointsToPickList.size()), task->subTaskToComplete);
-        if (task->isTaskStartWithCutScene) EXPECT_NE(task->GetComponent<engine::PlayableDirector>(), nullptr);
+        }
+        if (task->isTaskStartWithCutScene) {
+            EXPECT_NE(task->GetComponent<engine::PlayableDirector>(), nullptr);
+        }
     }
 }
 

@@ -33,7 +33,7 @@ class MissionRunTest : public SkylineRunTest {
 protected:
     // Plays the script and returns its report; the run must end clean.
     Json Play(const std::string& script, int seconds) {
-        const std::string path = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/" + script + ".json";
+        const std::string path = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/") + script + ".json";
         EXPECT_EQ(ExitCode("--seconds " + std::to_string(seconds) + " --script " + path + " --report " +
                            (dir / "r.json").string()),
                   0)
@@ -195,6 +195,14 @@ TEST_F(MissionRunTest, TheDialPadBringsACarForACodeAndRefusesAStar) {
     ASSERT_GT(after, refused);
     EXPECT_NEAR(time(after) - time(refused), 2.0, 0.05);
     EXPECT_EQ(Count(events, "vehicle spawned"), 1) << "the refused number brings nothing";
+    // The radar's map takes no touches from the phone's tap out of the pocket to its tap away.
+    ASSERT_EQ(Count(events, "map interaction"), 2);
+    const int mapOff = Find(events, 0, "map interaction");
+    const int mapOn = Find(events, mapOff + 1, "map interaction");
+    EXPECT_EQ(events[mapOff]["detail"]["on"], false);
+    EXPECT_EQ(events[mapOn]["detail"]["on"], true);
+    EXPECT_LT(mapOff, Find(events, 0, "phone dial line")) << "off before the first digit";
+    EXPECT_GT(mapOn, after) << "on again only once the phone is put away";
 }
 
 }  // namespace

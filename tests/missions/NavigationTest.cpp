@@ -123,7 +123,9 @@ TEST_F(NavigationTest, RadarMarkersInsidePinnedAndHiddenByDistance) {
         engine::Runtime::Get().RunFrames(1);
         EXPECT_EQ(e->Radar->gameObject()->activeSelf(), c.shown);
         EXPECT_EQ(e->IsInRadarRadius, c.inside);
-        if (c.shown) EXPECT_NEAR(e->Radar->PrefabRect->anchoredPosition.x, c.offset, 1e-3f);
+        if (c.shown) {
+            EXPECT_NEAR(e->Radar->PrefabRect->anchoredPosition.x, c.offset, 1e-3f);
+        }
     }
     // Ignoring the radius keeps it pinned at any distance.
     e->ignoreRadarRadius = true;

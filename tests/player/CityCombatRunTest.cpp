@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-combat.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-combat.json");
 
 double Planar(const engine::Json& v) {
     return std::hypot(v[0].get<double>(), v[2].get<double>());

@@ -2,8 +2,8 @@
 // and along with the jet pack and lands, swims in the park's lake and up to just under its
 // surface, throws the web line at a building's wall, is pulled onto it and climbs over its top
 // onto the roof, pulls a practice enemy over with the web, is thrown out of a practice car as a
-// ragdoll and gets up, and finally drowns in the deadly water. The report shows each stage
-// with state, health and place.
+// ragdoll and gets up, and finally drowns in the deadly water, and the scene restarts. The report
+// shows each stage with state, health and place.
 #include "RunEvents.hpp"
 #include "SkylineRun.hpp"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-traversal.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-traversal.json");
 
 float Y(const engine::Json& e) { return e["detail"]["position"][1].get<float>(); }
 float Z(const engine::Json& e) { return e["detail"]["position"][2].get<float>(); }
@@ -68,6 +68,17 @@ TEST_F(CityTraversalRunTest, FlyingSwimmingWebClimbingRagdollAndDrowningInTheCit
     for (const engine::Json& e : AllEvents(events, "radio paused"))
         if (e["frame"] == s[24]["frame"]) ++radioPauses;
     EXPECT_EQ(radioPauses, 1);
+    // Drowned, the scene restarts: in that frame the radar goes off and the radio pauses.
+    const std::vector<engine::Json> restarts = AllEvents(events, "scene restart");
+    ASSERT_EQ(restarts.size(), 1u);
+    EXPECT_GT(restarts[0]["frame"], s[27]["frame"]);
+    int radarOff = 0, restartPauses = 0;
+    for (const engine::Json& e : AllEvents(events, "radar switched"))
+        if (e["frame"] == restarts[0]["frame"] && e["detail"]["on"] == false) ++radarOff;
+    for (const engine::Json& e : AllEvents(events, "radio paused"))
+        if (e["frame"] == restarts[0]["frame"]) ++restartPauses;
+    EXPECT_EQ(radarOff, 1);
+    EXPECT_EQ(restartPauses, 1);
 
     // Jet pack: 8 m/s straight up, then sprinting at 14 m/s; hanging still in between.
     const engine::Json& up = s[1]["detail"]["velocity"];

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/";
+const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/");
 
 class CityWavesSettingsRunTest : public SkylineRunTest {
 protected:

@@ -12,7 +12,7 @@
 namespace {
 
 // The script the README shows.
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/combat-yard.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/combat-yard.json");
 
 struct Point {
     const char* what;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/enemy-yard.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/enemy-yard.json");
 
 }  // namespace
 
@@ -100,9 +100,10 @@ TEST_F(EnemyYardRunTest, EnemiesTakeSlotsFightFallAndAreFinished) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(attacks[i]["detail"]["hit"], static_cast<int>(i));
         EXPECT_EQ(attacks[i]["detail"]["state"], "ATTACK");
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(attacks[i]["time"].get<double>() - attacks[i - 1]["time"].get<double>(),
                       attacks[i - 1]["detail"]["duration"].get<double>() - 1e-3);
+        }
     }
 
     // The stealth finish: slow motion, the enemy 1.6 m in front of the player, then its death.

@@ -304,10 +304,11 @@ TEST_F(PlayerAdvanceModesTest, SpeedGoesToTheSpawnerInFootAndAirModesAndNowhereW
         Body()->SetVelocity({3, 0, 4});
         Frames(1);
         const float v = CreateAI::Instance()->currentPlayerVelocity;
-        if (c.reported)
+        if (c.reported) {
             EXPECT_NEAR(v, engine::Magnitude(Body()->velocity()), 1e-3f);
-        else
+        } else {
             EXPECT_EQ(v, -1);
+        }
     }
     // No spawner in the scene: the report is skipped, the frame goes on.
     traversalOff();
@@ -391,9 +392,10 @@ TEST(PlayerAdvanceYaw, RebuiltRotationIsNormalisedAndDegenerateOnesKeepThePrevio
         SCOPED_TRACE(c.name);
         engine::Quaternion out = PlayerAdvanceController::YawOnly(c.in, previous);
         ExpectYawOnly(out);
-        if (c.keepsPrevious)
+        if (c.keepsPrevious) {
             EXPECT_EQ(out, previous);
-        else
+        } else {
             EXPECT_NEAR(std::abs(glm::dot(out, glm::normalize(engine::Quaternion(c.in.w, 0, c.in.y, 0)))), 1.f, 1e-5f);
+        }
     }
 }

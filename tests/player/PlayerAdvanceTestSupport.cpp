@@ -25,7 +25,7 @@ void PlayerAdvanceTest::SetUp() {
     engine::Runtime::Get().Reset();
     engine::Log::ResetCounts();
     engine::Report::Clear();
-    engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/../../assets");
+    engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/../../assets"));
     std::string pattern = (std::filesystem::temp_directory_path() / "skyline-modes-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;

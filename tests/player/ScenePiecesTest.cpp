@@ -35,10 +35,11 @@ TEST_F(ScenePiecesTest, TimeToLiveDeactivatesOrRemovesAfterItsLifeTime) {
         Seconds(0.9f);
         EXPECT_TRUE(g->activeSelf());
         Seconds(0.2f);
-        if (keep)
+        if (keep) {
             EXPECT_FALSE(ref->activeSelf());
-        else
+        } else {
             EXPECT_FALSE(ref);
+        }
     }
 }
 

@@ -105,7 +105,9 @@ TEST_F(TraversalTest, JetPackSpeedsFollowTheStepAndNeverTheSticksDeflection) {
         EXPECT_EQ(registry->animator->applyRootMotion, still);
         EXPECT_EQ(CM_CameraController::Instance()->CurrentCameraState(),
                   still ? CameraState::TPFlyingCamera : CameraState::TPFlyingCamera_Running);
-        if (still) EXPECT_LT(glm::distance(Position(), start), 0.01f);
+        if (still) {
+            EXPECT_LT(glm::distance(Position(), start), 0.01f);
+        }
     }
 }
 

@@ -92,7 +92,7 @@ protected:
         engine::Log::SetQuiet(true);
         engine::Runtime::Get().Reset();
         engine::Log::ResetCounts();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/player");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/player"));
         Journal().clear();
     }
     void TearDown() override { engine::Runtime::Get().Reset(); }

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-pedestrians.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-pedestrians.json");
 }  // namespace
 
 using CityPedestriansRunTest = SkylineRunTest;

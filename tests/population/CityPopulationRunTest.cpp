@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-population.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-population.json");
 
 using cityrun::Events;
 

@@ -1,6 +1,7 @@
 // The walkable area of the generated city measured from its navigation mesh and handed to the
-// game state, and the random target points of a character drawn inside it; a measure without a
-// mesh, or a hand-over without a measure, changes nothing.
+// game state (by the city's own free roam as it starts, and again by hand), and the random target
+// points of a character drawn inside it; a measure without a mesh, or a hand-over without a
+// measure, changes nothing.
 #include "NpcTestSupport.hpp"
 
 #include "engine/navigation/NavMesh.hpp"
@@ -40,6 +41,11 @@ TEST_F(EnvironmentBoundsTest, TheCitysBoundsReachTheGameStateAndHoldEveryRandomT
     ASSERT_NE(engine::Assets::Instantiate("GenericLevel"), nullptr);
     Frames(1);
     ASSERT_TRUE(engine::NavMesh::HasData());
+    // The city's free roam has measured itself as it started: both entries hold its bounds.
+    const BoundPoints own = state->GetBoundPoint();
+    EXPECT_GT(own.boundsSize, 1000.f);
+    EXPECT_EQ(state->boundPoints[0].minBoundsPoint, own.minBoundsPoint);
+    EXPECT_EQ(state->boundPoints[0].maxBoundsPoint, own.maxBoundsPoint);
     bounds->CalculateBoundPoints();
     ASSERT_TRUE(bounds->isPointCalculated);
     bounds->AssignValuesToGameStateController();

@@ -130,8 +130,12 @@ TEST_F(NpcBrainTest, SensesWakeByIdentity) {
         EXPECT_EQ(brain->currentAIBehavior, c.then);
         EXPECT_EQ(Parts(go)->aICharacterMovementController->isInDanger, c.runs);
         EXPECT_NEAR(body->sightDistance, c.sight, 1e-4);
-        if (c.then != AIBehavior::Wandering) EXPECT_EQ(body->target.get(), player);
-        if (c.then == AIBehavior::Shooting) EXPECT_EQ(Parts(go)->aIShootingController->target.get(), player->transform());
+        if (c.then != AIBehavior::Wandering) {
+            EXPECT_EQ(body->target.get(), player);
+        }
+        if (c.then == AIBehavior::Shooting) {
+            EXPECT_EQ(Parts(go)->aIShootingController->target.get(), player->transform());
+        }
     }
 }
 

@@ -52,8 +52,12 @@ TEST_F(NpcPartsTest, FarAndUnseenCharactersLeaveOnTheCullingTick) {
         Seconds(1.2f);
         EXPECT_EQ(ref.IsAlive(), c.staysAlive);
         // A removed character took its culling component with it: its distance is read only while alive.
-        if (ref.IsAlive()) EXPECT_NEAR(culling->distanceFromPlayerValue, c.distance, 0.5f);
-        if (ref.IsAlive()) EXPECT_EQ(go->activeSelf(), c.staysActive);
+        if (ref.IsAlive()) {
+            EXPECT_NEAR(culling->distanceFromPlayerValue, c.distance, 0.5f);
+        }
+        if (ref.IsAlive()) {
+            EXPECT_EQ(go->activeSelf(), c.staysActive);
+        }
         EXPECT_EQ(population->currentHumans, c.humans);
         EXPECT_EQ(chase->policeMenChasing, c.policeMen);
         EXPECT_EQ(chase->policeMenChasingKilled, c.policeKilled);
@@ -143,7 +147,9 @@ TEST_F(NpcPartsTest, AThrownRiderIsPushedAwayFromThePlayerUnlessItWasAStealthDea
         // Away from the player (along +x here) and a little up: |(1, 0.2, 0)| times the force.
         const float expected = c.speed * std::sqrt(1.04f);
         EXPECT_NEAR(engine::Magnitude(pelvis->velocity()), expected, 0.05f * expected + 1e-3f);
-        if (c.speed > 0) EXPECT_GT(pelvis->velocity().x, 0.f);
+        if (c.speed > 0) {
+            EXPECT_GT(pelvis->velocity().x, 0.f);
+        }
         Seconds(10.1f);
         EXPECT_FALSE(ref.IsAlive());
     }

@@ -102,7 +102,9 @@ TEST_F(PedestrianMovementTest, ReverseWalkingWrapsToTheLastPointAndDangerNeverWa
     EXPECT_EQ(stops[1], 3);
     const engine::Json report = engine::Report::Build();
     for (const auto& e : report["events"])
-        if (e["what"] == "pedestrian arrived") EXPECT_EQ(e["detail"]["wait"], 0.0);
+        if (e["what"] == "pedestrian arrived") {
+            EXPECT_EQ(e["detail"]["wait"], 0.0);
+        }
 }
 
 TEST_F(PedestrianMovementTest, AHitPutsTheCharacterInDangerUntilTheSpawnersSetUp) {

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         root_ = engine::Assets::Root();
         CoreTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/population");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/population"));
         GameObject::Create("Player")->AddComponent<PlayerCharacterScriptsContainer>();
         GameObject* managers = GameObject::Create("Managers");
         population_ = managers->AddComponent<AIContoller>();

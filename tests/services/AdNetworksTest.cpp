@@ -51,7 +51,9 @@ TEST_F(AdNetworksTest, OneLoadInFlightPerKindAndASpentOrReplacedAdIsDestroyed) {
     ASSERT_TRUE(CloseAd());
     // The close cleared the spent ad's handle and started exactly one load, however often asked.
     // The new ad may still be on its way, so the handle may be empty.
-    if (std::shared_ptr<adkit::FullScreenAd> spent = first.lock()) EXPECT_NE(direct->interstitialAd, spent);
+    if (std::shared_ptr<adkit::FullScreenAd> spent = first.lock()) {
+        EXPECT_NE(direct->interstitialAd, spent);
+    }
     const size_t asked = server->Count("/ad", "interstitial");
     for (int i = 0; i < 5; ++i) direct->IsInterstitialAdAvailable();
     Settle();

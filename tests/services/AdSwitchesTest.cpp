@@ -26,8 +26,11 @@ TEST_F(SwitchesOnly, TheRequestIsTheAddressFollowedByTheUtcSecondsIn64Bits) {
     ASSERT_TRUE(Until([] { return ShowAdsFlag_ServerDownload::dataDownloadedFromServerFlag; })) << Dump();
     auto seen = server->Requests();
     ASSERT_EQ(server->Count("/adswitches"), 1u);
-    for (auto& s : seen)
-        if (s.path == "/adswitches") EXPECT_EQ(s.query, "t=4102444800&");
+    for (auto& s : seen) {
+        if (s.path == "/adswitches") {
+            EXPECT_EQ(s.query, "t=4102444800&");
+        }
+    }
     // The shipped entry is on.
     EXPECT_TRUE(ads->showInterstitialAdsFlag);
     EXPECT_EQ(ads->inGameAdsDelayTime, 120.f);

@@ -26,7 +26,7 @@ TEST_F(AdsRunTest, TheContinueTapAtLevelOneShowsAFullScreenAdThatThePlayerCloses
     adservice::AdServer service(SKYLINE_ADSERVICE_CONTENT);
     ASSERT_TRUE(service.Start("127.0.0.1", 0));
     setenv("SKYLINE_REACHABILITY", "lan", 1);
-    const std::string script = std::string(SKYLINE_ADSERVICE_CONTENT) + "/../../scripts/ads-continue.json";
+    const std::string script = std::string(SKYLINE_ADSERVICE_CONTENT "/../../scripts/ads-continue.json");
     const int status = Run("--scene Start --ad-service " + service.address() + " --script " + script +
                            " --seconds 140 --report " + (dir / "r.json").string());
     unsetenv("SKYLINE_REACHABILITY");

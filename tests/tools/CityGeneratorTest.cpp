@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,11 +39,32 @@ TEST(CityGeneratorTest, OneSeedOneCityAnotherSeedAnother) {
 }
 
 TEST(CityGeneratorTest, ShippedLevelIsTheGeneratorsOutput) {
-    std::ifstream f(std::string(SKYLINE_ASSETS_DIR) + "/templates/levels/GenericLevel.json", std::ios::binary);
+    std::ifstream f(std::string(SKYLINE_ASSETS_DIR "/templates/levels/GenericLevel.json"), std::ios::binary);
     ASSERT_TRUE(f) << "the shipped level is missing";
     std::stringstream ss;
     ss << f.rdbuf();
     EXPECT_TRUE(ss.str() == Write(citygen::ShippedSettings())) << "GenericLevel.json is stale: run citygen";
+}
+
+TEST(CityGeneratorTest, ShippedSceneryIsTheCitysStreetsWithoutItsLife) {
+    const auto level = citygen::Generate(citygen::ShippedSettings());
+    const auto scenery = citygen::Scenery(level, "CityScenery");
+    std::ifstream f(std::string(SKYLINE_ASSETS_DIR "/templates/levels/CityScenery.json"), std::ios::binary);
+    ASSERT_TRUE(f) << "the shipped scenery is missing";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_TRUE(ss.str() == citygen::Serialize(scenery)) << "CityScenery.json is stale: run citygen";
+    // The streets, blocks, buildings, park and bounds; no controller, lanes, walkers or spawn point.
+    EXPECT_FALSE(scenery.contains("components"));
+    std::vector<std::string> groups;
+    for (const auto& g : scenery["children"]) groups.push_back(g["name"]);
+    EXPECT_EQ(groups, (std::vector<std::string>{"Roads", "City", "Park", "Bounds"}));
+    EXPECT_EQ(scenery["children"][0]["children"].size(), 1u) << "the road surfaces alone";
+    EXPECT_EQ(scenery["children"][0]["children"][0]["name"], "RoadSurfaces");
+    const std::string text = scenery.dump();
+    for (const char* life : {"VehiclePath", "WaysControl", "TrafficLight", "WayPointGroup", "ParkingSpot", "SpawnPoint",
+                             "NavMeshSurface", "LevelController", "\"@"})
+        EXPECT_EQ(text.find(life), std::string::npos) << life;
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -60,7 +83,7 @@ TEST(CityGeneratorTest, NavigationMeshBakesTheSameEveryTimeAndShipsCurrent) {
     ASSERT_FALSE(one.empty()) << error;
     EXPECT_EQ(citygen::BakeNavMesh(level, &error, 4), one);
     // The shipped mesh is the bake of the shipped level.
-    auto shipped = ReadBytes(std::string(SKYLINE_ASSETS_DIR) + "/templates/levels/GenericLevel.navmesh");
+    auto shipped = ReadBytes(std::string(SKYLINE_ASSETS_DIR "/templates/levels/GenericLevel.navmesh"));
     ASSERT_FALSE(shipped.empty()) << "the shipped navigation mesh is missing";
     EXPECT_TRUE(citygen::BakeNavMesh(citygen::Generate(citygen::ShippedSettings()), &error) == shipped)
         << "GenericLevel.navmesh is stale: run citygen";

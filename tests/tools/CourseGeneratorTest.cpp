@@ -52,7 +52,7 @@ TEST(CourseGeneratorTest, ShippedCoursesAreTheGeneratorsOutputAndDiffer) {
             SCOPED_TRACE(name);
             const std::string written = citygen::Serialize(citygen::GenerateCourse(kind, n));
             EXPECT_EQ(written, citygen::Serialize(citygen::GenerateCourse(kind, n))) << "one seed, one level";
-            EXPECT_TRUE(ReadFile(std::string(SKYLINE_ASSETS_DIR) + "/templates/levels/" + name + ".json") == written)
+            EXPECT_TRUE(ReadFile(std::string(SKYLINE_ASSETS_DIR "/templates/levels/") + name + ".json") == written)
                 << name << ".json is stale: run coursegen";
             // The name aside, no two courses are the same.
             std::string body = written.substr(written.find("\"children\""));

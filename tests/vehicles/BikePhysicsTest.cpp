@@ -109,7 +109,7 @@ TEST_F(BikePhysicsTest, ScooterAndCycleRideOnTheSameController) {
     for (const char* name : {"Scooter", "Cycle"}) {
         SCOPED_TRACE(name);
         engine::Runtime::Get().Reset();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/../../assets");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/../../assets"));
         Bike bike = Ridden(name);
         engine::Input::SetAxis("Vertical", 1);
         Seconds(3);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-vehicles.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-vehicles.json");
 
 double X(const engine::Json& e) { return e["detail"]["position"][0].get<double>(); }
 double Z(const engine::Json& e) { return e["detail"]["position"][2].get<double>(); }

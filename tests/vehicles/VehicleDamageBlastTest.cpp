@@ -108,8 +108,11 @@ TEST_F(VehicleDamageBlastTest, ADestroyedCarsWreckExplodesAndStrikesWhatIsNearBy
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(boxes[i]->GetComponent<HealthSystem>()->CurrentHp, rows[i].healthAfter);
         const float moved = glm::length(boxes[i]->transform()->position() - before[i]);
-        if (rows[i].pushed) EXPECT_GT(moved, 0.02f);
-        else EXPECT_LT(moved, 0.005f);
+        if (rows[i].pushed) {
+            EXPECT_GT(moved, 0.02f);
+        } else {
+            EXPECT_LT(moved, 0.005f);
+        }
     }
     EXPECT_GE(Count("prop broken"), 1) << "the crate broke";
     EXPECT_TRUE(neighbour->healthSystem->isDead()) << "150 per collider in the radius";

@@ -22,7 +22,7 @@ class VehicleDamageTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/vehicles");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/vehicles"));
     }
     static DamageObject Blow(const char* asset) {
         DamageObject blow;

@@ -26,7 +26,7 @@ class VehicleDestructionTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/vehicles");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/vehicles"));
         GameObject* managers = GameObject::Create("Managers");
         chase_ = managers->AddComponent<PoliceChaseController>();
         pool_ = managers->AddComponent<OstrevoObjectPool>();

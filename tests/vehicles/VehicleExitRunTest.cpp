@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-car-exit.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-car-exit.json");
 
 const engine::Json* First(const engine::Json& events, const std::string& what, double after = -1) {
     for (const auto& e : events)

@@ -3,7 +3,8 @@
 // songs and past the last back to the first; a hand-brake turn leaves skid marks (a slip above
 // 0.4, the ring of 1024); getting out pauses the radio and keeps its song. On foot, the player
 // punches a gadget rider, who leaves a rideable gadget beside the player. A second run on the same
-// saved data gets into a car again: the radio remembers its song across the restart.
+// saved data gets into a car again: the radio remembers its song across the restart. A rider
+// finished by a stealth blow while on its gadget lets go of the gadget as the finish starts.
 #include "SkylineRun.hpp"
 #include "player/RunEvents.hpp"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/";
+const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/");
 
 std::vector<engine::Json> All(const engine::Json& events, const std::string& what) {
     std::vector<engine::Json> out;
@@ -60,4 +61,26 @@ TEST_F(VehicleExtrasRunTest, RadioSkidMarksAndARideableGadgetThenTheRadioRemembe
     const std::vector<engine::Json> again = All(r2["events"], "radio played");
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.front()["detail"]["index"].get<int>(), 1) << "the song remembered across the restart";
+}
+
+TEST_F(VehicleExtrasRunTest, AStealthFinishLetsGoOfTheRiddenGadget) {
+    // One punch on a rider left with 1 health; seed 7 draws the finish for that killing blow.
+    ASSERT_EQ(Run("--seconds 8 --seed 7 --script " + kScripts + "city-gadget-finish.json --report " +
+                  (dir / "r.json").string()),
+              0)
+        << Output();
+    const engine::Json r = ReadJson("r.json");
+    ExpectCleanCityRun(r);
+    const engine::Json& events = r["events"];
+    const std::vector<engine::Json> finish = All(events, "stealth started");
+    const std::vector<engine::Json> letGo = All(events, "gadget let go");
+    ASSERT_EQ(finish.size(), 1u);
+    ASSERT_EQ(letGo.size(), 1u);
+    EXPECT_EQ(letGo[0]["frame"], finish[0]["frame"]) << "let go as the finish starts";
+    EXPECT_EQ(letGo[0]["detail"]["name"], "Rider");
+    EXPECT_NE(letGo[0]["detail"]["gadget"], "none") << "it was riding one";
+    const std::vector<engine::Json> died = All(events, "character died");
+    ASSERT_EQ(died.size(), 1u);
+    EXPECT_EQ(died[0]["detail"]["byStealth"], true);
+    EXPECT_EQ(died[0]["detail"]["name"], "Rider");
 }

@@ -23,7 +23,7 @@ class VehicleOccupantsTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/vehicles");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/vehicles"));
         GameObject* managers = GameObject::Create("Managers");
         chase_ = managers->AddComponent<PoliceChaseController>();
         population_ = managers->AddComponent<AIContoller>();

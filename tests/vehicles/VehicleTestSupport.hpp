@@ -15,7 +15,7 @@ class VehicleTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/../../assets");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/../../assets"));
     }
     // A flat static ground, its top at y = 0.
     engine::GameObject* Ground(float size = 600.f) {

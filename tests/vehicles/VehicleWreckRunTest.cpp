@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kScript = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/city-wreck.json";
+const std::string kScript = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/city-wreck.json");
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR) + "/../../tools/scripts/";
+const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/");
 
 std::vector<engine::Json> Events(const engine::Json& report, const std::string& what) {
     std::vector<engine::Json> out;

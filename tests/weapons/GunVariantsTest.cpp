@@ -88,7 +88,9 @@ TEST_F(GunVariantsTest, TheMinigunFiresOnlyOnceItsBarrelsSpinAt500) {
     for (int frame = 1; frame <= 80 && !firstShot; ++frame) {
         Frames(1);
         if (gun->tempAmmo() != loaded) firstShot = frame;
-        if (frame == 1) EXPECT_FLOAT_EQ(gun->barrelsrotatespeed, 600.f) << "the target spin is set at once";
+        if (frame == 1) {
+            EXPECT_FLOAT_EQ(gun->barrelsrotatespeed, 600.f) << "the target spin is set at once";
+        }
     }
     EXPECT_EQ(firstShot, 54) << "each frame closes 1/30 of the gap to 600";
     engine::AudioSource* motor = gun->servoAudioSource.get();

@@ -36,7 +36,9 @@ TEST_F(MissileExtrasTest, ARayWeaponDamagesWhatItHitsUntilItsHitPointsRunOut) {
         Frames(1);
         EXPECT_NEAR(r->AimPoint.z, -15.5f, 0.05f) << "the trail ends on the crate's face";
         EXPECT_EQ(ray->GetComponent<engine::LineRenderer>()->positionCount(), 2);
-        if (shot == 0) EXPECT_EQ(points->HP, 10);
+        if (shot == 0) {
+            EXPECT_EQ(points->HP, 10);
+        }
     }
     EXPECT_FALSE(crate) << "30 hit points take two rays of 20; then it goes";
 }

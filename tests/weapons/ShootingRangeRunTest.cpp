@@ -24,13 +24,6 @@ protected:
     }
 };
 
-std::vector<engine::Json> Events(const engine::Json& report, const std::string& what) {
-    std::vector<engine::Json> out;
-    for (const auto& e : report["events"])
-        if (e["what"] == what) out.push_back(e);
-    return out;
-}
-
 TEST_F(ShootingRangeRunTest, FiresReloadsSwitchesAndSavesWhatIsLeft) {
     // The rifle was bought in an earlier run; the machine gun is the first of the rack.
     SaveInts({{"GunUnlocked19", 1}});

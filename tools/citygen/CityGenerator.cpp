@@ -145,16 +145,29 @@ public:
         children.push_back(Vehicles());
         children.push_back(SpawnPoints());
         children.push_back(Bounds());
-        // Roaming the city is the open world's one task; it populates the streets when it starts.
-        json roam = Obj("FreeRoam");
-        roam["id"] = "freeRoam";
-        roam["components"] = json::array({json{{"type", "TasksToComplete"}, {"doInstantiatePublic", true}}});
-        children.push_back(roam);
+        // The navigation mesh comes before the task that measures it (a reference finds only what
+        // is built already).
         if (!s_.navMeshPath.empty()) {
             json nav = Obj("Navigation");
-            nav["components"] = json::array({json{{"type", "NavMeshSurface"}, {"navMeshData", s_.navMeshPath}}});
+            nav["id"] = "navigation";
+            nav["components"] = json::array({json{{"type", "NavMeshSurface"}, {"navMeshData", s_.navMeshPath}},
+                                             json{{"type", "CalculateCurrentEnvironmentBoundPoints"}}});
             children.push_back(nav);
         }
+        // Roaming the city is the open world's one task; it populates the streets when it starts,
+        // and with a navigation mesh it measures the walkable area for the game state then.
+        json roamTask{{"type", "TasksToComplete"}, {"doInstantiatePublic", true}};
+        if (!s_.navMeshPath.empty()) {
+            auto measure = [](const char* method) {
+                return json{{"target", "@navigation"}, {"component", "CalculateCurrentEnvironmentBoundPoints"}, {"method", method}};
+            };
+            roamTask["eventToCallOnTaskStart"] =
+                json::array({measure("CalculateBoundPoints"), measure("AssignValuesToGameStateController")});
+        }
+        json roam = Obj("FreeRoam");
+        roam["id"] = "freeRoam";
+        roam["components"] = json::array({roamTask});
+        children.push_back(roam);
         // The minimap's picture is drawn from the level when it loads, kept by seed and format.
         json minimap = Obj("MinimapImage");
         minimap["components"] = json::array({json{{"type", "CityMapImage"}, {"citySeed", s_.seed}, {"cityFormat", 1}}});
@@ -796,6 +809,38 @@ CitySettings ShippedSettings() { return CitySettings{}; }
 json Generate(const CitySettings& settings, CityCounts* counts) {
     Builder b(settings);
     return b.Build(counts);
+}
+
+std::string SceneryName(const CitySettings& settings) {
+    return settings.levelName == "GenericLevel" ? "CityScenery" : settings.levelName + "Scenery";
+}
+
+json Scenery(const json& level, const std::string& name) {
+    // Kept whole, or by the named children of a group; everything else is the city's life.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> kKept = {
+        {"Roads", {"RoadSurfaces"}}, {"City", {"Blocks", "Buildings", "Ramps"}}, {"Park", {}}, {"Bounds", {}}};
+    json scenery{{"format", 1}, {"name", name}};
+    json children = json::array();
+    for (const json& child : level.value("children", json::array())) {
+        const std::string group = child.value("name", "");
+        for (const auto& [keep, parts] : kKept) {
+            if (group != keep) continue;
+            if (parts.empty()) {
+                children.push_back(child);
+                break;
+            }
+            json part = json::object();
+            part["name"] = group;
+            json kids = json::array();
+            for (const json& k : child.value("children", json::array()))
+                if (std::find(parts.begin(), parts.end(), k.value("name", "")) != parts.end()) kids.push_back(k);
+            part["children"] = kids;
+            children.push_back(part);
+            break;
+        }
+    }
+    scenery["children"] = children;
+    return scenery;
 }
 
 std::string Serialize(const json& level) {

@@ -44,6 +44,13 @@ CitySettings ShippedSettings();
 // The level template (one object tree). Throws std::invalid_argument for settings it cannot build.
 nlohmann::ordered_json Generate(const CitySettings& settings, CityCounts* counts = nullptr);
 
+// The city's scenery alone as a template named `name`: the road surfaces, the blocks, buildings
+// and ramps, the park and the bounds of `level`, without its level controller, traffic, walkers,
+// parking, spawn point or navigation. A story level stands its own people in it.
+nlohmann::ordered_json Scenery(const nlohmann::ordered_json& level, const std::string& name);
+// The scenery template's name: "CityScenery" for the shipped level, else the level's name and "Scenery".
+std::string SceneryName(const CitySettings& settings);
+
 // The level as written to disk: stable key order, one leaf object per line.
 std::string Serialize(const nlohmann::ordered_json& level);
 

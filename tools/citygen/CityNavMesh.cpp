@@ -19,8 +19,12 @@ std::vector<uint8_t> BakeNavMesh(const nlohmann::ordered_json& level, std::strin
     nlohmann::ordered_json copy = level;
     copy.erase("format");  // a file's key, not an object's
     auto& kids = copy["children"];
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (kids[i].value("name", "") == "Navigation") kids.erase(i--);
+    for (auto& kid : kids) {
+        if (kid.value("name", "") != "Navigation" || !kid.contains("components")) continue;
+        auto& parts = kid["components"];
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].value("type", "") == "NavMeshSurface") parts.erase(i--);
+    }
     engine::Json objects = engine::Json::array({engine::Json::parse(copy.dump())});
     auto& rt = engine::Runtime::Get();
     auto roots = engine::Assets::BuildObjects(objects, copy.value("name", "level") + ".json", rt.activeSceneHandle());

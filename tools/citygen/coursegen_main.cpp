@@ -15,7 +15,7 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    std::string out = std::string(SKYLINE_ASSETS_DIR) + "/templates/levels";
+    std::string out = std::string(SKYLINE_ASSETS_DIR "/templates/levels");
     CLI::App app{"coursegen: the stunt and racing levels as level data"};
     app.add_option("--out", out, "Folder the levels are written to")->capture_default_str();
     try {

@@ -3,8 +3,9 @@
 //
 //   citygen [--seed N] [--blocks N] [--plazas N] [--out DIR] [--name NAME] [--no-navmesh]
 //
-// The level goes to DIR/NAME.json and its mesh to DIR/NAME.navmesh (by default the shipped
-// assets/templates/levels).
+// The level goes to DIR/NAME.json, its mesh to DIR/NAME.navmesh and its scenery alone (streets,
+// blocks, buildings, park and bounds) to DIR/CityScenery.json (NAMEScenery.json for another name);
+// by default into the shipped assets/templates/levels.
 #include "CityGenerator.hpp"
 #include "CityNavMesh.hpp"
 
@@ -35,7 +36,7 @@ bool WriteFile(const fs::path& file, const char* data, size_t size) {
 
 int main(int argc, char** argv) {
     citygen::CitySettings s = citygen::ShippedSettings();
-    std::string out = std::string(SKYLINE_ASSETS_DIR) + "/templates/levels";
+    std::string out = std::string(SKYLINE_ASSETS_DIR "/templates/levels");
     bool noNavMesh = false;
     CLI::App app{"citygen: the open-world city as level data"};
     app.add_option("--seed", s.seed, "Seed of the city")->capture_default_str();
@@ -71,6 +72,15 @@ int main(int argc, char** argv) {
               << counts.laneNodes << ", junctions " << counts.junctions << ", walkway nodes " << counts.walkwayNodes
               << ", parking spots " << counts.parkingSpots << ", helicopters " << counts.helicopters << ", horses "
               << counts.horses << ", tanks " << counts.tanks << "\n";
+    // The same streets without the city's life, for the story levels that play in them.
+    const std::string sceneryName = citygen::SceneryName(s);
+    fs::path sceneryFile = fs::path(out) / (sceneryName + ".json");
+    std::string scenery = citygen::Serialize(citygen::Scenery(level, sceneryName));
+    if (!WriteFile(sceneryFile, scenery.data(), scenery.size())) {
+        std::cerr << "citygen: cannot write " << sceneryFile << "\n";
+        return 3;
+    }
+    std::cout << sceneryFile.string() << ": the scenery alone\n";
     if (noNavMesh) return 0;
 
     auto t0 = std::chrono::steady_clock::now();

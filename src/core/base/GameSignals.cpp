@@ -29,6 +29,8 @@ engine::Event<>& LoadingScreenSkipRequested() {
     return e;
 }
 
+// Quitting from the keyboard or a controller.
+
 // ---------------------------------------------------------------- to the missions and the HUD
 engine::Event<>& ControlsPanelToggleRequested() { static engine::Event<> e; return e; }
 engine::Event<>& ControlPanelsOffRequested() { static engine::Event<> e; return e; }

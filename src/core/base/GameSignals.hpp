@@ -60,6 +60,7 @@ engine::Event<>& CallRejectRequested();
 engine::Event<int64_t>& CheatCodeDialled();
 engine::Event<bool>& AirplaneModeSet();
 
+
 // ---------------------------------------------------------------- to the missions and the HUD
 // Raised by the player's modes, his ragdoll and the vehicle entry: the HUD shows the control
 // panel of the player state just set (TurnControlsPanelOnOff), or hides them all

@@ -1,7 +1,9 @@
 #include "core/flow/SceneLoader.hpp"
 
 #include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "engine/Report.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Image.hpp"
@@ -15,6 +17,7 @@ SKY_DEFINE_COMPONENT(SceneLoader) {
     r.Field("executeInStart", &S::executeInStart);
     r.Field("autoLoadNextSceneOnComplete", &S::autoLoadNextSceneOnComplete);
     r.Field("waitTimeToLoad", &S::waitTimeToLoad);
+    r.Field("continueControl", &S::continueControl);
     r.Method("LoadScene", static_cast<void (S::*)()>(&S::LoadScene));
     r.Method("LoadSceneByName", static_cast<void (S::*)(const std::string&)>(&S::LoadScene));
     r.Method("TapToContinue", &S::TapToContinue);
@@ -62,8 +65,14 @@ engine::Routine SceneLoader::LoadingRoutine(engine::LoadSceneMode mode, const ch
         else if (engine::Text* text = loadingValue_T.get())
             text->text = label + std::to_string(static_cast<int>(share * 100.f)) + "%";
         if (engine::Image* bar = loadingBar_I.get()) bar->SetFillAmount(share);
-        if (op->progress >= 0.9f && autoLoadNextSceneOnComplete && waitTimeToLoad <= sceneLoaderEnabledTime)
-            op->allowSceneActivation = true;
+        const bool ready = op->progress >= 0.9f && waitTimeToLoad <= sceneLoaderEnabledTime;
+        // A continue control shown before the tap can act would read as a dead button.
+        engine::GameObject* control = continueControl.get();
+        if (control && control->activeSelf() != ready) {
+            control->SetActive(ready);
+            if (ready) engine::Report::Note("loading ready", {{"scene", sceneName_s}, {"loader", std::string(gameObject()->name)}});
+        }
+        if (ready && autoLoadNextSceneOnComplete) op->allowSceneActivation = true;
         co_await engine::NextFrame();
     }
     // A single load ends this routine with its scene; an additive one leaves the loader behind.

@@ -2,7 +2,7 @@
 // The scene loader of the loading screen: loads the next scene in the background with its
 // activation held back, runs a loading bar and a percentage text over a fixed time, and lets
 // the scene switch once loading has reached 90 percent, the time has passed and the player
-// has tapped to continue. The gameplay scene reloads itself through one after a death.
+// has tapped to continue; the continue control shows only from the moment a tap can act. The gameplay scene reloads itself through one after a death.
 #include "engine/Reflect.hpp"
 #include "engine/SceneManager.hpp"
 
@@ -23,6 +23,9 @@ public:
     bool executeInStart = false;
     // Activation allowed; set by tapping to continue.
     bool autoLoadNextSceneOnComplete = false;
+    // The continue control (its button and the line saying the game waits for it), shown only
+    // once a tap can act: the load at 90 percent and the bar's time passed. May be unset.
+    engine::Ref<engine::GameObject> continueControl;
     // Seconds of game time the bar runs.
     float waitTimeToLoad = 5.f;
     // Game seconds since the loader was enabled.

@@ -79,8 +79,11 @@ void Data_Container::DailyRewardCallBack(int day, int reward) {
     if (Data_Container* wallet = Instance()) wallet->SetCoins(AddCapped(wallet->Coins(), reward));
 }
 
-void Data_Container::TimeRewardCallBack(int index) {
+void Data_Container::TimeRewardCallBack(int index, int coins) {
     AmbrelDebugExtensions::LogError("Claimed Time Reward With Index : " + std::to_string(index));
+    // The timed reward's panel says what the player got, so the coins are paid.
+    if (coins <= 0) return;
+    if (Data_Container* wallet = Instance()) wallet->SetCoins(AddCapped(wallet->Coins(), coins));
 }
 
 void Data_Container::OnAchievementCallBack(int) {}

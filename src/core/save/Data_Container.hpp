@@ -27,7 +27,8 @@ public:
     // cannot pay twice.
     void RewardedAdWatched();
     static void DailyRewardCallBack(int day, int reward);
-    static void TimeRewardCallBack(int index);
+    // Logs the claim and pays `coins` (nothing for 0 or less).
+    static void TimeRewardCallBack(int index, int coins = 0);
     static void OnAchievementCallBack(int achievementId);
     static void AchievementAddProgress(int achievementId, int progressCount);
 };

@@ -49,6 +49,8 @@ void PlayerPrefsHandler::SetCurrentSelectedGun(int slot, int gunId) {
 
 int PlayerPrefsHandler::Grenades() { return S().GetInt(gernadesString, 3); }
 void PlayerPrefsHandler::SetGrenades(int value) { S().SetInt(gernadesString, value); }
+bool PlayerPrefsHandler::ShowTouchControls() { return S().GetInt("ShowTouchControls", 0) == 1; }
+void PlayerPrefsHandler::SetShowTouchControls(bool show) { S().SetInt("ShowTouchControls", show ? 1 : 0); }
 int PlayerPrefsHandler::HealthKits() { return S().GetInt(healthKitsString, 2); }
 void PlayerPrefsHandler::SetHealthKits(int value) { S().SetInt(healthKitsString, value); }
 int PlayerPrefsHandler::CurrentSelectedPlayer() { return S().GetInt(currentSelectedPlayerString, 1); }

@@ -66,6 +66,10 @@ public:
 
     static int Grenades();
     static void SetGrenades(int value);
+    // "ShowTouchControls": 1 shows the on-screen stick with a keyboard and mouse too (0, the
+    // default: it shows once a finger touches the screen).
+    static bool ShowTouchControls();
+    static void SetShowTouchControls(bool show);
     static int HealthKits();
     static void SetHealthKits(int value);
     static int CurrentSelectedPlayer();

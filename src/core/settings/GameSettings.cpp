@@ -8,6 +8,8 @@ SKY_DEFINE_RECORD(GameSettings) {
     r.Field("showFPSCounter", &GameSettings::showFPSCounter);
     r.Field("MusicVolume", &GameSettings::MusicVolume);
     r.Field("SFXVolume", &GameSettings::SFXVolume);
+    r.Field("storePageLink", &GameSettings::storePageLink);
+    r.Field("linkAllowList", &GameSettings::linkAllowList);
 }
 
 const GameSettings* GameSettings::Load() {

@@ -7,6 +7,8 @@ namespace engine {
 SKY_DEFINE_COMPONENT(TextColorGradient) {
     r.Field("topColor", &TextColorGradient::topColor);
     r.Field("bottomColor", &TextColorGradient::bottomColor);
+    r.Field("horizontal", &TextColorGradient::horizontal);
+    r.Field("offset", &TextColorGradient::offset);
 }
 
 Color TextColorGradient::ColorAt(float v) const { return LerpColor(bottomColor, topColor, Mathf::Clamp01(v)); }

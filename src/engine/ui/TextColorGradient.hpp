@@ -1,5 +1,7 @@
 #pragma once
-// A vertex-colour effect: a text (or image) on the same object shades from top to bottom.
+// A vertex-colour effect: a text (or image) on the same object shades from top to bottom, or
+// from left (bottomColor) to right (topColor) when horizontal. The window front end recolours
+// the text's vertices; `offset` moves the blend toward the far end.
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 
@@ -10,6 +12,8 @@ class TextColorGradient final : public Component {
 public:
     Color topColor = Color::white();
     Color bottomColor = Color::white();
+    bool horizontal = false;
+    float offset = 0.f;
 
     // Colour at height v (0 bottom, 1 top) of the rectangle.
     Color ColorAt(float v) const;

@@ -51,6 +51,7 @@ const char* ButtonOf(KeyCode k) {
         case KeyCode::F: return "Kick";
         case KeyCode::E: return "Use";
         case KeyCode::Q: return "Defend";
+        case KeyCode::Escape: return "Cancel";
         default: return nullptr;
     }
 }
@@ -95,8 +96,15 @@ void SdlInput::Key(const SDL_KeyboardEvent& k) {
         SetLook(captured_ || rightHeld_);
     }
     if (down && k.keysym.sym == SDLK_ESCAPE && captured_) {
+        // This Escape only frees the mouse; the next one is the game's ("Cancel").
         captured_ = false;
         SetLook(rightHeld_);
+        escapeFreedMouse_ = true;
+        return;
+    }
+    if (!down && k.keysym.sym == SDLK_ESCAPE && escapeFreedMouse_) {
+        escapeFreedMouse_ = false;
+        return;
     }
     KeyCode code;
     if (!ToKeyCode(k.keysym.sym, code)) return;
@@ -113,6 +121,7 @@ void SdlInput::ControllerButton(SDL_GameControllerButton b, bool down) {
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: Input::SetButton("Fire", down); break;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: Input::SetButton("Defend", down); break;
         case SDL_CONTROLLER_BUTTON_LEFTSTICK: Input::SetButton("Sprint", down); break;
+        case SDL_CONTROLLER_BUTTON_START: Input::SetButton("Cancel", down); break;
         default: break;
     }
 }

@@ -44,6 +44,7 @@ private:
     void SetLook(bool on);
 
     bool captured_ = false;  // Tab: the mouse looks without a button held
+    bool escapeFreedMouse_ = false;  // the Escape held now only freed the mouse
     bool rightHeld_ = false;
     bool leftHeld_ = false;
     bool looking_ = false;

@@ -14,9 +14,11 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextColorGradient.hpp"
 #include "engine/window/TextureCache.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <charconv>
@@ -371,6 +373,7 @@ void UiDrawer::DrawText(const Text& text) {
     float top = height_ - box.yMax();  // ImGui y of the rect's top
     float y = row == 0 ? top : row == 1 ? top + (box.height - total) * 0.5f : top + box.height - total;
     ImVec2 caret(box.x, y);
+    const int firstVertex = list_->VtxBuffer.Size;
     for (const Line& l : lines) {
         float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - l.width) * 0.5f : box.xMax() - l.width;
         for (size_t i = l.begin; i < l.end && i < pieces.size(); ++i) {
@@ -387,10 +390,35 @@ void UiDrawer::DrawText(const Text& text) {
         caret = ImVec2(x, y);
         y += l.height;
     }
+    ShadeText(text, firstVertex);
     // The focused field's caret after its text, blinking on real time.
     InputField* focused = InputField::Focused();
     if (focused && focused->textComponent.get() == &text && std::fmod(Time::unscaledTime(), 1.0) < 0.6)
         list_->AddRectFilled(caret, ImVec2(caret.x + std::max(1.f, basePx * 0.08f), caret.y + basePx), ToU32(base));
+}
+
+void UiDrawer::ShadeText(const Text& text, int firstVertex) {
+    const auto* gradient = text.gameObject()->GetComponent<TextColorGradient>();
+    const int end = list_->VtxBuffer.Size;
+    if (!gradient || !gradient->isActiveAndEnabled() || end <= firstVertex) return;
+    // The drawn glyphs' extent along the gradient; ImGui's y grows downward.
+    float lo = 1e30f, hi = -1e30f;
+    for (int i = firstVertex; i < end; ++i) {
+        const float c = gradient->horizontal ? list_->VtxBuffer[i].pos.x : list_->VtxBuffer[i].pos.y;
+        lo = std::min(lo, c);
+        hi = std::max(hi, c);
+    }
+    if (hi <= lo) return;
+    const float shift = gradient->offset * (hi - lo);
+    ImVec2 from, to;  // from: bottomColor (left or bottom), to: topColor
+    if (gradient->horizontal) {
+        from = ImVec2(lo + shift, 0);
+        to = ImVec2(hi + shift, 0);
+    } else {
+        from = ImVec2(0, hi - shift);
+        to = ImVec2(0, lo - shift);
+    }
+    ImGui::ShadeVertsLinearColorGradientKeepAlpha(list_, firstVertex, end, from, to, ToU32(gradient->bottomColor), ToU32(gradient->topColor));
 }
 
 namespace {

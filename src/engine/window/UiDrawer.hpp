@@ -40,6 +40,8 @@ private:
     void DrawImage(const Image& image);
     void DrawRawImage(const RawImage& image);
     void DrawText(const Text& text);
+    // Recolours the vertices the text just added, when it carries a TextColorGradient.
+    void ShadeText(const Text& text, int firstVertex);
     void DrawDropdownList(const Dropdown& dropdown);
     void DrawImmediate();
     ImFont* FontFor(float pixels) const;

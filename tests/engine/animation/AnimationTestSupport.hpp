@@ -50,7 +50,7 @@ protected:
         engine::Log::SetQuiet(true);
         engine::Runtime::Get().Reset();
         engine::Log::ResetCounts();
-        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/animation");
+        engine::Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/animation"));
         Journal().clear();
     }
     void TearDown() override { engine::Runtime::Get().Reset(); }

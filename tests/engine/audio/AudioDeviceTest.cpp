@@ -16,7 +16,7 @@ using namespace engine;
 
 namespace {
 
-const std::string kFixtures = std::string(SKYLINE_FIXTURES_DIR) + "/audio/";
+const std::string kFixtures = std::string(SKYLINE_FIXTURES_DIR "/audio/");
 
 TEST(AudioDeviceDecode, WavAndOggDecodeAndBadFilesSayWhy) {
     AudioDevice::Pcm pcm;
@@ -51,7 +51,7 @@ TEST(AudioDeviceDecode, EveryShippedSoundHasAPlayableFile) {
         ASSERT_FALSE(clip.file.empty());
         AudioDevice::Pcm pcm;
         std::string error;
-        ASSERT_TRUE(AudioDevice::DecodeFile(std::string(SKYLINE_ASSETS_DIR) + "/" + clip.file, pcm, error)) << error;
+        ASSERT_TRUE(AudioDevice::DecodeFile(std::string(SKYLINE_ASSETS_DIR "/") + clip.file, pcm, error)) << error;
         double seconds = double(pcm.samples.size()) / (pcm.channels * pcm.sampleRate);
         EXPECT_GT(seconds, 0.04);
         EXPECT_LE(seconds, clip.length + 0.01);

@@ -212,8 +212,11 @@ TEST_F(PhysicsTest, LayersAndIgnoredPairsDecideWhoCollides) {
             Physics::IgnoreCollision(box->GetComponent<Collider>(), ground->GetComponent<Collider>(), true);
         Seconds(1.5f);
         float y = box->transform()->position().y;
-        if (k.lands) EXPECT_NEAR(y, 0.5f, 0.05f);
-        else EXPECT_LT(y, -1.f);
+        if (k.lands) {
+            EXPECT_NEAR(y, 0.5f, 0.05f);
+        } else {
+            EXPECT_LT(y, -1.f);
+        }
     }
     // Ignoring a pair that already touches lets the body fall through at once.
     Runtime::Get().Reset();
@@ -966,10 +969,11 @@ TEST_F(PhysicsTest, FieldsOfASleepingStaticChangedInPlaceStillReachTheWorld) {
             << (found ? std::string(hit.collider->gameObject()->name) : std::string("nothing")) << " at " << hit.point.x << "," << hit.point.y;
         Seconds(1.5f);
         float y = crate->transform()->position().y;
-        if (c.crateY < -1.f)
+        if (c.crateY < -1.f) {
             EXPECT_LT(y, -1.f);
-        else
+        } else {
             EXPECT_NEAR(y, c.crateY, 0.05f);
+        }
         if (std::string(c.name) == "no friction") {
             // Pushed sideways, it now slides on and off the slab.
             rb->AddForce({30, 0, 0}, ForceMode::VelocityChange);

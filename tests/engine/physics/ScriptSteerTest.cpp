@@ -144,8 +144,11 @@ TEST_F(ScriptSteerTest, ABodyIsSteeredToItsTargetAndBrakesToAStop) {
         EXPECT_LT(std::fabs(car->speed), 0.6f);
         EXPECT_EQ(Input::GetAxis("Horizontal"), 0.f) << "both axes let go";
         EXPECT_EQ(Input::GetAxis("Vertical"), 0.f);
-        if (c.speed > 0) EXPECT_LT(car->topSeen, c.speed + 1.5f) << "kept near its target speed";
-        else EXPECT_GT(car->topSeen, 8.f) << "full ahead without a target speed";
+        if (c.speed > 0) {
+            EXPECT_LT(car->topSeen, c.speed + 1.5f) << "kept near its target speed";
+        } else {
+            EXPECT_GT(car->topSeen, 8.f) << "full ahead without a target speed";
+        }
         engine::Destroy(car->gameObject());
         Runtime::Get().RunFrames(1);
     }

@@ -47,7 +47,7 @@ class PlayableDirectorTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/timeline");
+        Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/timeline"));
     }
     // The cast of the "Intro" timeline, bound from code.
     void BuildCast() {

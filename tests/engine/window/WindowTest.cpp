@@ -45,7 +45,7 @@ protected:
         Log::SetQuiet(true);
         Log::ResetCounts();
         Runtime::Get().Reset();
-        Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR) + "/window");
+        Assets::SetRoot(std::string(SKYLINE_FIXTURES_DIR "/window"));
         window::WindowSettings s;
         s.width = kW;
         s.height = kH;

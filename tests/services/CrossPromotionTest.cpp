@@ -1,0 +1,274 @@
+// The cross-promotion panels against a list server of the test's own on 127.0.0.1 (cpp-httplib):
+// documents and pictures downloaded into bounded arrays, faults that keep the earlier values, the
+// store-link allow-list and the opener that gets the link as one argument.
+#include "core/CoreTestSupport.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Links.hpp"
+#include "engine/MainThreadQueue.hpp"
+#include "engine/Report.hpp"
+#include "engine/Web.hpp"
+#include "services/ChartboostManager.hpp"
+#include "services/CrossPromotion.hpp"
+#include "services/CustomCrossPromotionalReferenceContainer.hpp"
+#include "services/CustomNativeAdAutoLoader.hpp"
+#include "services/JsonParsing.hpp"
+#include "services/ShowAdsController.hpp"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using engine::Json;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Serves what the test put under each path; "!500", "!cut" and "!huge" misbehave.
+class ListServer {
+public:
+    ListServer() {
+        server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            auto it = files_.find(req.path);
+            if (it == files_.end()) {
+                res.status = 404;
+                return;
+            }
+            const std::string& body = it->second;
+            if (body == "!500") res.status = 500;
+            else if (body == "!cut") {
+                res.set_header("Content-Length", "400");
+                res.set_content("{\"Gameurl1\": \"https://play.google.com/a\"", "application/json");
+            } else if (body == "!huge") res.set_content(std::string(200000, ' ') + "{}", "application/json");
+            else res.set_content(body, "application/octet-stream");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ListServer() {
+        server_.stop();
+        thread_.join();
+    }
+    void Put(const std::string& path, const std::string& body) {
+        std::lock_guard lock(mutex_);
+        files_[path] = body;
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> files_;
+    int port_ = 0;
+};
+
+class CrossPromotionTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        setenv("SKYLINE_REACHABILITY", "lan", 1);
+        engine::Report::Clear();
+        picture = ReadFile(std::string(SKYLINE_ADSERVICE_CONTENT "/pictures/city-racer.png"));
+        ASSERT_FALSE(picture.empty());
+    }
+    void TearDown() override {
+        Settle();
+        unsetenv("SKYLINE_REACHABILITY");
+        unsetenv("SKYLINE_LINK_OPENER");
+        CoreTest::TearDown();
+    }
+    static void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            engine::Web::WaitIdle(10);
+            engine::MainThreadQueue::Drain();
+        }
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::Runtime::Get().RunFrames(1);
+            Settle();
+        }
+    }
+    engine::Image* NewImage(const std::string& name) {
+        return engine::GameObject::Create(name)->AddComponent<engine::Image>();
+    }
+    // A downloader with `images` image elements.
+    JsonParsing* Downloader(size_t images) {
+        auto* d = engine::GameObject::Create("Downloader")->AddComponent<JsonParsing>();
+        d->ServerUrlForLinks = server.Url("/links.json");
+        d->ServerUrlForNameAndDescription = server.Url("/names.json");
+        d->Game1UrlWithoutInternet = "https://play.google.com/preset";
+        for (size_t i = 0; i < images; ++i) d->GameImageArray.push_back(NewImage("Image" + std::to_string(i)));
+        return d;
+    }
+    ListServer server;
+    std::string picture;
+};
+
+TEST_F(CrossPromotionTest, ListsAndPicturesArriveAndEveryCopyStopsAtTheShorterList) {
+    server.Put("/links.json", R"({"Gameurl1": "https://play.google.com/1", "Gameurl2": "https://play.google.com/2",
+                                  "Gameurl3": "https://play.google.com/3", "Gameurl4": "https://play.google.com/4", "Gameurl9": "x"})");
+    server.Put("/names.json", R"({"GameName1": "Sky Racer", "GameDesc1": "Race the rooftops", "GameName2": "Coins",
+                                  "GameDesc2": "Collect", "GameName3": "Three", "GameName4": "Four"})");
+    server.Put("/p1.png", picture);
+    server.Put("/p2.png", picture);
+    server.Put("/p3.png", picture);
+    JsonParsing* d = Downloader(2);  // three pictures, two elements
+    d->GameImagesURLs = {server.Url("/p1.png"), server.Url("/p2.png"), server.Url("/p3.png")};
+    d->gameNames.resize(2);  // a scene with fewer name slots
+    Frames(3);
+    EXPECT_EQ(d->Game1UrlWithoutInternet, "https://play.google.com/1");
+    EXPECT_EQ(d->Game4UrlWithoutInternet, "https://play.google.com/4");
+    EXPECT_EQ(d->gameNames, (std::vector<std::string>{"Sky Racer", "Coins"}));
+    EXPECT_EQ(d->gameDescriptions, (std::vector<std::string>{"Race the rooftops", "Collect", "", ""}));
+    EXPECT_TRUE(d->HasPicture(0));
+    EXPECT_TRUE(d->HasPicture(1));
+    EXPECT_EQ(d->picturesPending, 0);
+
+    // A strip with five elements takes the downloader's two pictures and no more.
+    auto* container = engine::GameObject::Create("Container")->AddComponent<CustomCrossPromotionalReferenceContainer>();
+    container->jsonParsersArray = {d};
+    auto* strip = engine::GameObject::Create("Strip")->AddComponent<CustomNativeAdAutoLoader>();
+    for (int i = 0; i < 5; ++i) strip->GameImageArray.push_back(NewImage("StripImage" + std::to_string(i)));
+    strip->RecheckForData();
+    EXPECT_FALSE(strip->GameImageArray[0]->sprite.empty());
+    EXPECT_FALSE(strip->GameImageArray[1]->sprite.empty());
+    EXPECT_TRUE(strip->GameImageArray[2]->sprite.empty());
+    EXPECT_EQ(strip->Game2UrlWithoutInternet, "https://play.google.com/2");
+}
+
+TEST_F(CrossPromotionTest, AFailedDownloadKeepsWhatWasThere) {
+    for (const char* fault : {"refused", "!500", "garbage", "!cut", "!huge", "not an object"}) {
+        SCOPED_TRACE(fault);
+        engine::Runtime::Get().Reset();
+        const std::string f = fault;
+        if (f == "garbage") server.Put("/links.json", "<html>");
+        else if (f == "not an object") server.Put("/links.json", "[1, 2]");
+        else if (f != "refused") server.Put("/links.json", f);
+        JsonParsing* d = Downloader(1);
+        if (f == "refused") d->ServerUrlForLinks = "http://127.0.0.1:9/links.json";
+        d->GameImagesURLs = {server.Url("/missing.png")};
+        Frames(3);
+        EXPECT_EQ(d->Game1UrlWithoutInternet, "https://play.google.com/preset");
+        EXPECT_FALSE(d->HasPicture(0));
+    }
+}
+
+TEST_F(CrossPromotionTest, OnlyHttpsLinksToAStoreHostAreOpened) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    } cases[] = {{"https://play.google.com/store/apps/details?id=com.other", true},
+                 {"HTTPS://Apps.Apple.com/app/id1", true},
+                 {"http://play.google.com/store", false},
+                 {"https://play.google.com.evil.example/store", false},
+                 {"https://evil.example/play.google.com", false},
+                 {"https://play.google.com@evil.example/", false},
+                 {"javascript:alert(1)", false},
+                 {"file:///etc/passwd", false},
+                 {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(CrossPromotion::IsAllowedStoreLink(c.url), c.allowed);
+    }
+}
+
+TEST_F(CrossPromotionTest, TheOpenerGetsTheLinkAsOneArgumentAndNoShellSeesIt) {
+    const std::filesystem::path out = dir_ / "opened.txt";
+    const std::filesystem::path opener = dir_ / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << out.string() << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    setenv("SKYLINE_LINK_OPENER", opener.c_str(), 1);
+    const std::string link = "https://play.google.com/store?id=a;touch${IFS}" + (dir_ / "pwned").string() + "&b=`id`";
+    ASSERT_TRUE(CrossPromotion::OpenStoreLink(link));
+    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ReadFile(out.string()), "1\n" + link + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
+    // Spaces and control characters are not handed on at all.
+    EXPECT_FALSE(CrossPromotion::OpenStoreLink("https://play.google.com/a b"));
+    EXPECT_FALSE(CrossPromotion::OpenStoreLink("https://play.google.com/a\nb"));
+}
+
+TEST_F(CrossPromotionTest, TheSingleGamePanelNeverPromotesThisGameAndShowsOnTheRequestAfterItsPicture) {
+    server.Put("/single.json", R"({"FirstGameBundleID": "com.skyline.openworld", "Gameurl1": "https://play.google.com/self",
+                                   "Gameurl2": "https://play.google.com/other"})");
+    server.Put("/first.png", "not a picture");
+    server.Put("/second.png", picture);
+    auto* panel = engine::GameObject::Create("Chartboost")->AddComponent<ChartboostManager>();
+    panel->serverlink = server.Url("/single.json");
+    panel->ChartboostImageLink = server.Url("/first.png");
+    panel->ChartboostSecondImageLink = server.Url("/second.png");
+    panel->ChartboostImage = NewImage("ChartboostImage");
+    engine::GameObject* bg = engine::GameObject::Create("ChartboostBg");
+    bg->SetActive(false);
+    panel->ChartboostBg = bg;
+    Frames(3);
+    EXPECT_EQ(panel->GameURL, "https://play.google.com/other");
+    EXPECT_FALSE(panel->firstChartboostImageFlag);
+    EXPECT_TRUE(panel->isImageDownloaded) << "the second game's picture";
+    panel->showchartBoost();
+    EXPECT_TRUE(bg->activeSelf());
+    panel->CloseChartBoost();
+    EXPECT_FALSE(bg->activeSelf());
+}
+
+TEST_F(CrossPromotionTest, TheStripShowsGamesWithPicturesForFourSecondsAndSkipsTheOthers) {
+    auto* ads = engine::GameObject::Create("Ads")->AddComponent<ShowAdsController>();
+    ads->showCustomNativeAdsFlag = true;
+    JsonParsing* d = Downloader(5);
+    d->ServerUrlForLinks.clear();
+    d->ServerUrlForNameAndDescription.clear();
+    for (int i : {0, 1, 3}) d->GameImageArray[static_cast<size_t>(i)]->sprite = "picture" + std::to_string(i);
+    auto* container = engine::GameObject::Create("Container")->AddComponent<CustomCrossPromotionalReferenceContainer>();
+    container->jsonParsersArray = {d};
+    engine::GameObject* holder = engine::GameObject::Create("StripHolder");
+    holder->SetActive(false);
+    auto* strip = holder->AddComponent<CustomNativeAdAutoLoader>();
+    for (int i = 0; i < 5; ++i) {
+        engine::Image* image = NewImage("StripImage" + std::to_string(i));
+        image->transform()->SetParent(holder->transform());
+        strip->GameImageArray.push_back(image);
+    }
+    holder->SetActive(true);
+    engine::Runtime::Get().RunFrames(60 * 13);
+    std::vector<std::pair<int, double>> shown;
+    const Json report = engine::Report::Build();
+    for (const auto& e : report["events"])
+        if (e["what"] == "promotion game shown") shown.emplace_back(e["detail"]["game"].get<int>(), e["time"].get<double>());
+    ASSERT_GE(shown.size(), 4u);
+    const double start = shown[0].second;
+    const std::pair<int, double> expected[] = {{1, 0}, {2, 4}, {4, 8.2}, {1, 12.4}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i].first, expected[i].first);
+        EXPECT_NEAR(shown[i].second - start, expected[i].second, 0.05);
+    }
+    // Ids 0 to 3 only.
+    strip->Game1UrlWithoutInternet = "https://play.google.com/1";
+    engine::Report::Clear();
+    strip->ShowGameWithId(4);
+    EXPECT_EQ(engine::Report::Build()["events"].size(), 0u);
+    // Switched off: the strip stays hidden.
+    holder->SetActive(false);
+    ads->showCustomNativeAdsFlag = false;
+    engine::Report::Clear();
+    holder->SetActive(true);
+    engine::Runtime::Get().RunFrames(60 * 5);
+    EXPECT_EQ(engine::Report::Build()["events"].dump().find("promotion game shown"), std::string::npos);
+}
+
+}  // namespace
