@@ -7,6 +7,8 @@
 #include "population/Node.hpp"
 #include "population/PedestrianNode.hpp"
 #include "population/WaysControl.hpp"
+#include "vehicles/HelicopterControls.hpp"
+#include "vehicles/HorseController.hpp"
 
 namespace LevelReport {
 
@@ -27,6 +29,12 @@ void Refresh() {
     if (!level || Counted().get() == level) return;
     Counted() = level;
     engine::GameObject* root = level->gameObject();
+    // By the template each spot names: the vehicles themselves come a frame later.
+    engine::Json parked = engine::Json::object();
+    for (auto* spot : root->GetComponentsInChildren<IdleCarPositioningInEnvironmentHandler>(true)) {
+        const std::string kind = spot->_carPrefab.IsSet() ? spot->_carPrefab.name : std::string("random");
+        parked[kind] = parked.value(kind, 0) + 1;
+    }
     engine::Json counts{
         {"level", root->name},
         {"blocks", Children(root, "City/Blocks")},
@@ -35,6 +43,9 @@ void Refresh() {
         {"junctions", root->GetComponentsInChildren<WaysControl>(true).size()},
         {"walkwayNodes", root->GetComponentsInChildren<PedestrianNode>(true).size()},
         {"parkingSpots", root->GetComponentsInChildren<IdleCarPositioningInEnvironmentHandler>(true).size()},
+        {"parkedVehicles", parked},
+        {"helicopters", root->GetComponentsInChildren<HelicopterControls>(true).size()},
+        {"horses", root->GetComponentsInChildren<HorseController>(true).size()},
     };
     engine::Report::Game()["levelContents"] = counts;
 }

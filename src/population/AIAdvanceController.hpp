@@ -55,7 +55,9 @@ public:
     float lastCollisionTime = 0.f;
     float lastAISensesAwake = 0.f;
     bool canShoot = false;
-    std::array<engine::Collider*, 10> aiPedestrianNodes{};
+    // Room for every walkway node in reach: with fewer slots the physics hands back some of them
+    // in its own order, and the "nearest" group depends on what else stands in the world.
+    std::array<engine::Collider*, 128> aiPedestrianNodes{};
     std::array<engine::Collider*, 10> collidersToAlert{};
     bool isSelfHit = false;
     int chancesToSpawnWithGadget = 50;

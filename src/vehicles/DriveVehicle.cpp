@@ -39,6 +39,10 @@
 #include "vehicles/CarComponents.hpp"
 #include "vehicles/CycleCharacterIKController.hpp"
 #include "vehicles/HandleTriggerType.hpp"
+#include "vehicles/HandleTriggerTypeCopter.hpp"
+#include "vehicles/HandleTriggerTypeHorse.hpp"
+#include "vehicles/HelicopterControls.hpp"
+#include "vehicles/HorseController.hpp"
 #include "vehicles/ILevelOwner.hpp"
 #include "vehicles/VehicleControl.hpp"
 #include "vehicles/VehicleDrive.hpp"
@@ -598,12 +602,14 @@ void DriveVehicle::GetinBike() {
 void DriveVehicle::StepMachine() {
     if (gettingOnCar) GetinCar();
     else if (gettingOnBike) GetinBike();
+    else if (gettingOnCopter) GetInCopter();
+    else if (gettingOnHorse) GetOnHorse();
 }
 
 void DriveVehicle::Update() {
     PlayerCharacterScriptsContainer* player = Player();
     if (player && player->healthSystem && player->healthSystem->isDead()) return;
-    if (!gettingOnCar && !gettingOnBike) {
+    if (!gettingOnCar && !gettingOnBike && !gettingOnCopter && !gettingOnHorse) {
         failedSteps_ = 0;
         return;
     }
@@ -639,8 +645,12 @@ void DriveVehicle::DetachFromVehicle() {
     inRagdollCoroutineInProcess = false;
     gettingOnCar = false;
     gettingOnBike = false;
+    gettingOnCopter = false;
+    gettingOnHorse = false;
     playerCarStatus = PlayerCarStatus::Idle;
     playerBikeStatus = PlayerBikeStatus::Idle;
+    playerCopterStatus = PlayerCopterStatus::Idle;
+    playerHorseStatus = PlayerHorseStatus::Idle;
     transform()->SetParent(nullptr, true);
     transform()->SetRotation(PlayerAdvanceController::YawOnly(transform()->rotation(), kIdentity));
     ComponentsStatus(true);
@@ -648,6 +658,7 @@ void DriveVehicle::DetachFromVehicle() {
     if (UnitAnimator* hub = player ? player->unitAnimator.get() : nullptr) {
         hub->SetAnimatorBool("DriveCar", false);
         hub->SetAnimatorBool("DriveBike", false);
+        hub->SetAnimatorBool("RideOnHorse", false);
         hub->SetAnimatorFloat("CarStatus", 0);
         hub->SetAnimatorFloat("BikeStatus", 0);
     }
@@ -685,8 +696,8 @@ void DriveVehicle::HandleDetection(engine::Collider* other) {
         }
     }
     if (!go->CompareTag("HandleTrigger")) {
-        // TODO(vehicles): the helicopter and horse triggers arm their own machines.
         handleTriggerTypeOnTrigger = nullptr;
+        HandleMountDetection(go);
         return;
     }
     auto* marker = go->GetComponent<HandleTriggerType>();
@@ -694,7 +705,7 @@ void DriveVehicle::HandleDetection(engine::Collider* other) {
     VehicleScriptsContainer* vehicle = marker ? marker->VehicleScriptsContainerInstance() : nullptr;
     if (vehicle) VehiclePickerButtonCheckCondition(vehicle->aIVehicleAdvanceController.get());
     else VehiclePickerButtonCheckCondition();
-    if (!EnterInput() || !vehicle || gettingOnCar || gettingOnBike) return;
+    if (!EnterInput() || !vehicle || gettingOnCar || gettingOnBike || gettingOnCopter || gettingOnHorse) return;
     auto side = [&] {
         if (marker) vehicleHandlerInTrigger = marker->vehicleHandleType;
         else AmbrelDebugExtensions::LogError("Handle Trigger Type Script Is Missing");
@@ -733,7 +744,10 @@ void DriveVehicle::HandleDetection(engine::Collider* other) {
 void DriveVehicle::OnTriggerStay(engine::Collider* other) { HandleDetection(other); }
 
 void DriveVehicle::OnTriggerExit(engine::Collider* other) {
-    if (other && other->gameObject()->CompareTag("HandleTrigger")) ShowButton(false);
+    if (!other) return;
+    engine::GameObject* go = other->gameObject();
+    if (go->CompareTag("HandleTrigger") || go->CompareTag("HandleTriggerCopter") || go->CompareTag("HandleTriggerHorse"))
+        ShowButton(false);
 }
 
 // ---------------------------------------------------------------- instant seating
@@ -815,6 +829,14 @@ void DriveVehicle::PlayerStartWithVehicle(engine::GameObject* vehicleObject) {
         }
     }
     InputsHandler::driving = true;
+    if (base->gameObject()->CompareTag("HandleTriggerCopter") || base->gameObject()->CompareTag("HandleTriggerHorse")) {
+        // The machine then starts from Idle, walking the player to the marker.
+        handleTriggerTypeOnTrigger = nullptr;
+        VehiclePickerButtonCheckCondition();
+        if (auto* copter = dynamic_cast<HandleTriggerTypeCopter*>(base)) ArmCopter(copter);
+        else if (auto* horse = dynamic_cast<HandleTriggerTypeHorse*>(base)) ArmHorse(horse);
+        return;
+    }
     if (!base->gameObject()->CompareTag("HandleTrigger")) {
         handleTriggerTypeOnTrigger = nullptr;
         return;

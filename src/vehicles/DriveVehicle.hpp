@@ -24,6 +24,10 @@ class BikeControl;
 class CarComponents;
 class CycleCharacterIKController;
 class HandleTriggerType;
+class HandleTriggerTypeCopter;
+class HandleTriggerTypeHorse;
+class HelicopterControls;
+class HorseController;
 class HandleTriggerTypeBase;
 class PlayerCharacterScriptsContainer;
 class VehicleControl;
@@ -31,6 +35,8 @@ class VehicleScriptsContainer;
 
 enum class PlayerCarStatus : int32_t { Idle = 0, OpenDoor = 1, KickAndInCar = 2, inCar = 3, RollDoor = 4, Sit = 5, OutCar = 6, CloseDoor = 7 };
 enum class PlayerBikeStatus : int32_t { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
+enum class PlayerCopterStatus : int32_t { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
+enum class PlayerHorseStatus : int32_t { Idle = 0, GettingOn = 1, Sit = 2, GettingOff = 3 };
 
 class DriveVehicle : public engine::Component {
     SKY_COMPONENT(DriveVehicle, engine::Component)
@@ -61,6 +67,22 @@ public:
     // A machine step that throws this many frames in a row is given up: the player is put back
     // on foot instead of staying parented without controls.
     int maxFailedSteps = 30;
+
+    // The helicopter and the horse: their own machines, armed at their own entry triggers.
+    PlayerCopterStatus playerCopterStatus = PlayerCopterStatus::Idle;
+    PlayerHorseStatus playerHorseStatus = PlayerHorseStatus::Idle;
+    bool gettingOnCopter = false;
+    bool gettingOnHorse = false;
+    engine::Ref<HelicopterControls> helicopterControls;
+    engine::Ref<HorseController> horseController;
+    engine::Ref<HandleTriggerTypeCopter> handleTriggerCopter;
+    engine::Ref<HandleTriggerTypeHorse> handleTriggerHorse;
+    engine::Ref<HandleTriggerTypeCopter> handleTriggerTypeOnTriggerCopter;
+    engine::Ref<HandleTriggerTypeHorse> handleTriggerTypeOnTriggerHorse;
+    // Seconds after getting off a helicopter until its gravity comes back.
+    static constexpr float kCopterGravityDelay = 10.f;
+    void GetInCopter();
+    void GetOnHorse();
 
     // Seats the player in the given vehicle at once (nothing without an entry marker).
     virtual void PlayerStartWithVehicle(engine::GameObject* vehicle);
@@ -113,6 +135,13 @@ private:
     void StepMachine();
     void AbortMachine(const std::string& why);
     void HandleDetection(engine::Collider* other);
+    // The helicopter and horse triggers; true when the collider was one of theirs.
+    bool HandleMountDetection(engine::GameObject* marker);
+    void ArmCopter(HandleTriggerTypeCopter* marker);
+    void ArmHorse(HandleTriggerTypeHorse* marker);
+    void TakeOnMount(CurrentPlayerStateEnum mode, engine::Component* mount);
+    void BecomeCurrentPlayerOn(engine::Component* mount, engine::Transform* lookAt, CameraState camera);
+    void LeaveMount(bool copter);
     void PlayDoorSound(bool open);
     void ShowButton(bool show);
     void ThrowOutOfCar();

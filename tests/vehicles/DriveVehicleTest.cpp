@@ -29,6 +29,10 @@
 #include "vehicles/CarComponents.hpp"
 #include "vehicles/DriveVehicle.hpp"
 #include "vehicles/DriveVehicleButtonRestrictions.hpp"
+#include "vehicles/HelicopterControls.hpp"
+#include "vehicles/HandleTriggerTypeHorse.hpp"
+#include "vehicles/HorseController.hpp"
+#include "engine/animation/Animator.hpp"
 #include "vehicles/VehicleControl.hpp"
 
 namespace {
@@ -247,6 +251,178 @@ TEST_F(DriveVehicleTest, LeavingACarAboveSpeedTenThrowsThePlayerOutAtOnce) {
     EXPECT_EQ(drive->playerCarStatus, PlayerCarStatus::Idle);
     EXPECT_EQ(player->transform()->parent(), nullptr);
     EXPECT_TRUE(car->GetComponent<CarComponents>()->driving);
+}
+
+}  // namespace
+
+namespace {
+
+// The helicopter and the horse, boarded through their own triggers.
+class DriveMountTest : public DriveVehicleTest {
+protected:
+    // The shipped helicopter with its left handle where the player stands.
+    GameObject* HelicopterBesidePlayer() {
+        GameObject* heli = Spawn("Helicopter", {1.8f, 0.05f, -1.1f});
+        Seconds(0.5f);
+        return heli;
+    }
+    // Holds the key until the machine has sat the player down (or a few seconds pass).
+    void BoardCopter(HelicopterControls* copter) {
+        PressF();
+        for (int i = 0; i < 300 && drive->playerCopterStatus != PlayerCopterStatus::Sit; ++i) Frames(1);
+        ASSERT_EQ(copter->vehicleStatus, VehicleStatus::Player);
+        Seconds(1.2f);  // the seated state plays through before the way out is taken
+    }
+};
+
+TEST_F(DriveMountTest, TheHelicopterIsBoardedFlownAndLeftBackToCloseCombat) {
+    GameObject* heli = HelicopterBesidePlayer();
+    auto* copter = heli->GetComponent<HelicopterControls>();
+    PressF();
+    EXPECT_TRUE(drive->gettingOnCopter);
+    EXPECT_FALSE(drive->gettingOnCar || drive->gettingOnBike);
+    EXPECT_EQ(Mode(), CurrentPlayerStateEnum::CopterFlying);
+    EXPECT_EQ(player->transform()->parent(), copter->sitPoint.get());
+    Seconds(4);
+    ASSERT_EQ(drive->playerCopterStatus, PlayerCopterStatus::Sit);
+    EXPECT_EQ(copter->vehicleStatus, VehicleStatus::Player);
+    EXPECT_EQ(GameObjectsContainer::Instance()->CurrentPlayer().PlayerTransform(), heli->transform());
+    EXPECT_EQ(CM_CameraController::Instance()->CurrentCameraState(), CameraState::HelicopterCamera);
+    EXPECT_EQ(Count("helicopter entered"), 1);
+
+    engine::Input::SetAxis("UpDown", 1);
+    Seconds(1.5f);
+    engine::Input::SetAxis("UpDown", 0);
+    EXPECT_GT(heli->transform()->position().y, 3.f) << "the player's axes fly it";
+    EXPECT_NEAR(engine::Distance(player->transform()->position(), copter->sitPoint->position()), 0.f, 1e-3f);
+    engine::Input::SetAxis("UpDown", -1);
+    for (int i = 0; i < 600 && !copter->isGrounded; ++i) Frames(1);
+    engine::Input::SetAxis("UpDown", 0);
+    Seconds(0.5f);
+    PressF();
+    Seconds(2);
+    EXPECT_TRUE(OnFoot());
+    EXPECT_FALSE(drive->gettingOnCopter);
+    EXPECT_EQ(drive->playerCopterStatus, PlayerCopterStatus::Idle);
+    EXPECT_EQ(copter->vehicleStatus, VehicleStatus::EmptyOn);
+    EXPECT_EQ(GameObjectsContainer::Instance()->CurrentPlayer().PlayerTransform(), player->transform());
+    EXPECT_TRUE(copter->IsInvoking("SetGravity")) << "its gravity comes back later";
+}
+
+TEST_F(DriveMountTest, BoardingAgainWithinTenSecondsCancelsTheLateGravity) {
+    GameObject* heli = HelicopterBesidePlayer();
+    auto* copter = heli->GetComponent<HelicopterControls>();
+    BoardCopter(copter);
+    PressF();
+    Seconds(2);
+    ASSERT_TRUE(OnFoot());
+    ASSERT_TRUE(copter->IsInvoking("SetGravity"));
+    player->transform()->SetPosition({0, 0.1f, 0});
+    Frames(2);
+    BoardCopter(copter);
+    EXPECT_FALSE(copter->IsInvoking("SetGravity"));
+    engine::Input::SetAxis("UpDown", 1);
+    for (int i = 0; i < 600 && heli->transform()->position().y < 15; ++i) Frames(1);
+    engine::Input::SetAxis("UpDown", 0);
+    Seconds(1);  // the climb eases off into a hover
+    const float y = heli->transform()->position().y;
+    Seconds(9);  // past the first getting-off's ten seconds
+    EXPECT_FALSE(copter->rb->useGravity);
+    EXPECT_NEAR(heli->transform()->position().y, y, 0.5f) << "still hovering, not falling";
+}
+
+TEST_F(DriveMountTest, TheHorseIsMountedFromEachSideWithItsOwnAnimation) {
+    const struct {
+        engine::Vector3 horseAt;
+        VehicleHandleType side;
+        int entrance;
+        const char* state;
+    } cases[] = {
+        {{1.2f, 0.05f, 0}, VehicleHandleType::Left, 0, "Mount Horse From Left"},
+        {{-1.2f, 0.05f, 0}, VehicleHandleType::Right, 1, "Mount Horse From Right"},
+        {{0, 0.05f, 1.9f}, VehicleHandleType::Back, 2, "Mount Horse From Back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        GameObject* horseObject = Spawn("Horse", c.horseAt);
+        auto* horse = horseObject->GetComponent<HorseController>();
+        Seconds(0.5f);
+        PressF();
+        EXPECT_TRUE(drive->gettingOnHorse);
+        EXPECT_EQ(Mode(), CurrentPlayerStateEnum::HorseRidding);
+        for (int i = 0; i < 120 && drive->playerHorseStatus == PlayerHorseStatus::Idle; ++i) Frames(1);
+        EXPECT_EQ(drive->vehicleHandlerInTrigger, c.side);
+        EXPECT_EQ(registry->animator->GetInteger("HorseEnterancePosition"), c.entrance);
+        EXPECT_TRUE(registry->animator->GetCurrentAnimatorStateInfo(drive->layerIndexOnAnimator).IsName(c.state));
+        Seconds(2);
+        ASSERT_EQ(drive->playerHorseStatus, PlayerHorseStatus::Sit);
+        EXPECT_EQ(horse->vehicleStatus, VehicleStatus::Player);
+        EXPECT_EQ(CM_CameraController::Instance()->CurrentCameraState(), CameraState::HorseRidding);
+        Seconds(0.2f);  // a tenth of the seated animation is enough to get off
+        PressF();
+        Seconds(2);
+        EXPECT_TRUE(OnFoot());
+        EXPECT_EQ(horse->vehicleStatus, VehicleStatus::EmptyOn);
+        const engine::Vector3 at = horseObject->transform()->position();
+        Seconds(1);
+        EXPECT_EQ(horseObject->transform()->position(), at) << "an empty horse stands still";
+        engine::Destroy(horseObject);
+        player->transform()->SetPosition({0, 0.1f, 0});
+        player->transform()->SetRotation(engine::Quaternion(1, 0, 0, 0));
+        Frames(2);
+    }
+}
+
+TEST_F(DriveMountTest, TheHorseSprintsStraightAtFiveWalksBackAtOneAndItsFallStaysBounded) {
+    GameObject* horseObject = Spawn("Horse", {1.2f, 0.05f, 0});
+    auto* horse = horseObject->GetComponent<HorseController>();
+    Seconds(0.5f);
+    PressF();
+    for (int i = 0; i < 400 && drive->playerHorseStatus != PlayerHorseStatus::Sit; ++i) Frames(1);
+    ASSERT_EQ(horse->vehicleStatus, VehicleStatus::Player);
+
+    const engine::Quaternion heading = horseObject->transform()->rotation();
+    engine::Vector3 from = horseObject->transform()->position();
+    engine::Input::SetButton("Sprint", true);
+    engine::Input::SetAxis("Horizontal", 1);
+    Seconds(2);
+    engine::Input::SetButton("Sprint", false);
+    engine::Input::SetAxis("Horizontal", 0);
+    engine::Vector3 moved = horseObject->transform()->position() - from;
+    EXPECT_NEAR(std::hypot(moved.x, moved.z), 10.f, 0.2f) << "5 units a second";
+    EXPECT_LT(engine::Angle(heading, horseObject->transform()->rotation()), 0.01f) << "no turning at a run";
+
+    from = horseObject->transform()->position();
+    engine::Input::SetAxis("Vertical", -0.3f);
+    Seconds(2);
+    engine::Input::SetAxis("Vertical", 0);
+    moved = horseObject->transform()->position() - from;
+    EXPECT_NEAR(std::hypot(moved.x, moved.z), 2.f, 0.1f) << "1 unit a second backward, whatever the input's size";
+    EXPECT_LT(glm::dot(moved, heading * engine::Vec3::forward), 0.f);
+
+    engine::Input::SetAxis("Vertical", 1);
+    Seconds(20);
+    engine::Input::SetAxis("Vertical", 0);
+    EXPECT_GT(horse->moveDirection.y, -1.f) << "the fall starts again on the ground instead of growing";
+    EXPECT_NEAR(horseObject->transform()->position().y, 0.05f, 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// Having stood at one side's trigger first, the player mounts from the side he stands at now.
+TEST_F(DriveMountTest, TheSideIsTheTriggerStoodInNowNotTheFirstOne) {
+    GameObject* horseObject = Spawn("Horse", {1.2f, 0.05f, 0});
+    Seconds(0.5f);
+    ASSERT_EQ(drive->handleTriggerTypeOnTriggerHorse->vehicleHandleType, VehicleHandleType::Left);
+    player->transform()->SetPosition({2.4f, 0.1f, 0});  // at its right
+    Seconds(0.5f);
+    PressF();
+    for (int i = 0; i < 200 && drive->playerHorseStatus == PlayerHorseStatus::Idle; ++i) Frames(1);
+    EXPECT_EQ(drive->vehicleHandlerInTrigger, VehicleHandleType::Right);
+    EXPECT_EQ(registry->animator->GetInteger("HorseEnterancePosition"), 1);
+    (void)horseObject;
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(EffectsTest, AnIndexOutsideTheRegistryGivesALogLineAndNoEffect) {
     LoadRange();
     OstrevoObjectPool* pool = OstrevoObjectPool::Instance();
     const int errors = engine::Log::ErrorCount();
-    EXPECT_EQ(pool->SpawnPooledObj(73, {0, 0, 0}, {1, 0, 0, 0}), nullptr);
+    EXPECT_EQ(pool->SpawnPooledObj(static_cast<int>(pool->objRegistry.size()), {0, 0, 0}, {1, 0, 0, 0}), nullptr);
     EXPECT_EQ(pool->SpawnPooledObj(-1, {0, 0, 0}, {1, 0, 0, 0}, true), nullptr);
     EXPECT_EQ(engine::Log::ErrorCount(), errors + 2);
     // A mark table naming a missing entry lays nothing and breaks nothing.

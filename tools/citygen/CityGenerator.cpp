@@ -142,6 +142,7 @@ public:
         children.push_back(Park());
         children.push_back(Walkways());
         children.push_back(Parking());
+        children.push_back(Vehicles());
         children.push_back(SpawnPoints());
         children.push_back(Bounds());
         // The navigation mesh comes before the task that measures it (a reference finds only what
@@ -186,6 +187,13 @@ private:
     std::vector<std::pair<int, int>> plazas_;
     std::vector<Segment> segs_;
     CityCounts counts_;
+    struct Roof {
+        Rect fp;
+        double top;
+    };
+    std::vector<Roof> roofs_;                // every building's footprint and roof height
+    std::pair<int, int> tankBlock_{-1, -1};  // the block whose first lot holds the tank
+    Rect tankLot_{0, 0, 0, 0};
 
     double Line(int i) const { return -half_ + i * s_.blockPitch; }
     Rect BlockRect(int bx, int bz) const {
@@ -238,6 +246,13 @@ private:
             if (free.empty()) break;
             special_[take()] = k;
         }
+        // The tank's lot: the first ordinary block east of the middle, south of it.
+        for (int z = n_ / 2 - 1; z >= 0 && tankBlock_.first < 0; --z)
+            for (int x = n_ / 2 + 1; x < n_; ++x)
+                if (!InPark(x, z) && !IsPlaza(x, z) && !special_.count({x, z})) {
+                    tankBlock_ = {x, z};
+                    break;
+                }
     }
 
     // Road segments between neighbouring crossings; the park's inner roads are left out.
@@ -491,7 +506,13 @@ private:
                         phKids.push_back(Placeholder(sp->second, fp));
                         continue;
                     }
-                    json b = Box("Building", fp, s_.kerbHeight, s_.kerbHeight + h, tints[rng_.Next() % 5], "Walls", "Wall");
+                    const char* tint = tints[rng_.Next() % 5];
+                    if (i == 0 && tankBlock_ == std::make_pair(bx, bz)) {
+                        tankLot_ = fp;  // left open: the tank stands there
+                        continue;
+                    }
+                    json b = Box("Building", fp, s_.kerbHeight, s_.kerbHeight + h, tint, "Walls", "Wall");
+                    roofs_.push_back({fp, s_.kerbHeight + h});
                     bKids.push_back(b);
                     ++counts_.buildings;
                 }
@@ -630,6 +651,8 @@ private:
     json Parking() {
         json park = Obj("ParkingSpots");
         json kids = json::array();
+        // Its own generator: the kinds parked leave the rest of the city as it was.
+        Rng kinds(s_.seed + 7919);
         for (int bz = 0; bz < n_; ++bz)
             for (int bx = 0; bx < n_; ++bx) {
                 if (InPark(bx, bz)) continue;
@@ -649,14 +672,85 @@ private:
                     json spot = Obj("ParkingSpot");
                     spot["position"] = Vec(x, 0, z);
                     spot["rotation"] = Vec(0, yaw, 0);
-                    spot["components"] =
-                        json::array({json{{"type", "IdleCarPositioningInEnvironmentHandler"}, {"doReplicateRotations", true}}});
+                    spot["components"] = json::array({json{{"type", "IdleCarPositioningInEnvironmentHandler"},
+                                                           {"_carPrefab", ParkedKind(kinds)},
+                                                           {"doReplicateRotations", true}}});
                     kids.push_back(spot);
                     ++counts_.parkingSpots;
                 }
             }
         park["children"] = kids;
         return park;
+    }
+
+    // Half the parked vehicles are cars; motorbikes, scooters and cycles share the rest.
+    static std::string ParkedKind(Rng& rng) {
+        const int roll = rng.Int(0, 99);
+        if (roll < 50) return "Car";
+        if (roll < 70) return "Motorbike";
+        if (roll < 85) return "Scooter";
+        return "Cycle";
+    }
+
+    // The vehicles that have a place of their own: a helicopter on a roof helipad near the
+    // player's start (low enough for the web line and the jet pack) and one on a helipad in the
+    // park, a horse in the park, the tank on its lot.
+    json Vehicles() {
+        json all = Obj("Vehicles");
+        json kids = json::array();
+        auto pad = [&](const std::string& name, double x, double y, double z, double size) {
+            json o = Obj(name);
+            o["position"] = Vec(x, y + 0.01, z);
+            o["scale"] = Vec(size, 0.02, size);
+            o["components"] = json::array({Renderer("CityHelipad")});
+            return o;
+        };
+        auto place = [&](const std::string& tmpl, const std::string& name, double x, double y, double z, double yaw) {
+            json o{{"template", tmpl}, {"name", name}};
+            o["position"] = Vec(x, y, z);
+            o["rotation"] = Vec(0, yaw, 0);
+            return o;
+        };
+        // The roof: the nearest to the start of those 10 to 20 m high with room for the pad.
+        const double start = Line(n_ / 2) + hw_ + s_.sidewalkWidth / 2;
+        const Roof* roof = nullptr;
+        double best = 1e18;
+        for (const Roof& r : roofs_) {
+            if (r.top < 10 || r.top > 20 || r.fp.w() < 14 || r.fp.d() < 14) continue;
+            double d = std::hypot(r.fp.cx() - start, r.fp.cz() - start);
+            if (d < best) best = d, roof = &r;
+        }
+        if (roof) {
+            kids.push_back(pad("RoofHelipad", roof->fp.cx(), roof->top, roof->fp.cz(), 10));
+            kids.push_back(place("Helicopter", "RoofHelicopter", roof->fp.cx(), roof->top + 0.02, roof->fp.cz(), 0));
+            ++counts_.helicopters;
+        }
+        Rect p = ParkRect();
+        const double ground = s_.kerbHeight;
+        double hx = p.x0 + 0.30 * p.w(), hz = p.z0 + 0.22 * p.d();
+        kids.push_back(pad("ParkHelipad", hx, ground, hz, 12));
+        kids.push_back(place("Helicopter", "ParkHelicopter", hx, ground + 0.02, hz, 0));
+        ++counts_.helicopters;
+        kids.push_back(place("Horse", "Horse", p.x0 + 0.50 * p.w(), ground + 0.05, p.z0 + 0.30 * p.d(), 0));
+        ++counts_.horses;
+        if (tankBlock_.first >= 0) {
+            json lot = Obj("TankLot");
+            lot["position"] = Vec(tankLot_.cx(), s_.kerbHeight + 0.01, tankLot_.cz());
+            lot["scale"] = Vec(tankLot_.w(), 0.02, tankLot_.d());
+            lot["components"] = json::array({Renderer("CityPlaza")});
+            kids.push_back(lot);
+            // Facing the road to the south, on the block's own paving.
+            json spot = Obj("TankSpot");
+            spot["position"] = Vec(tankLot_.cx(), s_.kerbHeight, tankLot_.cz());
+            spot["rotation"] = Vec(0, 180, 0);
+            spot["components"] = json::array({json{{"type", "IdleCarPositioningInEnvironmentHandler"},
+                                                   {"_carPrefab", "Tank"},
+                                                   {"doReplicateRotations", true}}});
+            kids.push_back(spot);
+            ++counts_.tanks;
+        }
+        all["children"] = kids;
+        return all;
     }
 
     json SpawnPoints() {

@@ -33,6 +33,9 @@ struct CityCounts {
     int junctions = 0;
     int walkwayNodes = 0;
     int parkingSpots = 0;
+    int helicopters = 0;
+    int horses = 0;
+    int tanks = 0;
 };
 
 // The settings of the shipped open-world level (assets/templates/levels/GenericLevel.json).

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     }
     std::cout << file.string() << ": blocks " << counts.blocks << ", buildings " << counts.buildings << ", lane nodes "
               << counts.laneNodes << ", junctions " << counts.junctions << ", walkway nodes " << counts.walkwayNodes
-              << ", parking spots " << counts.parkingSpots << "\n";
+              << ", parking spots " << counts.parkingSpots << ", helicopters " << counts.helicopters << ", horses "
+              << counts.horses << ", tanks " << counts.tanks << "\n";
     // The same streets without the city's life, for the story levels that play in them.
     const std::string sceneryName = citygen::SceneryName(s);
     fs::path sceneryFile = fs::path(out) / (sceneryName + ".json");
