@@ -5,6 +5,7 @@
 #include "engine/Log.hpp"
 #include "engine/MainThreadQueue.hpp"
 #include "engine/Network.hpp"
+#include "engine/Report.hpp"
 #include "engine/render/Texture2D.hpp"
 
 #include <algorithm>
@@ -26,7 +27,9 @@ bool OpenStoreLink(const std::string& url) {
         engine::Log::Warning("cross-promotion: a link that is not a store page is not opened: " + url.substr(0, 200));
         return false;
     }
-    return engine::Links::Open(url, AllowedStoreHosts());
+    const bool opened = engine::Links::Open(url, AllowedStoreHosts());
+    engine::Report::Note(opened ? "store link opened" : "store link not opened", {{"url", url.substr(0, 200)}});
+    return opened;
 }
 
 bool Reachable() {
@@ -35,9 +38,33 @@ bool Reachable() {
 
 namespace {
 bool Fetchable(const std::string& url) { return engine::Web::IsHttps(url) || (url.rfind("http://", 0) == 0 && engine::Web::IsLoopback(url)); }
+std::string& ServerAddress() {
+    static std::string address;
+    return address;
+}
 }  // namespace
 
-void FetchDocument(const std::string& url, std::function<void(const engine::Json*)> done) {
+void SetAddress(const std::string& address) {
+    std::string a = address;
+    while (!a.empty() && a.back() == '/') a.pop_back();
+    ServerAddress() = a;
+}
+
+const std::string& Address() { return ServerAddress(); }
+
+std::string Resolve(const std::string& url) {
+    if (url.empty() || url.find("://") != std::string::npos) return url;
+    // A relative address never climbs out of the list server's folder.
+    if (ServerAddress().empty() || url.find("..") != std::string::npos) return {};
+    return ServerAddress() + "/" + (url.front() == '/' ? url.substr(1) : url);
+}
+
+void FetchDocument(const std::string& relative, std::function<void(const engine::Json*)> done) {
+    const std::string url = Resolve(relative);
+    if (url.empty()) {
+        AmbrelDebugExtensions::Log("cross-promotion: no list server for " + relative);
+        return done(nullptr);
+    }
     if (!Fetchable(url)) {
         AmbrelDebugExtensions::Log("cross-promotion: " + url + " is not https");
         return done(nullptr);
@@ -60,9 +87,10 @@ void FetchDocument(const std::string& url, std::function<void(const engine::Json
     });
 }
 
-void FetchPicture(const std::string& url, std::function<void(const std::string&)> done) {
+void FetchPicture(const std::string& relative, std::function<void(const std::string&)> done) {
     static std::atomic<uint64_t> next{1};
-    if (!Fetchable(url)) return done("");
+    const std::string url = Resolve(relative);
+    if (url.empty() || !Fetchable(url)) return done("");
     engine::Web::Request r;
     r.url = url;
     r.timeoutSeconds = 15;

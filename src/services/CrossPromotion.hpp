@@ -27,6 +27,13 @@ bool IsAllowedStoreLink(const std::string& url);
 // Opens the link through the platform when it is allowed; false (and a log line) otherwise.
 bool OpenStoreLink(const std::string& url);
 
+// Where the scene's relative addresses ("list1/links.json") point: the list server's address
+// ("http://127.0.0.1:8096"), from --promotions. Empty: relative addresses go nowhere.
+void SetAddress(const std::string& address);
+const std::string& Address();
+// A full address as it is; a relative one under Address(); empty when there is nothing to fetch.
+std::string Resolve(const std::string& url);
+
 // Fetches a document (64 KB at most) when the device has a network; `done` gets the parsed object,
 // or null with the reason logged. Plain http only from this machine.
 void FetchDocument(const std::string& url, std::function<void(const engine::Json*)> done);

@@ -31,6 +31,7 @@ SKY_DEFINE_COMPONENT(CustomNativeAdAutoLoader) {
     r.Method("CheckForAllImagesToDownload", &C::CheckForAllImagesToDownload);
     r.Method("ShowGame", &C::ShowGame);
     r.Method("ShowGameWithId", &C::ShowGameWithId);
+    r.Method("CustomNativeIconClicked", &C::CustomNativeIconClicked);
 }
 
 JsonParsing* CustomNativeAdAutoLoader::Source() const {
@@ -44,9 +45,13 @@ std::string* CustomNativeAdAutoLoader::Link(int n) {
     return n >= 1 && n <= 5 ? links[n - 1] : nullptr;
 }
 
-void CustomNativeAdAutoLoader::OnEnable() {
+void CustomNativeAdAutoLoader::TakeListNumber() {
     const int listNo = static_cast<int>(customPrmotionalListNo);
     if (listNo == 0 || listNo == 1) listNoToGo = listNo;
+}
+
+void CustomNativeAdAutoLoader::OnEnable() {
+    TakeListNumber();
     RecheckForData();
     ShowAdsController* ads = ShowAdsController::HasInstance() ? ShowAdsController::Instance() : nullptr;
     if (ads && ads->showCustomNativeAdsFlag) showIcons();
@@ -118,4 +123,9 @@ void CustomNativeAdAutoLoader::ShowGame() {
 void CustomNativeAdAutoLoader::ShowGameWithId(int id) {
     if (id < 0 || id > 3) return;
     CrossPromotion::OpenStoreLink(*Link(id + 1));
+}
+
+void CustomNativeAdAutoLoader::CustomNativeIconClicked() {
+    if (CustomCrossPromotionalReferenceContainer* c = CustomCrossPromotionalReferenceContainer::Instance())
+        c->ShowCustomNativePanel(static_cast<CustomPrmotionalListNo>(listNoToGo));
 }
