@@ -25,10 +25,11 @@ bool IsAllowedStoreLink(const std::string& url) { return engine::Links::IsAllowe
 bool OpenStoreLink(const std::string& url) {
     if (!IsAllowedStoreLink(url)) {
         engine::Log::Warning("cross-promotion: a link that is not a store page is not opened: " + url.substr(0, 200));
+        engine::Report::Note("store link not opened", {{"url", url.substr(0, 200)}});
         return false;
     }
     const bool opened = engine::Links::Open(url, AllowedStoreHosts());
-    engine::Report::Note(opened ? "store link opened" : "store link not opened", {{"url", url.substr(0, 200)}});
+    engine::Report::Note(opened ? "store link opened" : "store link not opened", {{"url", url}});
     return opened;
 }
 
