@@ -7,6 +7,7 @@
 #include "engine/Network.hpp"
 #include "engine/Report.hpp"
 #include "engine/render/Texture2D.hpp"
+#include "engine/ui/Image.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -117,6 +118,11 @@ void FetchPicture(const std::string& relative, std::function<void(const std::str
             done(name);
         });
     });
+}
+
+void ShowOnly(const std::vector<engine::Ref<engine::Image>>& images, int index) {
+    for (size_t i = 0; i < images.size(); ++i)
+        if (engine::Image* image = images[i].get()) image->gameObject()->SetActive(static_cast<int>(i) == index);
 }
 
 std::string Text(const engine::Json& doc, const char* key) {

@@ -4,6 +4,7 @@
 // network, so a link is opened only when it is https on an allowed store host, and every copy
 // into a panel's arrays stops at the shorter of the two.
 #include "engine/Json.hpp"
+#include "engine/Object.hpp"
 #include "engine/Web.hpp"
 
 #include <functional>
@@ -42,6 +43,8 @@ void FetchDocument(const std::string& url, std::function<void(const engine::Json
 void FetchPicture(const std::string& url, std::function<void(const std::string&)> done);
 // A member as text: empty when missing or not text (a missing member empties its target).
 std::string Text(const engine::Json& doc, const char* key);
+// Shows image element `index` and hides the others.
+void ShowOnly(const std::vector<engine::Ref<engine::Image>>& images, int index);
 // Whether the platform reports a network.
 bool Reachable();
 

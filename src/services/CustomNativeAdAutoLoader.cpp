@@ -85,10 +85,7 @@ void CustomNativeAdAutoLoader::HideIcons() {
         if (o) o->SetActive(false);
 }
 
-void CustomNativeAdAutoLoader::EnableDisableImages(int index) {
-    for (size_t i = 0; i < GameImageArray.size(); ++i)
-        if (engine::Image* image = GameImageArray[i].get()) image->gameObject()->SetActive(static_cast<int>(i) == index);
-}
+void CustomNativeAdAutoLoader::EnableDisableImages(int index) { CrossPromotion::ShowOnly(GameImageArray, index); }
 
 void CustomNativeAdAutoLoader::ChangeGame(int n) {
     static const char* steps[] = {"ChangeGame1", "ChangeGame2", "ChangeGame3", "ChangeGame4", "ChangeGame5"};

@@ -12,6 +12,7 @@ SKY_DEFINE_COMPONENT(CustomNativeAdvanceAdAutoLoader) {
 }
 
 void CustomNativeAdvanceAdAutoLoader::OnEnable() {
+    lastShown_ = -1;
     TakeListNumber();
     RecheckForData();
     showIcons();
@@ -40,7 +41,9 @@ void CustomNativeAdvanceAdAutoLoader::showIcons() {
         image->gameObject()->SetActive(true);
         ++shown;
     }
-    engine::Report::Note("promotion list shown", {{"list", listNoToGo}, {"games", shown}});
+    // The check each second says so only when more games came.
+    if (shown != lastShown_) engine::Report::Note("promotion list shown", {{"list", listNoToGo}, {"games", shown}});
+    lastShown_ = shown;
 }
 
 void CustomNativeAdvanceAdAutoLoader::HideIcons() {

@@ -21,4 +21,7 @@ public:
     void HideIcons() override;
     // The strip's copies, and the names and descriptions.
     void RecheckForData() override;
+
+private:
+    int lastShown_ = -1;
 };

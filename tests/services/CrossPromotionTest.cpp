@@ -407,4 +407,39 @@ TEST_F(CrossPromotionTest, RelativeAddressesGoToTheNamedListServerAndNowhereWith
     EXPECT_TRUE(d->HasPicture(0));
 }
 
+TEST_F(CrossPromotionTest, TheDownloadersOwnRotationShowsGamesOneTwoThreeForFourSecondsEach) {
+    JsonParsing* d = Downloader(5);
+    d->ServerUrlForLinks.clear();
+    d->ServerUrlForNameAndDescription.clear();
+    d->Game2UrlWithoutInternet = "https://play.google.com/2";
+    engine::GameObject* icon = engine::GameObject::Create("Icon");
+    icon->SetActive(false);
+    d->IconObject = icon;
+    engine::Runtime::Get().RunFrames(1);
+    engine::Report::Clear();
+    d->showIcons();  // no pictures at all: the rotation does not wait for them
+    EXPECT_TRUE(icon->activeSelf());
+    engine::Runtime::Get().RunFrames(60 * 13);
+    std::vector<std::pair<int, double>> shown;
+    const Json report = engine::Report::Build();
+    for (const auto& e : report["events"])
+        if (e["what"] == "promotion icon shown") shown.emplace_back(e["detail"]["game"].get<int>(), e["time"].get<double>());
+    ASSERT_GE(shown.size(), 4u);
+    const std::pair<int, double> expected[] = {{1, 0}, {2, 4}, {3, 8}, {1, 12}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i].first, expected[i].first);
+        EXPECT_NEAR(shown[i].second - shown[0].second, expected[i].second, 0.05);
+    }
+    // Only the game on show is visible; at game 1 its link (the scene's preset) is the one opened.
+    EXPECT_TRUE(d->GameImageArray[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(d->GameImageArray[1]->gameObject()->activeSelf());
+    EXPECT_EQ(d->GenaricURL, "https://play.google.com/preset");
+    d->ChangeGame4();
+    engine::Runtime::Get().RunFrames(60 * 4 + 5);
+    EXPECT_EQ(engine::Report::Build()["events"].back()["detail"]["game"], 5);
+    d->HideIcons();
+    EXPECT_FALSE(icon->activeSelf());
+}
+
 }  // namespace
