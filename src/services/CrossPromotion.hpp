@@ -35,8 +35,9 @@ const std::string& Address();
 // A full address as it is; a relative one under Address(); empty when there is nothing to fetch.
 std::string Resolve(const std::string& url);
 
-// Fetches a document (64 KB at most) when the device has a network; `done` gets the parsed object,
-// or null with the reason logged. Plain http only from this machine.
+// Fetches a document (64 KB at most; `url` full or relative, see Resolve) when the device has a
+// network; `done` gets the parsed object, or null with the reason logged. Plain http only from
+// this machine.
 void FetchDocument(const std::string& url, std::function<void(const engine::Json*)> done);
 // Fetches a picture (4 MB at most) and decodes it; `done` gets the picture's registered name, or
 // empty with the reason logged.
