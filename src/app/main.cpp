@@ -4,6 +4,7 @@
 #include "engine/Device.hpp"
 #include "engine/window/Window.hpp"
 #include "services/AdServiceKit.hpp"
+#include "services/CrossPromotion.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -41,7 +42,8 @@ int TakeDeviceMemory(std::vector<char*>& args) {
 }
 
 // "--ad-service URL" names the ad service the ad kits talk to (without it the game has no ads);
-// "--collector URL" (again for more) adds an analytics collector to those of the settings.
+// "--collector URL" (again for more) adds an analytics collector to those of the settings;
+// "--promotions URL" names the list server of the scene's relative promotion addresses.
 // Taken off the command line like the device memory; false when a value is missing or not http(s).
 template <class Use>
 bool TakeAddress(std::vector<char*>& args, const std::string& flag, Use use) {
@@ -94,6 +96,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyline: --ad-service: expected an http:// or https:// address (see --help)\n");
         return engine::App::kExitCommandLine;
     }
+    if (!TakeAddress(args, "--promotions", [](const std::string& url) {
+            CrossPromotion::SetAddress(url);
+            return true;
+        })) {
+        std::fprintf(stderr, "skyline: --promotions: expected an http:// or https:// address (see --help)\n");
+        return engine::App::kExitCommandLine;
+    }
     if (!TakeAddress(args, "--collector", [](const std::string& url) { return engine::Analytics::AddCollector(url); })) {
         std::fprintf(stderr, "skyline: --collector: expected an https:// address, or http:// on this machine (see --help)\n");
         return engine::App::kExitCommandLine;
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
     if (AsksForHelp(args))
         std::printf("\nGame options:\n  --device-memory MB          Play as a device with this much memory (its device tier)\n"
                     "  --ad-service URL            Take ads from the ad service at this address (tools/adservice)\n"
-                    "  --collector URL             Send analytics to this collector as well (tools/collector)\n");
+                    "  --collector URL             Send analytics to this collector as well (tools/collector)\n"
+                    "  --promotions URL            Take the cross-promotion lists and pictures from this list server\n");
     return code;
 }

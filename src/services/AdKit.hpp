@@ -198,6 +198,9 @@ public:
     virtual void DisplayBanner() = 0;
     virtual void DestroyBanner() = 0;
     virtual void SetConsent(bool personalized) = 0;
+    // The application went to the background (true) or came back.
+    virtual void SetPauseState(bool paused) = 0;
+    virtual bool IsPaused() const = 0;
 
     KitEvent<> OnInitializationCompleted;
     KitEvent<ImpressionData> OnImpressionDataReady;

@@ -362,6 +362,8 @@ public:
     }
     bool IsInitialized() const override { return initialized_; }
     void SetConsent(bool personalized) override { personalized_ = personalized; }
+    void SetPauseState(bool paused) override { paused_ = paused; }
+    bool IsPaused() const override { return paused_; }
 
     void LoadInterstitial() override { LoadKind(false); }
     bool IsInterstitialReady() const override {
@@ -482,6 +484,7 @@ private:
     std::optional<AdCreative> interstitial_, rewarded_;
     std::atomic<bool> initialized_{false};
     std::atomic<bool> personalized_{false};
+    std::atomic<bool> paused_{false};
     std::shared_ptr<ServiceBannerView> banner_;
 };
 

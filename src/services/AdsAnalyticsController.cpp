@@ -27,14 +27,14 @@ using engine::Json;
 
 Json Field(const char* name, Json value) { return Json::array({name, std::move(value)}); }
 
-// Runs `work` now on the main thread, or hands it there.
-template <class F>
-bool OffMain(F&& work) {
+bool OffMain(std::function<void()> work) { return AdsAnalyticsController::HandToMainThread(std::move(work)); }
+}  // namespace
+
+bool AdsAnalyticsController::HandToMainThread(std::function<void()> work) {
     if (engine::MainThreadQueue::OnMainThread()) return false;
-    engine::MainThreadQueue::Enqueue(std::forward<F>(work));
+    engine::MainThreadQueue::Enqueue(std::move(work));
     return true;
 }
-}  // namespace
 
 const char* AdTypeName(AdType type) {
     static const char* names[] = {"admob_appopen",         "admob_interstitial",        "admob_interstitial_asrewarded",
@@ -119,10 +119,7 @@ void AdsAnalyticsController::PaidAdAnalytics(const MediationImpression& impressi
     if (!Online()) return;
     const double value = impression.revenue.value_or(0);
     auto fields = [&](bool asText) {
-        Json v = asText ? Json(std::to_string(value)) : Json(value);
-        return Json::array({Field("ad_platform", "ironSource"), Field("ad_source", impression.adNetwork),
-                            Field("ad_unit_name", impression.instanceName), Field("ad_format", impression.adFormat),
-                            Field("currency", "USD"), Field("value", v)});
+        return ImpressionFields(impression.adNetwork, impression.instanceName, impression.adFormat, value, asText);
     };
     if (AppReady()) engine::Analytics::Enqueue("app", "ad_impression", fields(false), {{"currency", "USD"}, {"value", value}});
     if (ByteBrewManager* events = ByteBrewManager::HasInstance() ? ByteBrewManager::Instance() : nullptr)
@@ -135,30 +132,12 @@ void AdsAnalyticsController::PaidAdAnalytics(const std::string& adUnitId, const 
                                              const std::string& currencyCode, int precision) {
     if (OffMain([=] { if (auto* me = Instance()) me->PaidAdAnalytics(adUnitId, network, valueMicros, currencyCode, precision); }))
         return;
-    const float saved = std::strtof(getAdValue(adUnitId).c_str(), nullptr);
-    const float sum = saved + static_cast<float>(valueMicros) / 1000000.f;
-    // Offline the revenue waits in the sum rather than being dropped.
+    // Offline the revenue waits in the sum rather than being dropped; so does the rest.
     if (!Online()) {
-        setAdValue(adUnitId, DecimalText(sum));
+        AddDirectRevenue(adUnitId, network, valueMicros, currencyCode, precision, kRevenueThreshold, false);
         return;
     }
-    if (sum >= kRevenueThreshold) {
-        static const char* precisions[] = {"UNKNOWN", "ESTIMATED", "PUBLISHER_PROVIDED", "PRECISE"};
-        const char* precisionName = precisions[precision >= 0 && precision <= 3 ? precision : 0];
-        const std::string id =
-            AppReady() ? engine::Analytics::Enqueue("app", "ad_impression",
-                                                    Json::array({Field("value", static_cast<double>(sum)),
-                                                                 Field("currency", currencyCode),
-                                                                 Field("precision", precisionName),
-                                                                 Field("network", network)}),
-                                                    {{"currency", currencyCode}, {"value", static_cast<double>(sum)}})
-                       : std::string();
-        // Reset only once the event is safely queued; otherwise the sum waits for the next impression.
-        setAdValue(adUnitId, id.empty() ? DecimalText(sum) : "0");
-        if (!id.empty()) engine::Report::Note("revenue sent", {{"unit", adUnitId}, {"value", static_cast<double>(sum)}});
-    } else {
-        setAdValue(adUnitId, DecimalText(sum));
-    }
+    AddDirectRevenue(adUnitId, network, valueMicros, currencyCode, precision, kRevenueThreshold, AppReady());
     if (ByteBrewManager* events = ByteBrewManager::HasInstance() ? ByteBrewManager::Instance() : nullptr)
         events->TrackAdImpressionAdmob(adUnitId, AdNetworkProviderByteBrew::Admob, adUnitId, static_cast<double>(valueMicros),
                                        "default");
@@ -169,11 +148,46 @@ void AdsAnalyticsController::PaidAdAnalytics(const std::string& adUnitId, const 
                                                   Field("currency", "USD"), Field("value", valueMicros)}));
 }
 
-std::string AdsAnalyticsController::getAdValue(const std::string& adUnitId) const {
+engine::Json AdsAnalyticsController::ImpressionFields(const std::string& source, const std::string& unitName,
+                                                     const std::string& format, double value, bool asText) {
+    Json v = asText ? Json(std::to_string(value)) : Json(value);
+    return Json::array({Field("ad_platform", "ironSource"), Field("ad_source", source), Field("ad_unit_name", unitName),
+                        Field("ad_format", format), Field("currency", "USD"), Field("value", v)});
+}
+
+std::string AdsAnalyticsController::AddDirectRevenue(const std::string& adUnitId, const std::string& network,
+                                                     int64_t valueMicros, const std::string& currencyCode, int precision,
+                                                     float threshold, bool send) {
+    const float saved = std::strtof(GetSavedRevenue(adUnitId).c_str(), nullptr);
+    const float sum = saved + static_cast<float>(valueMicros) / 1000000.f;
+    std::string id;
+    if (send && sum >= threshold) {
+        static const char* precisions[] = {"UNKNOWN", "ESTIMATED", "PUBLISHER_PROVIDED", "PRECISE"};
+        const char* precisionName = precisions[precision >= 0 && precision <= 3 ? precision : 0];
+        id = engine::Analytics::Enqueue("app", "ad_impression",
+                                        Json::array({Field("value", static_cast<double>(sum)), Field("currency", currencyCode),
+                                                     Field("precision", precisionName), Field("network", network)}),
+                                        {{"currency", currencyCode}, {"value", static_cast<double>(sum)}});
+        if (id.empty() && engine::Analytics::Sending())
+            engine::Log::Error("app analytics: the revenue of " + adUnitId + " was not logged; it is kept");
+    }
+    // Reset only once the event is safely queued; otherwise the sum waits for the next impression.
+    SetSavedRevenue(adUnitId, id.empty() ? DecimalText(sum) : "0");
+    if (!id.empty()) engine::Report::Note("revenue sent", {{"unit", adUnitId}, {"value", static_cast<double>(sum)}});
+    return id;
+}
+
+std::string AdsAnalyticsController::getAdValue(const std::string& adUnitId) const { return GetSavedRevenue(adUnitId); }
+
+void AdsAnalyticsController::setAdValue(const std::string& adUnitId, const std::string& value) {
+    SetSavedRevenue(adUnitId, value);
+}
+
+std::string AdsAnalyticsController::GetSavedRevenue(const std::string& adUnitId) {
     return engine::PrefStore::Global().GetString("tROAS" + adUnitId, "0");
 }
 
-void AdsAnalyticsController::setAdValue(const std::string& adUnitId, const std::string& value) {
+void AdsAnalyticsController::SetSavedRevenue(const std::string& adUnitId, const std::string& value) {
     engine::PrefStore::Global().SetString("tROAS" + adUnitId, value);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Json.hpp"
 #include "services/AdPaid.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,17 +54,31 @@ public:
                          const std::string& currencyCode, int precision);
     std::string getAdValue(const std::string& adUnitId) const;
     void setAdValue(const std::string& adUnitId, const std::string& value);
+    // The saved sums, without a fan-out.
+    static std::string GetSavedRevenue(const std::string& adUnitId);
+    static void SetSavedRevenue(const std::string& adUnitId, const std::string& value);
 
     // A wrapper's paid report, as onAdPaid raises it.
     void OnAdPaid(const AdPaid& paid);
     // The wrappers' "ad analysis" report: noted, then sent by its name ("_first", "_second" are banners).
     static void Analysis(const std::string& type);
+    // Off the main thread: hands `work` to it and answers true; on it: false (the caller goes on).
+    static bool HandToMainThread(std::function<void()> work);
     // Whether sends may go: the ad entry point's answer, or the platform's without one.
     static bool Online();
     // The app-analytics handle of the service start-up is there.
     static bool AppReady();
     // Decimal text of a sum, as it is saved ("0.00004").
     static std::string DecimalText(float value);
+    // Adds a direct impression to the unit's saved sum ("tROAS" + unit). At `threshold` or more, and
+    // when `send`, the sum goes to the app-analytics service as one "ad_impression" and the saved
+    // value becomes "0" only once that event is queued; otherwise the sum is kept. The event's id,
+    // or empty when nothing was queued.
+    static std::string AddDirectRevenue(const std::string& adUnitId, const std::string& network, int64_t valueMicros,
+                                        const std::string& currencyCode, int precision, float threshold, bool send);
+    // The six ordered fields of a mediation impression; the value as text or as a number.
+    static engine::Json ImpressionFields(const std::string& source, const std::string& unitName,
+                                         const std::string& format, double value, bool asText);
 
 private:
     void Plain(const std::string& eventName, bool asError);

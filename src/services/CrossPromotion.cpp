@@ -5,7 +5,9 @@
 #include "engine/Log.hpp"
 #include "engine/MainThreadQueue.hpp"
 #include "engine/Network.hpp"
+#include "engine/Report.hpp"
 #include "engine/render/Texture2D.hpp"
+#include "engine/ui/Image.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -24,9 +26,12 @@ bool IsAllowedStoreLink(const std::string& url) { return engine::Links::IsAllowe
 bool OpenStoreLink(const std::string& url) {
     if (!IsAllowedStoreLink(url)) {
         engine::Log::Warning("cross-promotion: a link that is not a store page is not opened: " + url.substr(0, 200));
+        engine::Report::Note("store link not opened", {{"url", url.substr(0, 200)}});
         return false;
     }
-    return engine::Links::Open(url, AllowedStoreHosts());
+    const bool opened = engine::Links::Open(url, AllowedStoreHosts());
+    engine::Report::Note(opened ? "store link opened" : "store link not opened", {{"url", url}});
+    return opened;
 }
 
 bool Reachable() {
@@ -35,9 +40,33 @@ bool Reachable() {
 
 namespace {
 bool Fetchable(const std::string& url) { return engine::Web::IsHttps(url) || (url.rfind("http://", 0) == 0 && engine::Web::IsLoopback(url)); }
+std::string& ServerAddress() {
+    static std::string address;
+    return address;
+}
 }  // namespace
 
-void FetchDocument(const std::string& url, std::function<void(const engine::Json*)> done) {
+void SetAddress(const std::string& address) {
+    std::string a = address;
+    while (!a.empty() && a.back() == '/') a.pop_back();
+    ServerAddress() = a;
+}
+
+const std::string& Address() { return ServerAddress(); }
+
+std::string Resolve(const std::string& url) {
+    if (url.empty() || url.find("://") != std::string::npos) return url;
+    // A relative address never climbs out of the list server's folder.
+    if (ServerAddress().empty() || url.find("..") != std::string::npos) return {};
+    return ServerAddress() + "/" + (url.front() == '/' ? url.substr(1) : url);
+}
+
+void FetchDocument(const std::string& relative, std::function<void(const engine::Json*)> done) {
+    const std::string url = Resolve(relative);
+    if (url.empty()) {
+        AmbrelDebugExtensions::Log("cross-promotion: no list server for " + relative);
+        return done(nullptr);
+    }
     if (!Fetchable(url)) {
         AmbrelDebugExtensions::Log("cross-promotion: " + url + " is not https");
         return done(nullptr);
@@ -60,9 +89,10 @@ void FetchDocument(const std::string& url, std::function<void(const engine::Json
     });
 }
 
-void FetchPicture(const std::string& url, std::function<void(const std::string&)> done) {
+void FetchPicture(const std::string& relative, std::function<void(const std::string&)> done) {
     static std::atomic<uint64_t> next{1};
-    if (!Fetchable(url)) return done("");
+    const std::string url = Resolve(relative);
+    if (url.empty() || !Fetchable(url)) return done("");
     engine::Web::Request r;
     r.url = url;
     r.timeoutSeconds = 15;
@@ -88,6 +118,11 @@ void FetchPicture(const std::string& url, std::function<void(const std::string&)
             done(name);
         });
     });
+}
+
+void ShowOnly(const std::vector<engine::Ref<engine::Image>>& images, int index) {
+    for (size_t i = 0; i < images.size(); ++i)
+        if (engine::Image* image = images[i].get()) image->gameObject()->SetActive(static_cast<int>(i) == index);
 }
 
 std::string Text(const engine::Json& doc, const char* key) {

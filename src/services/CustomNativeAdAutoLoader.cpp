@@ -31,6 +31,7 @@ SKY_DEFINE_COMPONENT(CustomNativeAdAutoLoader) {
     r.Method("CheckForAllImagesToDownload", &C::CheckForAllImagesToDownload);
     r.Method("ShowGame", &C::ShowGame);
     r.Method("ShowGameWithId", &C::ShowGameWithId);
+    r.Method("CustomNativeIconClicked", &C::CustomNativeIconClicked);
 }
 
 JsonParsing* CustomNativeAdAutoLoader::Source() const {
@@ -44,9 +45,13 @@ std::string* CustomNativeAdAutoLoader::Link(int n) {
     return n >= 1 && n <= 5 ? links[n - 1] : nullptr;
 }
 
-void CustomNativeAdAutoLoader::OnEnable() {
+void CustomNativeAdAutoLoader::TakeListNumber() {
     const int listNo = static_cast<int>(customPrmotionalListNo);
     if (listNo == 0 || listNo == 1) listNoToGo = listNo;
+}
+
+void CustomNativeAdAutoLoader::OnEnable() {
+    TakeListNumber();
     RecheckForData();
     ShowAdsController* ads = ShowAdsController::HasInstance() ? ShowAdsController::Instance() : nullptr;
     if (ads && ads->showCustomNativeAdsFlag) showIcons();
@@ -80,10 +85,7 @@ void CustomNativeAdAutoLoader::HideIcons() {
         if (o) o->SetActive(false);
 }
 
-void CustomNativeAdAutoLoader::EnableDisableImages(int index) {
-    for (size_t i = 0; i < GameImageArray.size(); ++i)
-        if (engine::Image* image = GameImageArray[i].get()) image->gameObject()->SetActive(static_cast<int>(i) == index);
-}
+void CustomNativeAdAutoLoader::EnableDisableImages(int index) { CrossPromotion::ShowOnly(GameImageArray, index); }
 
 void CustomNativeAdAutoLoader::ChangeGame(int n) {
     static const char* steps[] = {"ChangeGame1", "ChangeGame2", "ChangeGame3", "ChangeGame4", "ChangeGame5"};
@@ -118,4 +120,9 @@ void CustomNativeAdAutoLoader::ShowGame() {
 void CustomNativeAdAutoLoader::ShowGameWithId(int id) {
     if (id < 0 || id > 3) return;
     CrossPromotion::OpenStoreLink(*Link(id + 1));
+}
+
+void CustomNativeAdAutoLoader::CustomNativeIconClicked() {
+    if (CustomCrossPromotionalReferenceContainer* c = CustomCrossPromotionalReferenceContainer::Instance())
+        c->ShowCustomNativePanel(static_cast<CustomPrmotionalListNo>(listNoToGo));
 }

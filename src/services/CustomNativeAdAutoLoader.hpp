@@ -4,7 +4,8 @@
 // showCustomNativeAdsFlag is on and the device has a network, shows one game at a time: a game
 // with a picture for 4 s, one without is skipped after 0.2 s (at games 4 and 5 the copies are
 // refreshed), then round again. A click opens the game's store page only when the link is https
-// on a store host.
+// on a store host; the strip's "more games" button opens the list's larger panel. The larger panel
+// (CustomNativeAdvanceAdAutoLoader) builds on this rotation and these copies.
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflect.hpp"
@@ -29,8 +30,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void showIcons();
-    void HideIcons();
+    virtual void showIcons();
+    virtual void HideIcons();
     void ChangeGame1() { ChangeGame(1); }
     void ChangeGame2() { ChangeGame(2); }
     void ChangeGame3() { ChangeGame(3); }
@@ -38,12 +39,18 @@ public:
     void ChangeGame5() { ChangeGame(5); }
     void EnableDisableImages(int index);
     void CheckForAllImagesToDownload();
-    void RecheckForData();
+    virtual void RecheckForData();
     void ShowGame();
     void ShowGameWithId(int id);
+    // The larger panel of this strip's list (a button of the strip).
+    void CustomNativeIconClicked();
+
+protected:
+    // listNoToGo from the list number (0 or 1 only).
+    void TakeListNumber();
+    JsonParsing* Source() const;
 
 private:
     void ChangeGame(int n);
-    JsonParsing* Source() const;
     std::string* Link(int n);
 };

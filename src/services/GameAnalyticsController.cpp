@@ -1,6 +1,7 @@
 #include "services/GameAnalyticsController.hpp"
 
 #include "engine/Analytics.hpp"
+#include "engine/Log.hpp"
 #include "engine/Report.hpp"
 #include "services/AdsAnalyticsController.hpp"
 
@@ -15,6 +16,13 @@ void GameAnalyticsController::Awake() {
         engine::Report::Note("analytics controller replaced", {{"object", std::string(gameObject()->name)}});
     }
     Singleton<GameAnalyticsController>::Awake();
+}
+
+void GameAnalyticsController::Initialize() {
+    if (isInitialized) return;
+    isInitialized = true;
+    engine::Log::Info("progression analytics: started");
+    engine::Report::Note("progression analytics started", {});
 }
 
 std::vector<std::string> GameAnalyticsController::ProgressionNames(int modeNo, int environmentNo, int levelNo) {

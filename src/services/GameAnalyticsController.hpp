@@ -12,6 +12,9 @@ class GameAnalyticsController : public Singleton<GameAnalyticsController> {
     SKY_COMPONENT(GameAnalyticsController, Singleton<GameAnalyticsController>)
 public:
     void Awake() override;
+    // Starts the service (IDFAConsentStatusController does at its start); noted in the run report.
+    void Initialize();
+    bool isInitialized = false;
 
     // The progression events Start, Complete and Fail with "ModeNo<mode>", "EnvironmentNo<environment>",
     // "LevelNo<level>"; noted "progression sent" in the run report and queued when online.

@@ -21,6 +21,15 @@ SKY_DEFINE_COMPONENT(JsonParsing) {
     r.Field("gameNames", &J::gameNames);
     r.Field("gameDescriptions", &J::gameDescriptions);
     r.Method("DownloadImagesHandler", &J::DownloadImagesHandler);
+    r.Method("showIcons", &J::showIcons);
+    r.Method("HideIcons", &J::HideIcons);
+    r.Method("ShowGame", &J::ShowGame);
+    r.Method("EnableDisableImages", &J::EnableDisableImages);
+    r.Method("ChangeGame1", &J::ChangeGame1);
+    r.Method("ChangeGame2", &J::ChangeGame2);
+    r.Method("ChangeGame3", &J::ChangeGame3);
+    r.Method("ChangeGame4", &J::ChangeGame4);
+    r.Method("ChangeGame5", &J::ChangeGame5);
 }
 
 std::vector<std::string> JsonParsing::Links() const {
@@ -85,4 +94,33 @@ void JsonParsing::NextPicture(size_t index) {
             me->GameImageArray[index]->sprite = name;
         me->NextPicture(index + 1);
     });
+}
+
+void JsonParsing::OnDisable() { CancelInvoke(); }
+
+void JsonParsing::showIcons() {
+    if (engine::GameObject* icon = IconObject.get()) icon->SetActive(true);
+    ChangeGame(1);
+}
+
+void JsonParsing::HideIcons() {
+    if (engine::GameObject* icon = IconObject.get()) icon->SetActive(false);
+}
+
+void JsonParsing::ShowGame() {
+    AmbrelDebugExtensions::Log("GenaricURL" + GenaricURL);
+    CrossPromotion::OpenStoreLink(GenaricURL);
+}
+
+void JsonParsing::EnableDisableImages(int index) { CrossPromotion::ShowOnly(GameImageArray, index); }
+
+void JsonParsing::ChangeGame(int n) {
+    static const char* steps[] = {"ChangeGame1", "ChangeGame2", "ChangeGame3", "ChangeGame4", "ChangeGame5"};
+    // Game 3 goes back to 1; 4 goes on to 5, which goes back to 1.
+    static const int next[] = {2, 3, 1, 5, 1};
+    AmbrelDebugExtensions::Log(steps[n - 1]);
+    GenaricURL = Links()[static_cast<size_t>(n - 1)];
+    EnableDisableImages(n - 1);
+    engine::Report::Note("promotion icon shown", {{"game", n}, {"url", GenaricURL}});
+    Invoke(steps[next[n - 1] - 1], 4.f);
 }

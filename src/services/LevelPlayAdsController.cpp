@@ -100,6 +100,11 @@ void LevelPlayAdsController::Start() {
 
 void LevelPlayAdsController::OnApplicationPause(bool paused) {
     Log::Log(std::string("Mediation network: application ") + (paused ? "paused" : "resumed"));
+    SetPauseState(paused);
+}
+
+void LevelPlayAdsController::SetPauseState(bool paused) {
+    if (kit) kit->SetPauseState(paused);
 }
 
 bool LevelPlayAdsController::IsInternetAvailable() const {

@@ -30,6 +30,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+    // Passes the application's pause state to the kit.
+    void SetPauseState(bool paused);
 
     bool IsInitialized() const { return isLevelPlayInitialized; }
     void InitializeAllAds();

@@ -7,8 +7,17 @@
 #include "services/ByteBrewManager.hpp"
 #include "services/CrashlyticsInit.hpp"
 #include "services/GameAnalyticsController.hpp"
+#include "services/IDFAConsentStatusController.hpp"
+#include "services/LevelPlayAdsController.hpp"
+#include "services/AdServiceKit.hpp"
 #include "services/SessionAnalyticsManager.hpp"
+#include "services/SolarEngine_InstanceManager.hpp"
+#include "services/VemraAnalysisManager.hpp"
 
+#include <sqlite3.h>
+
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -199,6 +208,147 @@ TEST_F(SessionClockTest, AHitchDoesNotSkipAMilestoneAndTotalPlayCarriesOver) {
     ASSERT_TRUE(Deliver());
     EXPECT_EQ(CountOf("PlayTime_Minutes_2"), 3) << "crossed at 120 s of total play";
     EXPECT_EQ(CountOf("Session_1_Minutes_1"), 0);
+}
+
+// What the collector keeps of each event of one service and name: its fields, in order.
+std::vector<Json> FieldsAtCollector(const std::filesystem::path& file, const std::string& service, const std::string& name) {
+    std::vector<Json> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT fields FROM events WHERE service = ? AND name = ? ORDER BY id", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, service.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) out.push_back(Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(AnalyticsTest, OnThisPlatformTheTrackingAnswerIsNotAwaitedAndProgressionStartsAtOnce) {
+    Build();
+    engine::GameObject::Create("Consent")->AddComponent<IDFAConsentStatusController>();
+    EXPECT_FALSE(progression->isInitialized);
+    engine::Runtime::Get().RunFrames(1);
+    EXPECT_TRUE(progression->isInitialized);
+    EXPECT_NE(engine::Report::Build().dump().find("progression analytics started"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, TheAttributionServiceStartsOnlyWithAKeyAndAQueueAndNeverLogsTheKey) {
+    Build();
+    const std::filesystem::path logFile = dir_ / "attribution.log";
+    ASSERT_TRUE(engine::Log::OpenFile(logFile.string()));
+    engine::Log::SetQuiet(false);  // every line said goes to the file, to be searched for the key
+    const std::string key = "se-key-7f3a9c1d";
+    struct Case {
+        const char* key;
+        bool queueOpen;
+        int code;
+    } cases[] = {{"", true, SolarEngine_InstanceManager::kNoAppKey},
+                 {"se-key-7f3a9c1d", false, SolarEngine_InstanceManager::kNoQueue},
+                 {"se-key-7f3a9c1d", true, SolarEngine_InstanceManager::kOk}};
+    AttributionImpression impression;
+    impression.adNetworkPlatform = "admob";
+    impression.adType = "interstitial";
+    impression.placementId = "interstitial";
+    impression.mediationPlatform = "none";
+    impression.currency = "USD";
+    impression.ecpm = 1.25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        engine::Runtime::Get().Reset();
+        if (!c.queueOpen) engine::Analytics::Close();
+        else if (!engine::Analytics::IsOpen()) Connect();
+        engine::Report::Clear();
+        auto* attribution = engine::GameObject::Create("Attribution")->AddComponent<SolarEngine_InstanceManager>();
+        attribution->AppKey = c.key;
+        engine::Runtime::Get().RunFrames(1);
+        EXPECT_EQ(engine::Report::Build()["events"][0]["detail"]["code"], c.code);
+        EXPECT_EQ(attribution->initialised(), c.code == SolarEngine_InstanceManager::kOk);
+        EXPECT_EQ(attribution->trackAdImpression(impression), c.code == SolarEngine_InstanceManager::kOk);
+    }
+    // The answer names the install the collectors count under; the impression arrives once.
+    int code = -1;
+    std::string data;
+    SolarEngine_InstanceManager::Instance()->InitSeSDK(key, [&](int c, const std::string& d) { code = c, data = d; }, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Json::parse(data)["install"], engine::Analytics::InstallId());
+    ASSERT_TRUE(Deliver());
+    const std::vector<Json> fields = FieldsAtCollector(dir_ / "collector.sqlite", "attribution", "ad_impression");
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0][0], Json::array({"ad_network_platform", "admob"}));
+    EXPECT_EQ(fields[0][4], Json::array({"ecpm", 1.25}));
+    engine::Log::CloseFile();
+    engine::Log::SetQuiet(true);
+    std::ifstream in(logFile);
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_NE(said.str().find("no AppKey is set"), std::string::npos) << said.str();
+    EXPECT_NE(said.str().find("initialisation answered code 0"), std::string::npos) << said.str();
+    EXPECT_EQ(said.str().find(key), std::string::npos) << "the key itself is never written";
+}
+
+TEST_F(AnalyticsTest, TheLighterPathAddsRevenueToACentAndResetsOnlyOnceTheEventIsQueued) {
+    Build();
+    auto* lighter = engine::GameObject::Create("Lighter")->AddComponent<VemraAnalysisManager>();
+    const std::string unit = "banner_second";
+    struct Step {
+        int64_t micros;
+        bool queueOpen;
+        const char* saved;
+    } steps[] = {
+        {4000, true, "0.004"},
+        {4000, true, "0.008"},
+        {4000, false, "0.012"},  // past the cent, but nothing could be queued: kept
+        {1000, true, "0"},       // sent with all of it
+        {20000, true, "0"},      // a single impression past the cent goes at once
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.saved);
+        if (!s.queueOpen) engine::Analytics::Close();
+        else if (!engine::Analytics::IsOpen()) Connect();
+        lighter->PaidAdAnalytics(unit, "admob", s.micros, "USD", 3);
+        EXPECT_EQ(AdsAnalyticsController::GetSavedRevenue(unit), s.saved);
+    }
+    // Switched off, it neither sends nor saves.
+    lighter->sendAnalytics = false;
+    lighter->PaidAdAnalytics(unit, "admob", 50000, "USD", 3);
+    lighter->AdAnalysis("admob_interstitial");
+    EXPECT_EQ(AdsAnalyticsController::GetSavedRevenue(unit), "0");
+    lighter->sendAnalytics = true;
+    MediationImpression m;
+    m.revenue = 0.5;
+    m.adNetwork = "unity";
+    m.instanceName = "Bidding";
+    m.adFormat = "rewarded_video";
+    lighter->PaidAdAnalytics(m);
+    lighter->AdAnalysis("mediated_rewarded");
+    ASSERT_TRUE(Deliver());
+    const std::vector<Json> sent = FieldsAtCollector(dir_ / "collector.sqlite", "app", "ad_impression");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_NEAR(sent[0][0][1].get<double>(), 0.013, 1e-6);
+    EXPECT_EQ(sent[0][3], Json::array({"network", "admob"}));
+    EXPECT_NEAR(sent[1][0][1].get<double>(), 0.02, 1e-6);
+    // The mediation record: its ad format as the unit and its instance as the format.
+    EXPECT_EQ(sent[2][2], Json::array({"ad_unit_name", "rewarded_video"}));
+    EXPECT_EQ(sent[2][3], Json::array({"ad_format", "Bidding"}));
+    EXPECT_EQ(CountOf("mediated_rewarded"), 1);
+    EXPECT_EQ(CountOf("admob_interstitial"), 0);
+}
+
+TEST_F(AnalyticsTest, ThePauseAndResumeReachTheMediationKit) {
+    AdService::SetAddress("http://127.0.0.1:9");
+    auto* mediated = engine::GameObject::Create("Mediation")->AddComponent<LevelPlayAdsController>();
+    AdService::SetAddress("");
+    ASSERT_TRUE(mediated->kit);
+    auto* lighter = engine::GameObject::Create("Lighter")->AddComponent<VemraAnalysisManager>();
+    for (bool paused : {true, false, true}) {
+        SCOPED_TRACE(paused);
+        lighter->OnApplicationPause(paused);
+        EXPECT_EQ(mediated->kit->IsPaused(), paused);
+    }
+    engine::Runtime::Get().SetApplicationPaused(false);
+    EXPECT_FALSE(mediated->kit->IsPaused());
 }
 
 }  // namespace

@@ -12,11 +12,15 @@
 #include "services/CrossPromotion.hpp"
 #include "services/CustomCrossPromotionalReferenceContainer.hpp"
 #include "services/CustomNativeAdAutoLoader.hpp"
+#include "services/CustomNativeAdvanceAdAutoLoader.hpp"
 #include "services/JsonParsing.hpp"
+#include "services/ShouldGamePlayNativeBeShown.hpp"
 #include "services/ShowAdsController.hpp"
+#include "services/ShowNativeChartboost.hpp"
 
-#include <httplib.h>
+#include "ListServer.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -34,47 +38,6 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Serves what the test put under each path; "!500", "!cut" and "!huge" misbehave.
-class ListServer {
-public:
-    ListServer() {
-        server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            auto it = files_.find(req.path);
-            if (it == files_.end()) {
-                res.status = 404;
-                return;
-            }
-            const std::string& body = it->second;
-            if (body == "!500") res.status = 500;
-            else if (body == "!cut") {
-                res.set_header("Content-Length", "400");
-                res.set_content("{\"Gameurl1\": \"https://play.google.com/a\"", "application/json");
-            } else if (body == "!huge") res.set_content(std::string(200000, ' ') + "{}", "application/json");
-            else res.set_content(body, "application/octet-stream");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~ListServer() {
-        server_.stop();
-        thread_.join();
-    }
-    void Put(const std::string& path, const std::string& body) {
-        std::lock_guard lock(mutex_);
-        files_[path] = body;
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::map<std::string, std::string> files_;
-    int port_ = 0;
-};
-
 class CrossPromotionTest : public CoreTest {
 protected:
     void SetUp() override {
@@ -88,6 +51,7 @@ protected:
         Settle();
         unsetenv("SKYLINE_REACHABILITY");
         unsetenv("SKYLINE_LINK_OPENER");
+        CrossPromotion::SetAddress("");
         CoreTest::TearDown();
     }
     static void Settle() {
@@ -114,8 +78,66 @@ protected:
         for (size_t i = 0; i < images; ++i) d->GameImageArray.push_back(NewImage("Image" + std::to_string(i)));
         return d;
     }
+    // An opener that writes each link it gets as a line of `opened`.
+    void RecordOpenedLinks() {
+        opener = dir_ / "opener.sh";
+        opened = dir_ / "opened.txt";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << opened.string() << "\n";
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        setenv("SKYLINE_LINK_OPENER", opener.c_str(), 1);
+    }
+    // The links opened so far, once `count` have arrived (or after 2 s).
+    std::string Opened(size_t count) {
+        for (int i = 0; i < 200; ++i) {
+            const std::string got = ReadFile(opened.string());
+            if (static_cast<size_t>(std::count(got.begin(), got.end(), '\n')) >= count) return got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return ReadFile(opened.string());
+    }
+    // The larger panel of list 1 with `images` games and `texts` name and description slots, its
+    // single-game child, and the container that knows both and the downloader.
+    CustomNativeAdvanceAdAutoLoader* Panel(JsonParsing* source, ChartboostManager* single, size_t images, size_t texts) {
+        auto* container = engine::GameObject::Create("Container")->AddComponent<CustomCrossPromotionalReferenceContainer>();
+        container->jsonParsersArray = {source};
+        if (single) container->chartboostManagersArray = {single};
+        engine::GameObject* holder = engine::GameObject::Create("PromotionPanel");
+        holder->SetActive(false);
+        auto* panel = holder->AddComponent<CustomNativeAdvanceAdAutoLoader>();
+        engine::GameObject* games = engine::GameObject::Create("PromotionGames");
+        games->transform()->SetParent(holder->transform());
+        games->SetActive(false);
+        panel->IconObject = games;
+        for (size_t i = 0; i < images; ++i) {
+            engine::Image* image = NewImage("PromotionGame" + std::to_string(i));
+            image->transform()->SetParent(games->transform());
+            image->gameObject()->SetActive(false);
+            panel->GameImageArray.push_back(image);
+        }
+        for (size_t i = 0; i < texts; ++i) {
+            panel->GameNamesArray.push_back(engine::GameObject::Create("Name")->AddComponent<engine::Text>());
+            panel->GameDescriptionArray.push_back(engine::GameObject::Create("Desc")->AddComponent<engine::Text>());
+        }
+        engine::GameObject* featured = engine::GameObject::Create("PromotionFeatured");
+        featured->transform()->SetParent(holder->transform());
+        featured->SetActive(false);
+        featured->AddComponent<ShowNativeChartboost>();
+        container->customNativeAdvanceAdAutoLoader = panel;
+        return panel;
+    }
+    ChartboostManager* SingleGame(engine::GameObject*& bg) {
+        auto* single = engine::GameObject::Create("Chartboost")->AddComponent<ChartboostManager>();
+        single->serverlink = server.Url("/single.json");
+        single->ChartboostImageLink = server.Url("/first.png");
+        single->ChartboostImage = NewImage("ChartboostImage");
+        bg = engine::GameObject::Create("ChartboostBg");
+        bg->SetActive(false);
+        single->ChartboostBg = bg;
+        return single;
+    }
     ListServer server;
     std::string picture;
+    std::filesystem::path opener, opened;
 };
 
 TEST_F(CrossPromotionTest, ListsAndPicturesArriveAndEveryCopyStopsAtTheShorterList) {
@@ -269,6 +291,155 @@ TEST_F(CrossPromotionTest, TheStripShowsGamesWithPicturesForFourSecondsAndSkipsT
     holder->SetActive(true);
     engine::Runtime::Get().RunFrames(60 * 5);
     EXPECT_EQ(engine::Report::Build()["events"].dump().find("promotion game shown"), std::string::npos);
+}
+
+TEST_F(CrossPromotionTest, TheLargerPanelShowsTheListAsFarAsBothReachAndOpensOnlyStorePagesOfItsGames) {
+    server.Put("/links.json", R"({"Gameurl1": "https://play.google.com/1", "Gameurl2": "https://apps.apple.com/2",
+                                  "Gameurl3": "https://evil.example/3"})");
+    server.Put("/names.json", R"({"GameName1": "Sky Racer", "GameDesc1": "Race the rooftops", "GameName2": "Coins",
+                                  "GameDesc2": "Collect", "GameName3": "Three", "GameDesc3": "Third"})");
+    server.Put("/single.json", R"({"FirstGameBundleID": "com.other", "Gameurl1": "https://play.google.com/single"})");
+    for (const char* p : {"/p1.png", "/p2.png", "/p3.png", "/first.png"}) server.Put(p, picture);
+    JsonParsing* d = Downloader(3);
+    d->GameImagesURLs = {server.Url("/p1.png"), server.Url("/missing.png"), server.Url("/p3.png")};
+    engine::GameObject* bg = nullptr;
+    ChartboostManager* single = SingleGame(bg);
+    // Four picture slots against the downloader's three; two name slots against its four names.
+    CustomNativeAdvanceAdAutoLoader* panel = Panel(d, single, 4, 2);
+    Frames(3);
+    ASSERT_TRUE(single->isImageDownloaded);
+    RecordOpenedLinks();
+    engine::Report::Clear();
+
+    CustomCrossPromotionalReferenceContainer::Instance()->ShowCustomNativePanel(CustomPrmotionalListNo::ListNo1);
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->IconObject->activeSelf());
+    EXPECT_EQ(panel->GameNamesArray[1]->text, "Coins");
+    EXPECT_EQ(panel->GameDescriptionArray[0]->text, "Race the rooftops");
+    // The games with pictures show, the one without and the slot past the list stay hidden.
+    const bool shown[] = {true, false, true, false};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel->GameImageArray[i]->gameObject()->activeSelf(), shown[i]);
+    }
+    EXPECT_TRUE(bg->activeSelf()) << "the single-game panel comes up over the list";
+
+    panel->ShowGameWithId(1);
+    panel->ShowGameWithId(2);  // not a store page
+    panel->ShowGameWithId(4);  // no such game
+    single->GoToPlayStore();
+    EXPECT_EQ(Opened(2), "https://apps.apple.com/2\nhttps://play.google.com/single\n");
+    EXPECT_FALSE(bg->activeSelf());
+
+    // Asked again while the list is up, the single-game panel comes back.
+    CustomCrossPromotionalReferenceContainer::Instance()->ShowCustomNativePanel(CustomPrmotionalListNo::ListNo1);
+    EXPECT_TRUE(bg->activeSelf());
+}
+
+TEST_F(CrossPromotionTest, TheLargerPanelChecksEverySecondUntilTheFirstFourPicturesAreThere) {
+    JsonParsing* d = Downloader(4);
+    d->ServerUrlForLinks.clear();
+    d->ServerUrlForNameAndDescription.clear();
+    d->GameImageArray[0]->sprite = "picture0";
+    CustomNativeAdvanceAdAutoLoader* panel = Panel(d, nullptr, 4, 4);
+    panel->gameObject()->SetActive(true);
+    EXPECT_TRUE(panel->GameImageArray[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(panel->GameImageArray[3]->gameObject()->activeSelf());
+    // The rest arrive late; within a second and a bit the panel has them.
+    for (size_t i = 1; i < 4; ++i) d->GameImageArray[i]->sprite = "picture" + std::to_string(i);
+    engine::Runtime::Get().RunFrames(70);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel->GameImageArray[i]->sprite, "picture" + std::to_string(i));
+        EXPECT_TRUE(panel->GameImageArray[i]->gameObject()->activeSelf());
+    }
+    // Disabled, it stops checking and hides its games.
+    panel->gameObject()->SetActive(false);
+    EXPECT_FALSE(panel->IconObject->activeSelf());
+}
+
+TEST_F(CrossPromotionTest, TheInPlayPanelFollowsTheDownloadedSwitchAndItsCloseButton) {
+    auto* ads = engine::GameObject::Create("Ads")->AddComponent<ShowAdsController>();
+    engine::GameObject* panel = engine::GameObject::Create("PromotionPanel");
+    engine::GameObject* screen = engine::GameObject::Create("PauseScreen");
+    screen->SetActive(false);
+    auto* gate = screen->AddComponent<ShouldGamePlayNativeBeShown>();
+    gate->customGamePlayNativePanel = panel;
+    for (bool flag : {false, true, false}) {
+        SCOPED_TRACE(flag);
+        ads->showCustomNativeAdsFlag = flag;
+        screen->SetActive(true);
+        EXPECT_EQ(panel->activeSelf(), flag);
+        screen->SetActive(false);
+    }
+    ads->showCustomNativeAdsFlag = true;
+    screen->SetActive(true);
+    gate->HideIcons();
+    EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(CrossPromotionTest, RelativeAddressesGoToTheNamedListServerAndNowhereWithoutOne) {
+    struct Case {
+        const char* base;
+        const char* url;
+        std::string resolved;
+    } cases[] = {{"", "list1/links.json", ""},
+                 {"http://127.0.0.1:8096/", "list1/links.json", "http://127.0.0.1:8096/list1/links.json"},
+                 {"http://127.0.0.1:8096", "/list1/a.png", "http://127.0.0.1:8096/list1/a.png"},
+                 {"http://127.0.0.1:8096", "../secret", ""},
+                 {"http://127.0.0.1:8096", "https://cdn.example/a.json", "https://cdn.example/a.json"},
+                 {"http://127.0.0.1:8096", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + c.url);
+        CrossPromotion::SetAddress(c.base);
+        EXPECT_EQ(CrossPromotion::Resolve(c.url), c.resolved);
+    }
+    // A downloader with the scene's relative addresses fetches from the list server named.
+    server.Put("/list1/links.json", R"({"Gameurl1": "https://play.google.com/relative"})");
+    server.Put("/list1/game1.png", picture);
+    CrossPromotion::SetAddress(server.address());
+    JsonParsing* d = Downloader(1);
+    d->ServerUrlForLinks = "list1/links.json";
+    d->ServerUrlForNameAndDescription.clear();
+    d->GameImagesURLs = {"list1/game1.png"};
+    Frames(3);
+    EXPECT_EQ(d->Game1UrlWithoutInternet, "https://play.google.com/relative");
+    EXPECT_TRUE(d->HasPicture(0));
+}
+
+TEST_F(CrossPromotionTest, TheDownloadersOwnRotationShowsGamesOneTwoThreeForFourSecondsEach) {
+    JsonParsing* d = Downloader(5);
+    d->ServerUrlForLinks.clear();
+    d->ServerUrlForNameAndDescription.clear();
+    d->Game2UrlWithoutInternet = "https://play.google.com/2";
+    engine::GameObject* icon = engine::GameObject::Create("Icon");
+    icon->SetActive(false);
+    d->IconObject = icon;
+    engine::Runtime::Get().RunFrames(1);
+    engine::Report::Clear();
+    d->showIcons();  // no pictures at all: the rotation does not wait for them
+    EXPECT_TRUE(icon->activeSelf());
+    engine::Runtime::Get().RunFrames(60 * 13);
+    std::vector<std::pair<int, double>> shown;
+    const Json report = engine::Report::Build();
+    for (const auto& e : report["events"])
+        if (e["what"] == "promotion icon shown") shown.emplace_back(e["detail"]["game"].get<int>(), e["time"].get<double>());
+    ASSERT_GE(shown.size(), 4u);
+    const std::pair<int, double> expected[] = {{1, 0}, {2, 4}, {3, 8}, {1, 12}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i].first, expected[i].first);
+        EXPECT_NEAR(shown[i].second - shown[0].second, expected[i].second, 0.05);
+    }
+    // Only the game on show is visible; at game 1 its link (the scene's preset) is the one opened.
+    EXPECT_TRUE(d->GameImageArray[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(d->GameImageArray[1]->gameObject()->activeSelf());
+    EXPECT_EQ(d->GenaricURL, "https://play.google.com/preset");
+    d->ChangeGame4();
+    engine::Runtime::Get().RunFrames(60 * 4 + 5);
+    EXPECT_EQ(engine::Report::Build()["events"].back()["detail"]["game"], 5);
+    d->HideIcons();
+    EXPECT_FALSE(icon->activeSelf());
 }
 
 }  // namespace
