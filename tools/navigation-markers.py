@@ -200,7 +200,8 @@ def building_panels():
             # Its own canvas group: an indicator's usual one lets the pointer through, and these are buttons.
             "components": [rect(size=(0, 0)), {"type": "CanvasGroup", "blocksRaycasts": True, "interactable": True},
                            {"type": "QVXIndicatorPrefab", "OnscreenRect": "@panels#RectTransform"}],
-            "children": [{"name": "BuildingPanels", "id": "panels", "components": [rect(size=(0, 0)), ui],
+            # Below the door, over the mat the player stands on: clear of the HUD's rows at the top.
+            "children": [{"name": "BuildingPanels", "id": "panels", "components": [rect(pos=(0, -480), size=(0, 0)), ui],
                           "children": [buying, confirm, rent, no_rent, sale, sale_confirm, no_cash]}]}
 
 write("assets/templates/navigation/IndicatorBuildingPanels.json", building_panels())

@@ -13,8 +13,8 @@ namespace {
 
 const std::string kScripts = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/");
 constexpr long long kBought = 1798365600;  // 2026-12-27 10:00 UTC
-// Corner Flats, the building for sale nearest the city's east edge: its door and prices.
-constexpr double kDoorX = 391.47, kDoorZ = 139.07;
+// Corner Flats, the building for sale in the north of the city: its door and prices.
+constexpr double kDoorX = 158.85, kDoorZ = 377.97;
 constexpr int kPrice = 20000, kResale = 15000, kRentAnHour = 40;
 
 class CityPlacesRunTest : public SkylineRunTest {

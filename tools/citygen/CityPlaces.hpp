@@ -8,9 +8,9 @@
 
 namespace citygen {
 
-// The children of a lot's spawn point for `kind` ("Pub", "RentBuilding1", "RentBuilding2", ...), in
-// the spawn point's frame: its origin on the kerb at the middle of a footprint `width` by `depth`
-// metres whose -z side faces the sidewalk. Empty for a kind built elsewhere.
+// The children of a lot's spawn point for `kind` ("Pub", or a "RentBuildingN" lot that has a house
+// for sale), in the spawn point's frame: its origin on the kerb at the middle of a footprint
+// `width` by `depth` metres whose -z side faces the sidewalk. Empty for any other kind.
 nlohmann::ordered_json LotContent(const std::string& kind, double width, double depth);
 
 }  // namespace citygen
