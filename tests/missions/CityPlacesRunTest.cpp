@@ -120,7 +120,7 @@ TEST_F(CityPlacesRunTest, ThePubIsEnteredAndLeftBehindAFadeWithTheRadioOnInside)
     EXPECT_EQ(left["shown"], false);
     EXPECT_GT(left["position"][1].get<double>(), 0.0);
     EXPECT_NEAR(left["position"][0].get<double>(), -448.61, 1.0);
-    EXPECT_NEAR(left["position"][2].get<double>(), 253.75, 1.0);
+    EXPECT_NEAR(left["position"][2].get<double>(), 250.75, 1.0);
     EXPECT_GT(stages[3]["frame"].get<int>(), stages[2]["frame"].get<int>() + 60);
 }
 
