@@ -1,5 +1,6 @@
 #include "missions/PropertyController.hpp"
 
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/save/Data_Container.hpp"
 #include "core/save/PlayerPrefsHandlerExtensions.hpp"
 #include "engine/GameObject.hpp"
@@ -8,6 +9,7 @@
 #include "engine/Report.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "player/PlayerReport.hpp"
 #include "services/ShowAdsController.hpp"
 
 #include <algorithm>
@@ -15,11 +17,14 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 
 SKY_DEFINE_COMPONENT(PropertyController) {
     using P = PropertyController;
     r.Field("propertyMapPointForBigMap", &P::propertyMapPointForBigMap);
+    r.Field("propertyMapPointForSale", &P::propertyMapPointForSale);
     r.Field("propertyMapPoint", &P::propertyMapPoint);
     r.Field("propertyName", &P::propertyName);
     r.Field("propertyDescription", &P::propertyDescription);
@@ -37,8 +42,26 @@ constexpr long long kOldStampLimit = 32 * kDay;
 
 std::function<long long()> PropertyController::Clock;
 
+namespace {
+// The run's setting for the buildings' clock, when it is a whole number of seconds since the epoch.
+std::optional<long long> SetClock() {
+    const char* text = std::getenv("SKYLINE_RENT_CLOCK");
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 0) {
+        engine::Log::WarningOnce("rent-clock", std::string("SKYLINE_RENT_CLOCK is not a whole number of seconds since 1970: \"") +
+                                                   std::string(text).substr(0, 32) + "\"; the buildings use the system clock");
+        return std::nullopt;
+    }
+    return value;
+}
+}  // namespace
+
 long long PropertyController::CurrentTime() {
     if (Clock) return Clock();
+    if (const std::optional<long long> set = SetClock()) return *set;
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
@@ -131,7 +154,9 @@ bool PropertyController::PurchaseProperty() {
     SetStamp("PropertyPurchaseTime", now);
     SetStamp("LastTimeRentCollected", now);
     CheckPurchasedConditionalMapPoint();
-    engine::Report::Note("building bought", {{"building", Key()}, {"price", priceBaseValue}, {"coins", wallet->Coins()}});
+    engine::Json d = Detail();
+    d["price"] = priceBaseValue;
+    engine::Report::Note("building bought", d);
     return true;
 }
 
@@ -142,7 +167,9 @@ int PropertyController::CollectRent() {
     wallet->SetCoins(static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(wallet->Coins()) + rent)));
     SetStamp("LastTimeRentCollected", CurrentTime());
     RequestInterstitial();
-    engine::Report::Note("rent collected", {{"building", Key()}, {"rent", rent}, {"coins", wallet->Coins()}});
+    engine::Json d = Detail();
+    d["collected"] = rent;
+    engine::Report::Note("rent collected", d);
     return rent;
 }
 
@@ -154,12 +181,29 @@ bool PropertyController::SellProperty() {
     wallet->SetCoins(static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(wallet->Coins()) + value)));
     SetPropertyCurrentStatus(false);
     CheckPurchasedConditionalMapPoint();
-    engine::Report::Note("building sold", {{"building", Key()}, {"value", value}, {"coins", wallet->Coins()}});
+    engine::Json d = Detail();
+    d["value"] = value;
+    engine::Report::Note("building sold", d);
     return true;
 }
 
 void PropertyController::CheckPurchasedConditionalMapPoint() {
-    if (engine::GameObject* marker = propertyMapPointForBigMap.get()) marker->SetActive(propertyCurrentStatus());
+    const bool owned = propertyCurrentStatus();
+    if (engine::GameObject* marker = propertyMapPointForBigMap.get()) marker->SetActive(owned);
+    if (engine::GameObject* sign = propertyMapPointForSale.get()) sign->SetActive(!owned);
+}
+
+engine::Json PropertyController::Detail() {
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    engine::Json d = PlayerReport::Detail(player ? player->gameObject() : nullptr);
+    d.erase("name");  // the player's; the building is named below
+    d["building"] = Key();
+    d["owned"] = propertyCurrentStatus();
+    d["multiplier"] = propertyValueMultiplyerWithTime();
+    d["rent"] = currentRentValue();
+    d["resale"] = currentResaleValue();
+    if (Data_Container* wallet = Data_Container::Instance()) d["coins"] = wallet->Coins();
+    return d;
 }
 
 void PropertyController::OnEnable() { CheckPurchasedConditionalMapPoint(); }

@@ -60,17 +60,28 @@ PropertyController* PropertyInstanceUIController::Building() const {
 void PropertyInstanceUIController::Report(const char* what) const {
     PropertyController* b = Building();
     if (!b) return;
-    engine::Json d = {{"building", b->Key()}, {"owned", b->propertyCurrentStatus()}, {"rent", b->currentRentValue()},
-                      {"resale", b->currentResaleValue()}};
-    if (Data_Container* wallet = Data_Container::Instance()) d["coins"] = wallet->Coins();
+    engine::Json d = b->Detail();
+    // The panel the player sees now.
+    const std::pair<const engine::Ref<engine::GameObject>*, const char*> panels[] = {
+        {&buyingPanel, "buy"}, {&buyingConfirmationPanel, "confirm buying"}, {&rentCollectionPanel, "rent due"},
+        {&rentNotAvailablePanel, "no rent yet"}, {&salePanel, "sale"}, {&saleConfirmationPanel, "confirm sale"}};
+    for (const auto& [panel, name] : panels)
+        if (panel->get() && (*panel)->activeSelf()) d["panel"] = name;
+    if (notEnoughCashPanel.get() && notEnoughCashPanel->activeSelf()) d["panel"] = "not enough coins";
     engine::Report::Note(what, d);
 }
 
 void PropertyInstanceUIController::OnEnable() {
-    // After the links the indicator's creation sets.
+    // After the links the indicator's creation sets. The indicator is made shown, hidden and shown
+    // again within its first frame: one fill serves them all.
+    if (postEnablePending_) return;
+    postEnablePending_ = true;
     engine::Ref<PropertyInstanceUIController> self = this;
     engine::MainThreadQueue::Enqueue([self] {
-        if (PropertyInstanceUIController* p = self.get()) p->PostEnable();
+        if (PropertyInstanceUIController* p = self.get()) {
+            p->postEnablePending_ = false;
+            p->PostEnable();
+        }
     });
 }
 
@@ -83,6 +94,11 @@ void PropertyInstanceUIController::PostEnable() {
     UpdateRentCollectionPanel();
     UpdateSalePanel();
     UpdateSaleConfirmationPanel();
+    // Every opening starts from the first panel: one left showing from an earlier visit (the
+    // not-enough-cash notice above all, which no button hides) would cover it.
+    for (const auto* panel : {&buyingPanel, &buyingConfirmationPanel, &rentCollectionPanel, &rentNotAvailablePanel, &salePanel,
+                              &saleConfirmationPanel, &notEnoughCashPanel})
+        Show(*panel, false);
     if (b->propertyCurrentStatus()) {
         SetRentRelatedPanels(true);
     } else {
@@ -177,6 +193,7 @@ void PropertyInstanceUIController::FinalConfirmationToPurchaseProperty() {
 void PropertyInstanceUIController::CancelFinalConfirmationToPurchaseProperty() {
     Show(buyingPanel, true);
     Show(buyingConfirmationPanel, false);
+    Show(notEnoughCashPanel, false);  // going back answers the notice
 }
 
 void PropertyInstanceUIController::CollectRent() {
@@ -187,7 +204,9 @@ void PropertyInstanceUIController::CollectRent() {
 
 void PropertyInstanceUIController::SalePropertyFromRentMenu() {
     SetRentRelatedPanels(false);
+    UpdateSalePanel();
     Show(salePanel, true);
+    Report("building sale offered");
 }
 
 void PropertyInstanceUIController::SaleProperty() {

@@ -48,6 +48,7 @@ public:
     void SetRentRelatedPanels(bool on);
 
 private:
+    bool postEnablePending_ = false;
     PropertyController* Building() const;
     void Report(const char* what) const;
 };

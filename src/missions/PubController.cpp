@@ -4,10 +4,12 @@
 #include "core/base/FadeInOutController.hpp"
 #include "core/base/GameObjectsContainer.hpp"
 #include "core/base/GameStateController.hpp"
+#include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Report.hpp"
 #include "engine/Transform.hpp"
 #include "engine/ui/Image.hpp"
+#include "player/PlayerReport.hpp"
 #include "vehicles/SongsController.hpp"
 
 SKY_DEFINE_COMPONENT(PubController) {
@@ -29,8 +31,9 @@ void PubController::EnterIntoPub() {
     StopSwitches();
     pubEnterCoroutine = StartCoroutine(Switch(true));
     if (GameStateController* state = GameStateController::Instance()) state->isCurrentlyInPub = true;
-    if (SongsController::HasInstance()) SongsController::Instance()->ResumeRadio();
-    engine::Report::Note("pub entering");
+    // The saved song, then the radio on: the pub's music.
+    if (SongsController::HasInstance()) SongsController::Instance()->OnEnableCallBack();
+    Note("pub entering");
 }
 
 void PubController::ExitOutofPub() {
@@ -39,7 +42,7 @@ void PubController::ExitOutofPub() {
     pubExitCoroutine = StartCoroutine(Switch(false));
     if (GameStateController* state = GameStateController::Instance()) state->isCurrentlyInPub = false;
     if (SongsController::HasInstance()) SongsController::Instance()->OnDisableCallBack();
-    engine::Report::Note("pub leaving");
+    Note("pub leaving");
 }
 
 engine::Routine PubController::Switch(bool inside) {
@@ -56,6 +59,15 @@ engine::Routine PubController::Switch(bool inside) {
     GameObjectsContainer* scene = GameObjectsContainer::Instance();
     engine::Transform* player = scene ? scene->CurrentPlayer().PlayerTransform() : nullptr;
     if (spot && player) TransformExtensions::PlacePlayer(player, spot->transform()->position());
-    engine::Report::Note(inside ? "pub entered" : "pub left",
-                         {{"inside", inside}, {"position", player ? std::vector<float>{player->position().x, player->position().y, player->position().z} : std::vector<float>{}}});
+    Note(inside ? "pub entered" : "pub left");
+}
+
+void PubController::Note(const char* what) const {
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    engine::Json d = PlayerReport::Detail(player ? player->gameObject() : nullptr);
+    GameStateController* state = GameStateController::Instance();
+    d["inside"] = state && state->isCurrentlyInPub;
+    d["shown"] = pubEnvironment.get() && pubEnvironment->activeSelf();
+    d["radio"] = SongsController::HasInstance() && SongsController::Instance()->isRadioActive;
+    engine::Report::Note(what, d);
 }

@@ -25,4 +25,7 @@ private:
     engine::RoutineHandle pubEnterCoroutine, pubExitCoroutine;
     void StopSwitches();
     engine::Routine Switch(bool inside);
+    // Notes `what` with the player's state, health and position, whether he is marked inside,
+    // whether the interior shows and whether the radio is on.
+    void Note(const char* what) const;
 };

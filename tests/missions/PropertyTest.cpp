@@ -3,12 +3,15 @@
 
 #include "core/save/Data_Container.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Report.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "missions/PropertyController.hpp"
 #include "missions/PropertyInstanceUIController.hpp"
 #include "missions/PropertyMapPoint.hpp"
 
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -133,6 +136,49 @@ TEST_F(PropertyTest, ElapsedTimeIsNeverNegativeAndOldDayOfMonthStampsAreConverte
     EXPECT_FLOAT_EQ(property->propertyValueMultiplyerWithTime(), 1.f);
 }
 
+TEST_F(PropertyTest, TheRunsClockSettingHoldsTheBuildingsClockAndABadOneFallsBackToTheSystemClock) {
+    PropertyController::Clock = nullptr;
+    const auto system = [] {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    };
+    struct Case {
+        const char* setting;
+        long long held;  // -1: the system clock
+    };
+    for (Case c : {Case{"1798365600", 1798365600}, Case{"0", 0}, Case{"", -1}, Case{"yesterday", -1}, Case{"-86400", -1},
+                   Case{"1798365600x", -1}, Case{"99999999999999999999999", -1}}) {
+        SCOPED_TRACE(c.setting);
+        setenv("SKYLINE_RENT_CLOCK", c.setting, 1);
+        if (c.held >= 0) {
+            EXPECT_EQ(PropertyController::CurrentTime(), c.held);
+        } else {
+            EXPECT_NEAR(static_cast<double>(PropertyController::CurrentTime()), static_cast<double>(system()), 5.0);
+        }
+    }
+    EXPECT_GE(engine::Log::WarningCount(), 1) << "a setting that is no time says so";
+    // A test's own clock comes first.
+    setenv("SKYLINE_RENT_CLOCK", "1798365600", 1);
+    PropertyController::Clock = [] { return 42LL; };
+    EXPECT_EQ(PropertyController::CurrentTime(), 42);
+    unsetenv("SKYLINE_RENT_CLOCK");
+}
+
+TEST_F(PropertyTest, TheForSaleSignStandsExactlyWhileNobodyOwnsTheBuilding) {
+    GameObject* sign = GameObject::Create("ForSaleSign");
+    property->propertyMapPointForSale = sign;
+    property->CheckPurchasedConditionalMapPoint();
+    EXPECT_TRUE(sign->activeSelf());
+    EXPECT_FALSE(marker->activeSelf());
+    wallet->SetCoins(50000);
+    ASSERT_TRUE(property->PurchaseProperty());
+    EXPECT_FALSE(sign->activeSelf());
+    EXPECT_TRUE(marker->activeSelf());
+    ASSERT_TRUE(property->SellProperty());
+    EXPECT_TRUE(sign->activeSelf());
+    EXPECT_FALSE(marker->activeSelf());
+}
+
 // The panels on the building's indicator, through the map point, as a player in the volume sees them.
 class PropertyPanelsTest : public PropertyTest {
 protected:
@@ -168,6 +214,12 @@ protected:
                                   &ui->salePanel, &ui->saleConfirmationPanel, &ui->notEnoughCashPanel})
             out += (*panel)->activeSelf() ? '1' : '0';
         return out;
+    }
+    static int CountNotes(const std::string& what) {
+        int n = 0;
+        const engine::Json report = engine::Report::Build();
+        for (const auto& e : report["events"]) n += e["what"] == what ? 1 : 0;
+        return n;
     }
     GameObject* point = nullptr;
     PropertyInstanceUIController* ui = nullptr;
@@ -238,6 +290,34 @@ TEST_F(PropertyPanelsTest, BuyWithExactlyThePriceCollectTheRentInPersonAndSellAf
     EXPECT_FALSE(point->activeSelf());
     ui->FinalConfirmationToSaleProperty();  // not owned any more: no money moves
     EXPECT_EQ(wallet->Coins(), 105 + 160000);
+}
+
+TEST_F(PropertyPanelsTest, TheNotEnoughCoinsNoticeGoesWithBackAndEveryOpeningStartsAtTheFirstPanel) {
+    wallet->SetCoins(100);
+    ui->PurchaseProperty();
+    ui->FinalConfirmationToPurchaseProperty();
+    EXPECT_EQ(Panels(), "0100001");
+    ui->CancelFinalConfirmationToPurchaseProperty();
+    EXPECT_EQ(Panels(), "1000000") << "going back answers the notice";
+
+    // Left on the confirmation with the notice showing, the player walks off and comes back.
+    ui->PurchaseProperty();
+    ui->FinalConfirmationToPurchaseProperty();
+    EXPECT_EQ(Panels(), "0100001");
+    point->SetActive(false);
+    ui->gameObject()->SetActive(false);
+    point->SetActive(true);
+    ui->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Panels(), "1000000");
+    // Shown, hidden and shown again in one frame (as an indicator is made): one fill, one note.
+    const int notes = CountNotes("building panels shown");
+    ui->gameObject()->SetActive(false);
+    ui->gameObject()->SetActive(true);
+    ui->gameObject()->SetActive(false);
+    ui->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(CountNotes("building panels shown"), notes + 1);
 }
 
 }  // namespace

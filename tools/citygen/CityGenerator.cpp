@@ -1,4 +1,5 @@
 #include "CityGenerator.hpp"
+#include "CityPlaces.hpp"
 
 #include <algorithm>
 #include <array>
@@ -546,6 +547,11 @@ private:
     json Placeholder(const std::string& kind, const Rect& fp) {
         json o = Obj(kind + "SpawnPoint");
         o["position"] = Vec(fp.cx(), s_.kerbHeight, fp.cz());
+        // The pub and the buildings for sale stand houses of their own.
+        if (json built = LotContent(kind, fp.w(), fp.d()); !built.empty()) {
+            o["children"] = built;
+            return o;
+        }
         json box = Obj("Placeholder");
         box["position"] = Vec(0, 4, 0);
         box["scale"] = Vec(fp.w(), 8, fp.d());
