@@ -35,15 +35,13 @@ static void BM_InstantiatePlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiatePlayer)->Unit(benchmark::kMicrosecond);
 
-[[gnu::noinline]] static Json ParsePlayer(const std::string& text) { return Json::parse(text, nullptr, true, true); }
-
 // Reference: parsing the player's template file with the JSON library.
 static void BM_ParsePlayerFile(benchmark::State& state) {
     std::ifstream in(std::string(SKYLINE_ASSETS_DIR "/templates/PlayerCharacter.json"));
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    for (auto _ : state) benchmark::DoNotOptimize(ParsePlayer(text));
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text, nullptr, true, true));
 }
 BENCHMARK(BM_ParsePlayerFile)->Unit(benchmark::kMicrosecond);
 

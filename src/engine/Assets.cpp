@@ -39,7 +39,9 @@ struct Index {
 };
 
 Index& I() {
-    static Index i;
+    // Never destroyed: freeing the parsed files of a loaded city one node at a time cost a
+    // cold run's exit some 37 M instructions, for memory the process hands back anyway.
+    static Index& i = *new Index;
     return i;
 }
 
