@@ -12,6 +12,10 @@
 
 using namespace engine;
 
+// One build of the player, on its own so that callgrind can count just it
+// (`valgrind --tool=callgrind --toggle-collect='*BuildPlayer*'`).
+[[gnu::noinline]] static GameObject* BuildPlayer() { return Assets::Instantiate("PlayerCharacter"); }
+
 // The whole player: read fields, resolve references, Awake and OnEnable, then destroyed at frame end.
 static void BM_InstantiatePlayer(benchmark::State& state) {
     Log::SetQuiet(true);
@@ -20,7 +24,7 @@ static void BM_InstantiatePlayer(benchmark::State& state) {
     Assets::Instantiate("PlayerCharacter");  // parse and cache the file outside the loop
     Runtime::Get().Frame();
     for (auto _ : state) {
-        GameObject* go = Assets::Instantiate("PlayerCharacter");
+        GameObject* go = BuildPlayer();
         benchmark::DoNotOptimize(go);
         state.PauseTiming();
         Destroy(go);

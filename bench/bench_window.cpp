@@ -1,8 +1,10 @@
-// The window drawing the open world: the GamePlay scene (its generic level) for 600 frames at
-// 1280x720 on a private Xvfb (Mesa's software GL), with frames per second and the share of each
-// frame spent in game logic (the engine frame) and in drawing (scene, HUD, GL finished, swap).
+// The window drawing the GamePlay scene for 600 frames at 1280x720 on a private Xvfb (Mesa's
+// software GL), with frames per second, the draws of a frame and the share of each frame spent
+// in game logic (the engine frame) and in drawing (scene, HUD, GL finished, swap). A fresh store
+// opens the empty opening level; "city" sets the saved level first, so the city loads with its
+// population, as a player who has played on sees it.
 //
-//   build/release/bench/bench_window [frames]
+//   build/release/bench/bench_window [frames] [city]
 #include "XvfbDisplay.hpp"
 
 #include "engine/Log.hpp"
@@ -26,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) frames = 600;
+    const bool city = argc > 2 && std::string(argv[2]) == "city";
     XvfbDisplay xvfb("1280x720x24");
     if (!xvfb.Use()) {
         std::fprintf(stderr, "bench_window: Xvfb did not start (Debian package xvfb)\n");
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
     auto dir = std::filesystem::temp_directory_path() / ("skyline-bench-window-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     engine::PrefStore::Global().Open((dir / "prefs.sqlite").string());
+    if (city) {
+        engine::PrefStore::Global().SetInt("CurrentLevel", 1);
+        engine::PrefStore::Global().SetInt("LevelUnlocked", 2);
+    }
     engine::Random::InitState(1);
     engine::Runtime& rt = engine::Runtime::Get();
 
@@ -48,7 +55,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!engine::SceneManager::LoadScene("GamePlay")) return 1;
-    for (int i = 0; i < 30; ++i) {  // the level loads and the first meshes upload
+    // The level loads (the city in the background, then built) and the first meshes upload.
+    for (int i = 0; i < (city ? 90 : 30); ++i) {
         win->PollEvents();
         rt.Frame();
         win->Present(false);
@@ -67,9 +75,10 @@ int main(int argc, char** argv) {
         drawing += std::chrono::duration<double>(t2 - t1).count();
     }
     double total = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("bench_window: %d frames at 1280x720 (GamePlay, %zu objects; last frame drew %d renderers, culled %d)\n",
-                frames, rt.ObjectCount(), win->scene().drawnCount(), win->scene().culledCount());
+    std::printf("bench_window: %d frames at 1280x720 (GamePlay, %s, %zu objects)\n", frames,
+                city ? "the city with its population" : "the opening level of a fresh store", rt.ObjectCount());
     std::printf("  %.1f frames per second, %.2f ms a frame\n", frames / total, 1000.0 * total / frames);
+    std::printf("  %d draws a frame (renderers drawn; %d culled)\n", win->scene().drawnCount(), win->scene().culledCount());
     std::printf("  game logic %.1f %%, drawing %.1f %% of the frame\n", 100.0 * logic / total, 100.0 * drawing / total);
     win.reset();
     rt.Reset();

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 #include <thread>
 
@@ -329,16 +328,9 @@ std::string CheckScene(const std::string& name) {
     if (it == scenes.end())
         return "no scene named " + name + " in " + (fs::path(Assets::Root()) / "scenes").string() +
                " (scenes there: " + SceneList() + ")";
-    std::ifstream in(it->second, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) return "cannot read " + it->second;
-    try {
-        const Json parsed = Json::parse(text.str(), nullptr, true, true);
-        (void)parsed;
-    } catch (const std::exception& e) {
-        return it->second + ": not valid JSON: " + e.what();
-    }
+    // Parsed once: the scene loader takes the same parse.
+    std::string error;
+    if (!Assets::CachedJsonFile(it->second, error)) return error;
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -38,7 +39,9 @@ struct Index {
 };
 
 Index& I() {
-    static Index i;
+    // Never destroyed: freeing the parsed files of a loaded city one node at a time cost a
+    // cold run's exit some 37 M instructions, for memory the process hands back anyway.
+    static Index& i = *new Index;
     return i;
 }
 
@@ -50,17 +53,43 @@ void EnsureScanned() {
     I().data = IndexFolder("data");
 }
 
-std::shared_ptr<const Json> Parsed(const std::string& path) {
+// Reads and parses a file; null with why in `error` when it cannot.
+std::shared_ptr<const Json> ParseFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return std::make_shared<const Json>(Json::parse(ss.str(), nullptr, true, true));
+    } catch (const std::exception& e) {
+        error = path + ": not valid JSON: " + e.what();
+        return nullptr;
+    }
+}
+
+// Each file is parsed once: the level's and the scene's megabytes of data are the largest
+// part of a cold start.
+std::shared_ptr<const Json> Parsed(const std::string& path, std::string& error) {
     {
         std::lock_guard lock(I().parsedMutex);
         auto it = I().parsed.find(path);
         if (it != I().parsed.end()) return it->second;
     }
-    auto j = ReadJsonFile(path);
+    auto j = ParseFile(path, error);
     if (j) {
         std::lock_guard lock(I().parsedMutex);
         I().parsed[path] = j;
     }
+    return j;
+}
+
+std::shared_ptr<const Json> Parsed(const std::string& path) {
+    std::string error;
+    auto j = Parsed(path, error);
+    if (!j) Log::Error(error);
     return j;
 }
 
@@ -137,7 +166,8 @@ struct Builder {
 
     void ApplyObjectFields(GameObject* go, const Json& node, bool isOverride = false) {
         for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string& k = it.key();
+            // Compared as views: a literal then costs a length test, not a strlen and a compare.
+            const std::string_view k = it.key();
             const Json& v = it.value();
             LoadContext::Scope s(ctx, k);
             if (k == "name") {
@@ -193,7 +223,7 @@ struct Builder {
         if (!list.is_array()) return ctx.Report("expected a list of components");
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& cj = list[i];
-            LoadContext::Scope s(ctx, "components[" + std::to_string(i) + "]");
+            LoadContext::Scope s(ctx, "components[", i);
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
                 ctx.Report("a component needs a \"type\"");
                 continue;
@@ -233,7 +263,7 @@ struct Builder {
                 c = go->AddComponent(*type);
             }
             for (auto it = cj.begin(); it != cj.end(); ++it) {
-                const std::string& k = it.key();
+                const std::string_view k = it.key();
                 if (k == "type" || k == "$comment") continue;
                 LoadContext::Scope f(ctx, k);
                 if (k == "enabled") {
@@ -243,12 +273,12 @@ struct Builder {
                     continue;
                 }
                 if (k == "id") {
-                    ctx.path.pop_back();  // AddId names the key itself
+                    ctx.path.Pop();  // AddId names the key itself
                     AddId(it.value(), go, c);
-                    ctx.path.push_back(k);
+                    ctx.path.Push(k);
                     continue;
                 }
-                if (k == "fields" && !type->FindField(k)) {
+                if (k == "fields" && !type->FindField(it.key())) {
                     // Fields whose names the component node itself uses ("type", "id", "enabled").
                     if (!it.value().is_object()) {
                         ctx.Report("\"fields\" must be an object");
@@ -260,7 +290,7 @@ struct Builder {
                     }
                     continue;
                 }
-                LoadField(*type, c, k, it.value());
+                LoadField(*type, c, it.key(), it.value());
             }
         }
     }
@@ -309,7 +339,7 @@ struct Builder {
             if (!kids->is_array()) ctx.Report("\"children\" must be a list");
             else
                 for (size_t i = 0; i < kids->size(); ++i) {
-                    LoadContext::Scope s(ctx, "children[" + std::to_string(i) + "]");
+                    LoadContext::Scope s(ctx, "children[", i);
                     depth++;
                     Build((*kids)[i], go);
                     depth--;
@@ -321,7 +351,7 @@ struct Builder {
     void ApplyOverrides(GameObject* root, const Json& list) {
         if (!list.is_array()) return ctx.Report("\"overrides\" must be a list");
         for (size_t i = 0; i < list.size(); ++i) {
-            LoadContext::Scope s(ctx, "overrides[" + std::to_string(i) + "]");
+            LoadContext::Scope s(ctx, "overrides[", i);
             const Json& o = list[i];
             if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
                 ctx.Report("an override needs a \"path\"");
@@ -497,20 +527,13 @@ std::string CheckDataPath(const std::string& path) {
 }
 
 std::shared_ptr<const Json> ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("cannot read " + path);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return std::make_shared<const Json>(Json::parse(ss.str(), nullptr, true, true));
-    } catch (const std::exception& e) {
-        Log::Error(path + ": not valid JSON: " + e.what());
-        return nullptr;
-    }
+    std::string error;
+    auto j = ParseFile(path, error);
+    if (!j) Log::Error(error);
+    return j;
 }
+
+std::shared_ptr<const Json> CachedJsonFile(const std::string& path, std::string& error) { return Parsed(path, error); }
 
 std::shared_ptr<const Json> TemplateJson(const std::string& name) {
     EnsureScanned();
@@ -562,7 +585,7 @@ std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& fi
         b.ctx.Report("\"objects\" must be a list");
     } else {
         for (size_t i = 0; i < objects.size(); ++i) {
-            LoadContext::Scope s(b.ctx, "objects[" + std::to_string(i) + "]");
+            LoadContext::Scope s(b.ctx, "objects[", i);
             b.Build(objects[i], nullptr);
         }
     }

@@ -97,6 +97,9 @@ void WriteTree(const GameObject* root, Json& out, const WriteContext& ctx = {});
 std::string CheckDataPath(const std::string& path);
 // Reads a JSON file; null with an error logged when it cannot be read or parsed.
 std::shared_ptr<const Json> ReadJsonFile(const std::string& path);
+// The parsed file as the loaders keep it (parsed on first use, then shared); null with why in
+// `error` (nothing logged) when it cannot be read or parsed.
+std::shared_ptr<const Json> CachedJsonFile(const std::string& path, std::string& error);
 
 }  // namespace Assets
 }  // namespace engine

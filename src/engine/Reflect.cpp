@@ -98,14 +98,7 @@ void FieldCodec<std::string>::Read(std::string& out, const Json& j, LoadContext&
         ctx.Report("expected a string, found " + JsonTypeName(j));
 }
 
-std::string LoadContext::Where() const {
-    std::string w;
-    for (auto& p : path) {
-        if (!w.empty() && p[0] != '[') w += '.';
-        w += p;
-    }
-    return w;
-}
+std::string LoadContext::Where() const { return path.text; }
 
 void LoadContext::Report(const std::string& message) {
     std::string where = Where();
@@ -388,7 +381,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope s(ctx, "[", i);
         const Json& e = j[i];
         if (!e.is_object() || !e.contains("method") || !e["method"].is_string() || !e.contains("target")) {
             ctx.Report("a listener needs a target and a method");
@@ -423,12 +416,11 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
         LoadContext::Scope ts(ctx, "target");
         if (!ReadRefText(e["target"], ctx, target) || target.isNull) continue;
         Ref<GameObject>* slot = &call.target;
-        auto path = ctx.path;
-        ctx.deferred.push_back([slot, target, path, &ctx]() {
-            auto saved = ctx.path;
-            ctx.path = path;
+        ctx.deferred.push_back([slot, target, where = ctx.path.text, &ctx]() {
+            auto saved = std::move(ctx.path);
+            ctx.path.Set(where);
             if (GameObject* go = ResolveRef(target, ctx).object) *slot = go;
-            ctx.path = saved;
+            ctx.path = std::move(saved);
         });
     }
 }
@@ -436,7 +428,8 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
 void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx) {
     if (!j.is_object()) return ctx.Report("expected an object of " + type.name + ", found " + JsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "type" || it.key() == "$comment" || (it.key() == "format" && ctx.path.empty())) continue;
+        const std::string_view k = it.key();
+        if (k == "type" || k == "$comment" || (k == "format" && ctx.path.empty())) continue;
         LoadContext::Scope s(ctx, it.key());
         const FieldInfo* f = type.FindField(it.key());
         if (!f) {

@@ -20,10 +20,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -70,7 +73,39 @@ struct LoadContext {
         Component* component = nullptr;
     };
     std::string file;
-    std::vector<std::string> path;
+    // Where in the file the loader is ("components[4].wheel"), kept written out, with the
+    // length before each part: a scope is an append and a cut, and a deferred reference
+    // keeps one string.
+    struct Path {
+        std::string text;
+        std::vector<uint32_t> marks;
+        void Push(std::string_view part) {
+            marks.push_back(static_cast<uint32_t>(text.size()));
+            if (!text.empty() && (part.empty() || part[0] != '[')) text += '.';
+            text += part;
+        }
+        void Push(const char* prefix, size_t index) {
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+            *end++ = ']';
+            marks.push_back(static_cast<uint32_t>(text.size()));
+            if (!text.empty() && prefix[0] != '[') text += '.';
+            text += prefix;
+            text.append(digits, end);
+        }
+        void Pop() {
+            text.resize(marks.back());
+            marks.pop_back();
+        }
+        size_t size() const { return marks.size(); }
+        bool empty() const { return marks.empty(); }
+        // Only the written form: a deferred reference puts back where it was met.
+        void Set(const std::string& where) {
+            text = where;
+            marks.assign(1, 0);
+        }
+    };
+    Path path;
     // Run once every object of the file exists.
     std::vector<std::function<void()>> deferred;
     // Resolves an id or a path of names to an object of this file (and its component, for a component id).
@@ -83,8 +118,10 @@ struct LoadContext {
     void Report(const std::string& message);
     struct Scope {
         LoadContext& ctx;
-        Scope(LoadContext& c, std::string part) : ctx(c) { ctx.path.push_back(std::move(part)); }
-        ~Scope() { ctx.path.pop_back(); }
+        Scope(LoadContext& c, std::string_view part) : ctx(c) { ctx.path.Push(part); }
+        // "prefix" and "[index]": no string is made for the part.
+        Scope(LoadContext& c, const char* prefix, size_t index) : ctx(c) { ctx.path.Push(prefix, index); }
+        ~Scope() { ctx.path.Pop(); }
     };
 };
 
@@ -270,7 +307,7 @@ struct FieldCodec<std::vector<T>, std::enable_if_t<!std::is_same_v<T, bool>>> {
         const size_t n = js::Size(j);
         out.assign(n, T{});
         for (size_t i = 0; i < n; ++i) {
-            LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+            LoadContext::Scope s(ctx, "[", i);
             FieldCodec<T>::Read(out[i], js::At(j, i), ctx);
         }
     }
@@ -289,7 +326,7 @@ struct FieldCodec<std::array<T, N>> {
             return;
         }
         for (size_t i = 0; i < js::Size(j); ++i) {
-            LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+            LoadContext::Scope s(ctx, "[", i);
             FieldCodec<T>::Read(out[i], js::At(j, i), ctx);
         }
     }
@@ -350,12 +387,11 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         Ref<T>* slot = &out;
-        auto path = ctx.path;
-        ctx.deferred.push_back([slot, ref, path, &ctx]() {
-            auto saved = ctx.path;
-            ctx.path = path;
+        ctx.deferred.push_back([slot, ref, where = ctx.path.text, &ctx]() {
+            auto saved = std::move(ctx.path);
+            ctx.path.Set(where);
             Resolve(*slot, ResolveRef(ref, ctx), ctx);
-            ctx.path = saved;
+            ctx.path = std::move(saved);
         });
     }
     static void Resolve(Ref<T>& slot, LoadContext::Target t, LoadContext& ctx) {

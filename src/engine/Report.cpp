@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace engine::Report {
 namespace {
@@ -67,7 +68,17 @@ bool FindSince(size_t index, const std::function<bool(const Json&)>& visit) {
 }
 void SetError(const std::string& message) { Error() = message; }
 
+namespace {
+std::vector<std::function<void()>>& Refreshers() {
+    static std::vector<std::function<void()>> refreshers;
+    return refreshers;
+}
+}  // namespace
+
+void AddRefresher(std::function<void()> refresh) { Refreshers().push_back(std::move(refresh)); }
+
 Json Build() {
+    for (auto& refresh : Refreshers()) refresh();
     Runtime& rt = Runtime::Get();
     Json r;
     r["frames"] = rt.time.frameCount;

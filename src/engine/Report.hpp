@@ -23,6 +23,9 @@ size_t NotedCount();
 bool FindSince(size_t index, const std::function<bool(const Json&)>& visit);
 // A run that could not start says why ("error" in the report).
 void SetError(const std::string& message);
+// Called at the start of every Build, in the order added: a hook that sleeps while the
+// frames have nothing for it writes what it holds back then.
+void AddRefresher(std::function<void()> refresh);
 Json Build();
 bool Write(const std::string& path);
 void Clear();

@@ -196,7 +196,10 @@ class TrafficReportSystem : public engine::System {
 public:
     void OnAfterUpdate() override {
         State& s = S();
-        CheckPlayerCar();
+        // No car anywhere: none for the player to drive, and a check would count none. The
+        // countdown still runs, as the checks' times in a later city depend on it.
+        if (!AIVehicle::StaticType().instances.empty()) CheckPlayerCar();
+        else if (s.playerCarAtLight.get()) s.playerCarAtLight = nullptr;
         s.untilCheck -= engine::Time::deltaTime();
         if (s.untilCheck > 0.f) return;
         s.untilCheck += kCheckInterval;

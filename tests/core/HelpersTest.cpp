@@ -11,6 +11,7 @@
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Image.hpp"
+#include "missions/LevelController.hpp"
 
 #include <cmath>
 #include <vector>
@@ -216,4 +217,10 @@ TEST_F(HelpersTest, ReportCarriesCoinsAndLevel) {
     engine::Report::Game().erase("coins");
     Frames(1);
     EXPECT_EQ(engine::Report::Build()["game"]["coins"], 1234);
+    // With no registry, camera rig or level the hook sleeps; a level added wakes it.
+    wallet->SetCoins(77);
+    EXPECT_EQ(engine::Report::Build()["game"]["coins"], 77);
+    GameObject::Create("Level")->AddComponent<LevelController>();
+    Frames(1);
+    EXPECT_EQ(engine::Report::Game()["levelContents"]["level"], "Level");
 }

@@ -11,6 +11,7 @@
 #include "engine/Transform.hpp"
 #include "engine/camera/VirtualCamera.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "missions/LevelController.hpp"
 #include "missions/LevelReport.hpp"
 
 namespace CoreReport {
@@ -79,18 +80,39 @@ void Refresh() {
 }
 
 namespace {
+// Without the player's registry, the camera rig or a level there is nothing a frame could
+// change but coins and level, which come from the store: the hook then sleeps until one of
+// them is added, and the report takes coins and level when it is written.
 class ReportSystem : public engine::System {
 public:
+    ReportSystem() {
+        WakeOnAdd(GameObjectsContainer::StaticType(), engine::SystemPhase::EndOfFrame);
+        WakeOnAdd(CM_CameraController::StaticType(), engine::SystemPhase::EndOfFrame);
+        WakeOnAdd(LevelController::StaticType(), engine::SystemPhase::EndOfFrame);
+    }
     // After the store flush, so the figures are what the file holds.
     int Order() const override { return 1000; }
-    void OnEndOfFrame() override { Refresh(); }
-    void OnReset() override { LevelReport::Forget(); }
+    void OnEndOfFrame() override {
+        Refresh();
+        if (GameObjectsContainer::StaticType().instances.empty() && CM_CameraController::StaticType().instances.empty() &&
+            LevelController::StaticType().instances.empty())
+            Sleep(engine::SystemPhase::EndOfFrame);
+    }
+    void OnReset() override {
+        LevelReport::Forget();
+        Wake(engine::SystemPhase::EndOfFrame);
+    }
+    // Asleep means it has run and has had nothing to do since: what the store says now.
+    void BeforeReport() {
+        if (Asleep(engine::SystemPhase::EndOfFrame)) Refresh();
+    }
 };
 
 struct RegisterReportSystem {
     RegisterReportSystem() {
         static ReportSystem system;
         engine::Runtime::Get().AddSystem(&system);
+        engine::Report::AddRefresher([] { system.BeforeReport(); });
     }
 };
 const RegisterReportSystem registerReportSystem;

@@ -131,7 +131,7 @@ bool ReadKeys(std::vector<Keyframe>& keys, const Json& j, LoadContext& ctx) {
     keys.clear();
     bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
-        LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope s(ctx, "[", i);
         Keyframe k;
         if (ReadKey(k, j[i], ctx)) keys.push_back(k);
         else ok = false;

@@ -112,7 +112,7 @@ void Animator::Build() {
                 if (!b) continue;
                 LoadContext ctx;
                 ctx.file = ctrl_->file;
-                ctx.path = {entry.where};
+                ctx.path.Set(entry.where);
                 GameObject* go = gameObject();
                 ctx.findObject = [go](const std::string& ref) -> LoadContext::Target {
                     if (!go) return {};

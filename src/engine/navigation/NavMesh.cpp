@@ -255,7 +255,17 @@ std::shared_ptr<const NavMeshData> LoadFile(const std::string& path, std::string
         if (error) *error = "cannot open " + path;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one go: a city's mesh is megabytes, which a character at a time took millions
+    // of instructions to copy.
+    std::vector<uint8_t> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
     std::string why;
     auto data = NavMeshData::Read(bytes, &why);
     if (!data) {

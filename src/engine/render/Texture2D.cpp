@@ -95,7 +95,14 @@ Color Texture2D::GetPixel(int x, int y) const {
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-    auto q = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    // Rounds half away from zero as lround does, without the library call: pictures made
+    // pixel by pixel (the city map) set millions of them.
+    auto q = [](float v) {
+        const float s = Mathf::Clamp01(v) * 255.f;
+        if (!(s > 0.f)) return uint8_t(0);  // also NaN, which lround turns into 0 here
+        const int whole = static_cast<int>(s);
+        return static_cast<uint8_t>(whole + (s - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+    };
     p[0] = q(c.r);
     p[1] = q(c.g);
     p[2] = q(c.b);

@@ -82,7 +82,7 @@ void ReadClips(const Json& t, TimelineTrack& track, LoadContext& ctx) {
     const Json& list = t["clips"];
     if (!list.is_array()) return ctx.Report("expected a list");
     for (size_t i = 0; i < list.size(); ++i) {
-        LoadContext::Scope e(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope e(ctx, "[", i);
         const Json& c = list[i];
         if (!c.is_object()) {
             ctx.Report("expected a clip object");
@@ -133,7 +133,7 @@ void ReadKeys(const Json& t, TimelineTrack& track, LoadContext& ctx) {
     const Json& list = t["keys"];
     if (!list.is_array()) return ctx.Report("expected a list");
     for (size_t i = 0; i < list.size(); ++i) {
-        LoadContext::Scope e(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope e(ctx, "[", i);
         const Json& k = list[i];
         double time = 0;
         if (!k.is_object() || !ReadTime(k, "time", time, ctx)) {
@@ -172,7 +172,7 @@ void ReadSignals(const Json& t, TimelineTrack& track, LoadContext& ctx) {
     const Json& list = t["signals"];
     if (!list.is_array()) return ctx.Report("expected a list");
     for (size_t i = 0; i < list.size(); ++i) {
-        LoadContext::Scope e(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope e(ctx, "[", i);
         const Json& j = list[i];
         TimelineSignal sig;
         if (!j.is_object() || !ReadTime(j, "time", sig.time, ctx)) {
@@ -282,7 +282,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const Json& j, const std:
         if (!list.is_array()) ctx.Report("expected a list");
         else
             for (size_t i = 0; i < list.size(); ++i) {
-                LoadContext::Scope e(ctx, "[" + std::to_string(i) + "]");
+                LoadContext::Scope e(ctx, "[", i);
                 const Json& t = list[i];
                 if (!t.is_object() || !t.contains("name") || !t["name"].is_string()) {
                     ctx.Report("a track needs a \"name\"");
