@@ -197,7 +197,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     app.footer(kExitCodes);
     app.set_version_flag("--version", "skyline " + Version(), "Print the version and stop");
     app.add_flag("--headless", o.headless, "Run without a window, at a fixed step");
-    std::string frames, seconds, seed;
+    std::string frames, seconds, seed, step;
+    app.add_option("--step", step, "Seconds of one frame when stepping at a fixed rate (headless, screenshots; default 1/60)");
     app.add_option("--frames", frames, "Stop after N frames (a whole number of 0 or more)");
     app.add_option("--seconds", seconds, "Stop after S seconds of game time (0 or more; paused frames count as real time)");
     app.add_option("--seed", seed, "Seed of the random generator (a whole number of 0 or more)");
@@ -243,6 +244,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         if (!ParseSeconds(seconds, s))
             return Refuse("--seconds: expected a number of seconds of 0 or more, got \"" + seconds + "\"");
         o.seconds = s;
+    }
+    if (!step.empty()) {
+        double st = 0;
+        if (!ParseSeconds(step, st) || st < 0.001 || st > 0.25)
+            return Refuse("--step: expected seconds between 0.001 and 0.25, got \"" + step + "\"");
+        o.step = st;
     }
     if (!seed.empty() && !ParseWhole(seed, o.seed))
         return Refuse("--seed: expected a whole number of 0 or more, got \"" + seed + "\"");
@@ -331,6 +338,7 @@ int Run(const Options& o) {
     Runtime& rt = Runtime::Get();
     RuntimeConfig cfg;
     cfg.headless = o.headless;
+    cfg.realStep = o.step;
     rt.Configure(cfg);
     StopSignals signals;
     Random::InitState(o.seed);

@@ -45,6 +45,12 @@ void LevelController::Awake() {
     // Each task's object shows only while it runs.
     for (auto& task : tasksToComplete)
         if (task) task->gameObject()->SetActive(false);
+    // Cancelling only means something inside a mission: free roam and the opening story have no way back.
+    GameStateController* state = GameStateController::Instance();
+    const int firstOpenLevel = state ? state->cutSceneLevelsToAutoStart : 1;
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* cancel = ui->callOffLevelButton.get())
+            cancel->SetActive(!isGenericLevel && PlayerPrefsHandler::CurrentLevel() >= firstOpenLevel);
 }
 
 void LevelController::Start() {

@@ -3,6 +3,7 @@
 #include "core/base/AmbrelDebugExtensions.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
 #include "engine/Report.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Image.hpp"
@@ -45,11 +46,16 @@ void PoliceChaseController::Awake() {
 }
 
 void PoliceChaseController::NoteLevel(const char* what) {
-    engine::Report::Note(what, {{"stars", currentStars},
-                                {"totalKills", totalKills},
-                                {"sessionKills", sessionKills},
-                                {"policeVehicles", policeVehiclesChasing},
-                                {"policeMen", policeMenChasing}});
+    engine::Json detail = {{"stars", currentStars},
+                           {"totalKills", totalKills},
+                           {"sessionKills", sessionKills},
+                           {"policeVehicles", policeVehiclesChasing},
+                           {"policeMen", policeMenChasing}};
+    // What the HUD shows of it: the share of the star row filled, while the row is on screen.
+    UIObjectsContainer* ui = UIObjectsContainer::Instance();
+    if (engine::Image* stars = ui ? ui->policeStarsFillerImage.get() : nullptr)
+        detail["hudStars"] = stars->isActiveAndEnabled() ? stars->fillAmount * 5.f : 0.f;
+    engine::Report::Note(what, detail);
 }
 
 void PoliceChaseController::UpdateMaxChaseValues() {
@@ -79,6 +85,7 @@ void PoliceChaseController::AddToStar() {
 }
 
 void PoliceChaseController::RemoveStar() {
+    const bool wasWanted = currentStars > 0;
     --currentStars;
     lastTimeStarsChanged = engine::Time::time();
     if (currentStars <= 0) {
@@ -92,6 +99,27 @@ void PoliceChaseController::RemoveStar() {
     NoteLevel("wanted level lowered");
     if (currentStars <= 0)
         if (SongsController* radio = SongsController::Instance()) radio->PauseRadio();
+    // No stars, no chase: officers still shooting would hunt a player the HUD says nobody wants.
+    if (wasWanted && currentStars <= 0) ReleasePolice();
+}
+
+void PoliceChaseController::ReleasePolice() {
+    int cars = 0, officers = 0;
+    for (auto& vehicle : policeVehiclesInstancedList) {
+        AIVehicle* driver = vehicle ? vehicle->GetComponent<AIVehicle>() : nullptr;
+        if (!driver) continue;
+        driver->vehicleStatus = VehicleStatus::AI;
+        driver->forwardSpeed = 1;
+        ++cars;
+    }
+    for (auto& officer : policeMenInstancedList) {
+        AIAdvanceController* brain = officer ? officer->GetComponent<AIAdvanceController>() : nullptr;
+        if (!brain) continue;
+        // The full give-up: default sight again, out of the attack slots, back to walking.
+        brain->SetBehaviorToWandering();
+        ++officers;
+    }
+    engine::Report::Note("police stood down", {{"vehicles", cars}, {"officers", officers}});
 }
 
 void PoliceChaseController::OnKillCallBack(int killsCount) {
@@ -116,16 +144,11 @@ void PoliceChaseController::CheckToRemoveStar() {
 
 void PoliceChaseController::PlayerAvadedFromPolice() {
     try {
-        while (currentStars > 0) RemoveStar();
-        for (auto& vehicle : policeVehiclesInstancedList) {
-            AIVehicle* driver = vehicle ? vehicle->GetComponent<AIVehicle>() : nullptr;
-            if (!driver) continue;
-            driver->vehicleStatus = VehicleStatus::AI;
-            driver->forwardSpeed = 1;
-        }
-        for (auto& officer : policeMenInstancedList) {
-            AIAdvanceController* brain = officer ? officer->GetComponent<AIAdvanceController>() : nullptr;
-            if (brain) brain->currentAIBehavior = AIBehavior::Wandering;
+        // The last star's fall stands the police down; with no star left it is done here.
+        if (currentStars > 0) {
+            while (currentStars > 0) RemoveStar();
+        } else {
+            ReleasePolice();
         }
     } catch (const std::exception& e) {
         AmbrelDebugExtensions::LogError(e.what(), this);

@@ -57,6 +57,8 @@ public:
     void UpdateStarsImage();
     // Removes every wanted star and sends the chase home as ordinary traffic and walkers.
     void PlayerAvadedFromPolice();
+    // Chasing police cars become traffic and officers give up (the level reached 0 or the player got away).
+    void ReleasePolice();
     // Destroyed entries out of the lists.
     void ValidatePoliceVehicleListData();
     void ValidatePoliceMenListData();

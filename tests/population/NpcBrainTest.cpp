@@ -11,6 +11,7 @@
 #include "player/UnitAnimator.hpp"
 #include "population/AIShootingController.hpp"
 #include "population/DistanceFromPlayerController.hpp"
+#include "population/PoliceChaseController.hpp"
 
 #include <cmath>
 
@@ -18,6 +19,32 @@ using namespace npc;
 
 namespace {
 using NpcBrainTest = NpcTest;
+TEST_F(NpcBrainTest, WhenTheLastStarFallsChasingOfficersGiveUpAndOthersKeepFighting) {
+    auto* chase = managers->GetComponent<PoliceChaseController>();
+    chase->OnKillCallBack(3);  // one star
+    ASSERT_EQ(chase->currentStars, 1);
+    engine::GameObject* officer = Spawn("PoliceOfficer", {4, 0, 0});
+    engine::GameObject* gangster = Spawn("Gangster", {8, 0, 0});
+    Frames(2);
+    for (engine::GameObject* go : {officer, gangster}) {
+        Parts(go)->enemyAI->randomizeValues = false;
+        Brain(go)->AwakeSenses(false, player);
+        ASSERT_EQ(Brain(go)->currentAIBehavior, AIBehavior::Shooting);
+    }
+    chase->policeMenInstancedList.emplace_back(officer);
+
+    Seconds(30.f);
+    chase->CheckToRemoveStar();
+    EXPECT_EQ(Brain(officer)->currentAIBehavior, AIBehavior::Shooting) << "the star still stands";
+    Seconds(31.f);
+    chase->CheckToRemoveStar();
+    ASSERT_EQ(chase->currentStars, 0);
+    EXPECT_EQ(Brain(officer)->currentAIBehavior, AIBehavior::Wandering);
+    EXPECT_EQ(Parts(officer)->enemyAI->target.get(), nullptr);
+    EXPECT_EQ(Brain(gangster)->currentAIBehavior, AIBehavior::Shooting) << "only the police stand down";
+    EXPECT_EQ(Count("police stood down"), 1);
+}
+
 }  // namespace
 
 TEST_F(NpcBrainTest, EachBehaviourRunsItsOwnParts) {

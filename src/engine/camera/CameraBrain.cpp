@@ -95,6 +95,11 @@ void CameraBrain::ManualUpdate(float dt) {
         } else {
             blending_ = false;
         }
+        if (wanted && hasOutput_) {
+            CameraPose onScreen = output_;
+            onScreen.position -= shake_;
+            wanted->OnTransitionFrom(onScreen);
+        }
         if (wanted) wanted->ResetDamping();
         live_ = wanted;
         cameraActivated.Invoke(wanted, outgoing);

@@ -35,6 +35,30 @@ void VirtualCamera::OnEnable() {
     previousStateValid_ = false;
 }
 
+void VirtualCamera::OnTransitionFrom(const CameraPose& previous) {
+    Transform* target = follow.get();
+    if (!inheritPosition || body != CameraBody::Orbit || !target || target->IsDestroying()) return;
+    Quaternion bind(1, 0, 0, 0);
+    if (bindingMode == CameraBindingMode::LockToTargetWithWorldUp) bind = YawOf(target->rotation());
+    else if (bindingMode == CameraBindingMode::LockToTarget) bind = target->rotation();
+    // The old camera's place in this rig's axes.
+    Vector3 local = glm::inverse(bind) * (previous.position - target->position());
+    float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    if (flat > 1e-3f) orbits.xAxis.value = std::atan2(-local.x, -local.z) * Mathf::Rad2Deg;
+    // The orbit height whose elevation is nearest the old camera's.
+    float wanted = std::atan2(local.y, std::max(flat, 1e-3f));
+    float bestY = orbits.yAxis.value, bestError = 1e9f;
+    for (int i = 0; i <= 100; ++i) {
+        float y = orbits.yAxis.minValue + (orbits.yAxis.maxValue - orbits.yAxis.minValue) * (i / 100.f);
+        CameraOrbit o = orbits.OrbitAt(y);
+        float error = std::fabs(std::atan2(o.height, std::max(o.radius, 1e-3f)) - wanted);
+        if (error < bestError) bestError = error, bestY = y;
+    }
+    orbits.yAxis.value = bestY;
+    orbits.xAxis.Apply();
+    orbits.yAxis.Apply();
+}
+
 void VirtualCamera::MoveToTopOfPrioritySubqueue() { activation_ = ++ActivationCounter(); }
 
 void VirtualCamera::ResetActivationOrder() { ActivationCounter() = 0; }
@@ -78,6 +102,13 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
     // Damping of the body, then aim from the damped position.
     if (previousStateValid_) position = rawPosition_ + (position - rawPosition_) * DampFactor(positionDamping, dt);
 
+    rawPosition_ = position;
+    // Out of walls: swept from what the camera looks at (else what it follows) toward the body.
+    if (collision.enabled && (aim || target)) {
+        Vector3 pivot = aim ? aim->position() + aim->rotation() * lookAtOffset : target->position();
+        position = collision.Resolve(pivot, position);
+    }
+
     if (aim) {
         Vector3 point = aim->position() + aim->rotation() * lookAtOffset;
         Vector3 dir = point - position;
@@ -86,7 +117,6 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
     if (previousStateValid_)
         rotation = glm::normalize(glm::slerp(rawRotation_, rotation, DampFactor(rotationDamping, dt)));
 
-    rawPosition_ = position;
     rawRotation_ = rotation;
     previousStateValid_ = true;
     // The rig's transform shows the raw shot, so game code reading it sees the camera's facing.
@@ -135,6 +165,8 @@ SKY_DEFINE_COMPONENT(VirtualCamera) {
     r.Field("lens", &VirtualCamera::lens);
     r.Field("positionDamping", &VirtualCamera::positionDamping);
     r.Field("rotationDamping", &VirtualCamera::rotationDamping);
+    r.Field("collision", &VirtualCamera::collision);
+    r.Field("inheritPosition", &VirtualCamera::inheritPosition);
     r.Method("MoveToTopOfPrioritySubqueue", &VirtualCamera::MoveToTopOfPrioritySubqueue);
 }
 

@@ -28,6 +28,10 @@ public:
     LensSettings lens;
     float positionDamping = 0.f;  // seconds to close most of the gap; 0: none
     float rotationDamping = 0.f;
+    CameraCollision collision;   // keeps the body out of walls
+    // An orbit rig that goes live takes the heading and height of the shot on screen, so
+    // switching between rigs of the same target (standing, running) does not swing the view.
+    bool inheritPosition = false;
 
     // The pose computed at the last update (after the offset extension).
     const CameraPose& State() const { return state_; }
@@ -36,6 +40,8 @@ public:
     void UpdateCameraState(float deltaTime, bool readInput);
     // The next update snaps to the target pose (after a cut or a teleport of the target).
     void ResetDamping() { previousStateValid_ = false; }
+    // Called by the brain when this camera goes live while `previous` was on screen.
+    void OnTransitionFrom(const CameraPose& previous);
     // Wins ties against other cameras of the same priority.
     void MoveToTopOfPrioritySubqueue();
     uint64_t activationOrder() const { return activation_; }
