@@ -49,7 +49,7 @@ float Turn(float from, float to) {
 class CityCameraRunTest : public SkylineRunTest {
 protected:
     engine::Json RunAt(const std::string& step, const std::string& report) {
-        EXPECT_EQ(Run("--seed 3 --seconds 30 --step " + step + " --script " + kScript + " --report " +
+        EXPECT_EQ(Run("--seed 3 --seconds 42 --step " + step + " --script " + kScript + " --report " +
                       (dir / report).string()),
                   0)
             << Output();
@@ -71,13 +71,13 @@ TEST_F(CityCameraRunTest, TheMouseLooksLikeThePlayerExpectsAndTheViewStaysOutOfW
 
     // Mouse up (200 px) raises the view; mouse down brings it back.
     for (const auto* v : {&v60, &v30}) {
-        EXPECT_GT(At(*v, 2.9f).elevation, At(*v, 1.9f).elevation + 8.f) << "mouse up looks up";
-        EXPECT_NEAR(At(*v, 3.9f).elevation, At(*v, 1.9f).elevation, 2.f);
+        EXPECT_GT(At(*v, 2.9f).elevation, At(*v, 1.6f).elevation + 8.f) << "mouse up looks up";
+        EXPECT_NEAR(At(*v, 3.7f).elevation, At(*v, 1.6f).elevation, 2.f);
     }
 
     // 300 px to the right turns the view a quarter to the right, the same at both frame rates.
-    const float turn60 = Turn(At(v60, 3.9f).yaw, At(v60, 5.2f).yaw);
-    const float turn30 = Turn(At(v30, 3.9f).yaw, At(v30, 5.2f).yaw);
+    const float turn60 = Turn(At(v60, 3.6f).yaw, At(v60, 5.2f).yaw);
+    const float turn30 = Turn(At(v30, 3.6f).yaw, At(v30, 5.2f).yaw);
     EXPECT_NEAR(turn60, 90.f, 5.f);
     EXPECT_NEAR(turn30, turn60, 2.f) << "a mouse movement is a distance, not a rate";
 

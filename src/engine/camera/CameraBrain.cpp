@@ -131,6 +131,9 @@ void CameraBrain::ManualUpdate(float dt) {
             blending_ = false;
         } else {
             pose = CameraPose::Lerp(blend_.fromPose, pose, blend_.def.Weight(p));
+            // The way between two shots may cut through a wall that neither stands in.
+            if (Vector3 pivot; cam->collision.enabled && cam->CollisionPivot(pivot))
+                pose.position = cam->collision.Resolve(pivot, pose.position);
         }
     }
 

@@ -35,6 +35,20 @@ void VirtualCamera::OnEnable() {
     previousStateValid_ = false;
 }
 
+bool VirtualCamera::CollisionPivot(Vector3& out) const {
+    const Transform* aim = lookAt.get();
+    const Transform* target = follow.get();
+    if (aim && !aim->IsDestroying()) {
+        out = aim->position() + aim->rotation() * lookAtOffset;
+        return true;
+    }
+    if (target && !target->IsDestroying()) {
+        out = target->position();
+        return true;
+    }
+    return false;
+}
+
 void VirtualCamera::OnTransitionFrom(const CameraPose& previous) {
     Transform* target = follow.get();
     if (!inheritPosition || body != CameraBody::Orbit || !target || target->IsDestroying()) return;
@@ -104,10 +118,7 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
 
     rawPosition_ = position;
     // Out of walls: swept from what the camera looks at (else what it follows) toward the body.
-    if (collision.enabled && (aim || target)) {
-        Vector3 pivot = aim ? aim->position() + aim->rotation() * lookAtOffset : target->position();
-        position = collision.Resolve(pivot, position);
-    }
+    if (Vector3 pivot; collision.enabled && CollisionPivot(pivot)) position = collision.Resolve(pivot, position);
 
     if (aim) {
         Vector3 point = aim->position() + aim->rotation() * lookAtOffset;

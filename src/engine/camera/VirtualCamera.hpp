@@ -40,6 +40,8 @@ public:
     void UpdateCameraState(float deltaTime, bool readInput);
     // The next update snaps to the target pose (after a cut or a teleport of the target).
     void ResetDamping() { previousStateValid_ = false; }
+    // What the collision sweeps from (the look-at point, else the follow target); false without either.
+    bool CollisionPivot(Vector3& out) const;
     // Called by the brain when this camera goes live while `previous` was on screen.
     void OnTransitionFrom(const CameraPose& previous);
     // Wins ties against other cameras of the same priority.
