@@ -459,7 +459,10 @@ engine::Routine DriveVehicle::RagdollOutOfCarRoutine() {
     }
     if (handleTrigger) {
         transform()->SetPosition(handleTrigger->transform()->position());
-        while (handleTrigger && transform()->position() != handleTrigger->transform()->position()) {
+        // Close enough, not equal: under a moving car the position read back through the seat
+        // differs from the one set by a rounding, and an exact test waits for ever.
+        while (handleTrigger &&
+               engine::SqrMagnitude(transform()->position() - handleTrigger->transform()->position()) > 1e-6f) {
             transform()->SetPosition(engine::MoveTowards(transform()->position(), handleTrigger->transform()->position(),
                                                          1000 * engine::Time::deltaTime()));
             co_await engine::WaitForEndOfFrame();
