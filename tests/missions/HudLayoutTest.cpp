@@ -91,6 +91,10 @@ TEST_F(HudLayoutTest, NoControlOverlapsOrHidesAnotherInAnyPanelAtThreeScreenSize
         {"the weapon wheel", {"WeaponWheelPanel"}, "WeaponWheelPanel"},
         {"the ammunition store", {"AmmoStorePanel"}, "AmmoStorePanel"},
         {"the settings", {"SettingsPanel"}, "SettingsPanel"},
+        // A call may ring while a panel is open: the phone must leave that panel's controls free.
+        {"the weapon wheel and the phone", {"WeaponWheelPanel", "PhoneInterface", "IncomingCallPanel"}, "WeaponWheelPanel"},
+        {"the ammunition store and the phone", {"AmmoStorePanel", "PhoneInterface", "IncomingCallPanel"}, "AmmoStorePanel"},
+        {"the settings and the phone", {"SettingsPanel", "PhoneInterface", "IncomingCallPanel"}, "SettingsPanel"},
     };
     const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 

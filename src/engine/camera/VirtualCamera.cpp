@@ -98,6 +98,16 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
         position = target->position() + bind * followOffset;
         if (bindingMode != CameraBindingMode::WorldSpace) rotation = bind;
     } else if (target && body == CameraBody::Orbit) {
+        if (recenterOnTeleport > 0.f && previousStateValid_ &&
+            Magnitude(target->position() - lastTargetPosition_) > recenterOnTeleport) {
+            // Behind the target: its heading in the binding's terms.
+            orbits.xAxis.value = bindingMode == CameraBindingMode::WorldSpace
+                                     ? std::atan2((target->rotation() * Vec3::forward).x,
+                                                  (target->rotation() * Vec3::forward).z) * Mathf::Rad2Deg
+                                     : 0.f;
+            orbits.xAxis.Apply();
+            previousStateValid_ = false;  // no damping across the jump
+        }
         if (readInput) {
             orbits.xAxis.Update(dt);
             orbits.yAxis.Update(dt);
@@ -113,6 +123,7 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
             rotation = SafeNormalize(toTarget) == Vec3::zero ? around : LookRotation(toTarget, Vec3::up);
         }
     }
+    if (target) lastTargetPosition_ = target->position();
     // Damping of the body, then aim from the damped position.
     if (previousStateValid_) position = rawPosition_ + (position - rawPosition_) * DampFactor(positionDamping, dt);
 
@@ -178,6 +189,7 @@ SKY_DEFINE_COMPONENT(VirtualCamera) {
     r.Field("rotationDamping", &VirtualCamera::rotationDamping);
     r.Field("collision", &VirtualCamera::collision);
     r.Field("inheritPosition", &VirtualCamera::inheritPosition);
+    r.Field("recenterOnTeleport", &VirtualCamera::recenterOnTeleport);
     r.Method("MoveToTopOfPrioritySubqueue", &VirtualCamera::MoveToTopOfPrioritySubqueue);
 }
 

@@ -32,6 +32,9 @@ public:
     // An orbit rig that goes live takes the heading and height of the shot on screen, so
     // switching between rigs of the same target (standing, running) does not swing the view.
     bool inheritPosition = false;
+    // An orbit whose target jumps further than this in one update (a respawn, a teleport) turns
+    // behind the target's heading, as the view of a player put somewhere new; 0: never.
+    float recenterOnTeleport = 0.f;
 
     // The pose computed at the last update (after the offset extension).
     const CameraPose& State() const { return state_; }
@@ -62,6 +65,7 @@ public:
 private:
     CameraPose state_;
     Vector3 rawPosition_{0, 0, 0};
+    Vector3 lastTargetPosition_{0, 0, 0};
     Quaternion rawRotation_{1, 0, 0, 0};
     bool previousStateValid_ = false;
     uint64_t activation_ = 0;
