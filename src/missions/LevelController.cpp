@@ -45,12 +45,10 @@ void LevelController::Awake() {
     // Each task's object shows only while it runs.
     for (auto& task : tasksToComplete)
         if (task) task->gameObject()->SetActive(false);
-    // Cancelling only means something inside a mission: free roam and the opening story have no way back.
-    GameStateController* state = GameStateController::Instance();
-    const int firstOpenLevel = state ? state->cutSceneLevelsToAutoStart : 1;
+    // Cancelling only means something inside a level: free roam has nothing to cancel. (The opening
+    // story keeps it: it is a first launch's way into the city.)
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
-        if (engine::GameObject* cancel = ui->callOffLevelButton.get())
-            cancel->SetActive(!isGenericLevel && PlayerPrefsHandler::CurrentLevel() >= firstOpenLevel);
+        if (engine::GameObject* cancel = ui->callOffLevelButton.get()) cancel->SetActive(!isGenericLevel);
 }
 
 void LevelController::Start() {

@@ -83,7 +83,9 @@ void CameraBrain::ManualUpdate(float dt) {
                                                     : CameraBlendDefinition(CameraBlendStyle::Cut, 0.f);
         if (wanted && hasOutput_ && !def.IsCut()) {
             // Mid-blend changes start from what is on screen now; otherwise from the old shot, kept live.
-            blend_.frozen = blending_ || !Alive(outgoing);
+            // A camera that takes over the pose on screen blends from that pose held still: the
+            // outgoing rig may swing on with its target (a player turning to run) and drag the view.
+            blend_.frozen = blending_ || !Alive(outgoing) || wanted->inheritPosition;
             blend_.from = blend_.frozen ? nullptr : outgoing;
             blend_.fromPose = blending_ ? output_ : (Alive(outgoing) ? outgoing->State() : output_);
             if (blending_) blend_.fromPose.position -= shake_;
