@@ -208,11 +208,12 @@ TEST_F(TourRunTest, TheTourPlaysEveryStageInOrderAndTwiceTheSame) {
         {"car boarding", {}, Of("ParkedCar")},                                        // 42
         {"car entered", [](const engine::Json& e) { EXPECT_EQ(e["detail"]["player"]["mode"], "Driving"); },
          Of("ParkedCar")},
-        {"object arrived", {}, Of("ParkedCar")},                                      // 44
-        {"car stopped at light", [](const engine::Json& e) {
+        // The light holds the car as it rolls up to it; the drive ends once it stands.
+        {"car stopped at light", [](const engine::Json& e) {                          // 44
              EXPECT_EQ(e["detail"]["junction"], "Junction4_5");
              EXPECT_NE(e["detail"]["light"], "Go");
          }, Of("ParkedCar")},
+        {"object arrived", {}, Of("ParkedCar")},
         // Waiting at the red light the star goes, a quiet minute after the third kill.
         {"wanted level lowered", Wanted(0, 3)},                                       // 46
         {"light changed", {}, [](const engine::Json& e) {

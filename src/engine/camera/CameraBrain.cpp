@@ -85,7 +85,8 @@ void CameraBrain::ManualUpdate(float dt) {
             // Mid-blend changes start from what is on screen now; otherwise from the old shot, kept live.
             // A camera that takes over the pose on screen blends from that pose held still: the
             // outgoing rig may swing on with its target (a player turning to run) and drag the view.
-            blend_.frozen = blending_ || !Alive(outgoing) || wanted->inheritPosition;
+            blend_.frozen = blending_ || !Alive(outgoing) ||
+                            (wanted->inheritPosition && outgoing->body == CameraBody::Orbit);
             blend_.from = blend_.frozen ? nullptr : outgoing;
             blend_.fromPose = blending_ ? output_ : (Alive(outgoing) ? outgoing->State() : output_);
             if (blending_) blend_.fromPose.position -= shake_;
@@ -100,7 +101,7 @@ void CameraBrain::ManualUpdate(float dt) {
         if (wanted && hasOutput_) {
             CameraPose onScreen = output_;
             onScreen.position -= shake_;
-            wanted->OnTransitionFrom(onScreen);
+            wanted->OnTransitionFrom(onScreen, Alive(outgoing) ? outgoing : nullptr);
         }
         if (wanted) wanted->ResetDamping();
         live_ = wanted;

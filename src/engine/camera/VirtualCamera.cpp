@@ -49,9 +49,16 @@ bool VirtualCamera::CollisionPivot(Vector3& out) const {
     return false;
 }
 
-void VirtualCamera::OnTransitionFrom(const CameraPose& previous) {
+void VirtualCamera::OnTransitionFrom(const CameraPose& previous, const VirtualCamera* from) {
     Transform* target = follow.get();
     if (!inheritPosition || body != CameraBody::Orbit || !target || target->IsDestroying()) return;
+    // From another kind of shot (a jet pack's, a car's, a climb's) the rig starts behind its target.
+    if (!from || !from->inheritPosition || from->body != CameraBody::Orbit || from->follow.get() != target) {
+        const Vector3 f = target->rotation() * Vec3::forward;
+        orbits.xAxis.value = bindingMode == CameraBindingMode::WorldSpace ? std::atan2(f.x, f.z) * Mathf::Rad2Deg : 0.f;
+        orbits.xAxis.Apply();
+        return;
+    }
     Quaternion bind(1, 0, 0, 0);
     if (bindingMode == CameraBindingMode::LockToTargetWithWorldUp) bind = YawOf(target->rotation());
     else if (bindingMode == CameraBindingMode::LockToTarget) bind = target->rotation();

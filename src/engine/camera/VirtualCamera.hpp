@@ -45,8 +45,9 @@ public:
     void ResetDamping() { previousStateValid_ = false; }
     // What the collision sweeps from (the look-at point, else the follow target); false without either.
     bool CollisionPivot(Vector3& out) const;
-    // Called by the brain when this camera goes live while `previous` was on screen.
-    void OnTransitionFrom(const CameraPose& previous);
+    // Called by the brain when this camera goes live while `previous` was on screen, shot by
+    // `from` (null when none): only from another inheriting orbit of the same target.
+    void OnTransitionFrom(const CameraPose& previous, const VirtualCamera* from = nullptr);
     // Wins ties against other cameras of the same priority.
     void MoveToTopOfPrioritySubqueue();
     uint64_t activationOrder() const { return activation_; }
