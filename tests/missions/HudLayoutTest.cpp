@@ -95,6 +95,23 @@ TEST_F(HudLayoutTest, NoControlOverlapsOrHidesAnotherInAnyPanelAtThreeScreenSize
         {"the weapon wheel and the phone", {"WeaponWheelPanel", "PhoneInterface", "IncomingCallPanel"}, "WeaponWheelPanel"},
         {"the ammunition store and the phone", {"AmmoStorePanel", "PhoneInterface", "IncomingCallPanel"}, "AmmoStorePanel"},
         {"the settings and the phone", {"SettingsPanel", "PhoneInterface", "IncomingCallPanel"}, "SettingsPanel"},
+        // The phone's own screens, the dialogue box, the get-in button and the radio's panel.
+        {"the phone's apps", {"PhoneInterface", "AppsDrawer"}, nullptr},
+        {"the contacts", {"PhoneInterface", "ContactListPanel"}, nullptr},
+        {"the dial pad", {"PhoneInterface", "PhoneKeyPadPanel"}, nullptr},
+        {"the messages", {"PhoneInterface", "MessagesListPanel"}, nullptr},
+        {"a message read", {"PhoneInterface", "TextMessageViewer"}, nullptr},
+        {"the dialogue box", {"ChatBoxPanel"}, nullptr},
+        {"the dialogue box in a call", {"ChatBoxPanel", "PhoneInterface", "CallInProcessPanel"}, nullptr},
+        {"beside a car", {"GetInVehicleButton"}, nullptr},
+        {"the radio's panel", {"RadioPanel"}, nullptr},
+        {"the rate-us panel", {"RateUsPanel"}, nullptr},
+        // The screens that take the whole display.
+        {"the pause menu", {"PauseMenu"}, "PauseMenu"},
+        {"the big map", {"BigMapPanel"}, "BigMapPanel"},
+        {"the daily rewards", {"DailyRewardsPanel"}, "DailyRewardsPanel"},
+        {"the timed rewards", {"TimedRewardsPanel"}, "TimedRewardsPanel"},
+        {"the achievements", {"AchievementsPanel"}, "AchievementsPanel"},
     };
     const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 

@@ -1,34 +1,21 @@
-// Placeholder pictures: one PNG for every texture name the game's data uses (weapon icons, loading
-// screens, the wanted stars, the reticle and the launcher's sights), drawn from simple shapes and
-// text, the same bytes on every run.
-//
-//   skyline_picturegen ASSETS_DIR
-//
-// Scans the JSON files under ASSETS_DIR for texture names (see TextureKeys below) and writes
-// ASSETS_DIR/textures/<name>.png for each one. Names without a drawing of their own get a
-// labelled tile, so nothing the data names is ever missing.
-#include "TextureNames.hpp"
+#include "core/scene/GamePictures.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/ui/Sprites.hpp"
 
 #include <stb_easy_font.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iostream>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
-
+namespace GamePictures {
 namespace {
 
 struct Rgba {
@@ -71,16 +58,15 @@ public:
         d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
         d.a = out;
     }
-    bool Save(const fs::path& file) const {
-        std::vector<uint8_t> bytes(px_.size() * 4);
-        for (size_t i = 0; i < px_.size(); ++i) {
-            const Rgba& p = px_[i];
-            bytes[i * 4 + 0] = uint8_t(std::lround(std::clamp(p.r, 0.f, 1.f) * 255));
-            bytes[i * 4 + 1] = uint8_t(std::lround(std::clamp(p.g, 0.f, 1.f) * 255));
-            bytes[i * 4 + 2] = uint8_t(std::lround(std::clamp(p.b, 0.f, 1.f) * 255));
-            bytes[i * 4 + 3] = uint8_t(std::lround(std::clamp(p.a, 0.f, 1.f) * 255));
-        }
-        return stbi_write_png(file.string().c_str(), w_, h_, 4, bytes.data(), w_ * 4) != 0;
+    // Rows flipped: the canvas is drawn y down, a texture's row 0 is its bottom.
+    std::shared_ptr<engine::Texture2D> Picture() const {
+        auto t = std::make_shared<engine::Texture2D>(w_, h_);
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const Rgba& p = px_[static_cast<size_t>(y) * w_ + x];
+                t->SetPixel(x, h_ - 1 - y, engine::Color(p.r, p.g, p.b, p.a));
+            }
+        return t;
     }
 
 private:
@@ -358,62 +344,141 @@ void Reticle(Canvas& c, const std::string& name) {
     Disc(c, m, m, 3, kWhite);
 }
 
-void Tile(Canvas& c, const std::string& name) {
-    RoundRect(c, 4, 4, c.w() - 8.f, c.h() - 8.f, 16, Rgba{0.15f, 0.2f, 0.3f, 0.9f});
-    Text(c, Label(name), c.w() / 2.f, c.h() / 2.f, 1.6f, kWhite);
+// The tank's tread: dark links with raised bars, repeating along v (the track scrolls its texture).
+void Track(Canvas& c) {
+    Rect(c, 0, 0, float(c.w()), float(c.h()), Rgba{0.12f, 0.12f, 0.13f, 1});
+    for (float y = 2; y < c.h(); y += 16) Rect(c, 4, y, c.w() - 8.f, 8, Rgba{0.3f, 0.3f, 0.32f, 1});
+    Rect(c, c.w() / 2.f - 3, 0, 6, float(c.h()), Rgba{0.2f, 0.2f, 0.22f, 1});
 }
 
-Canvas Draw(const std::string& name) {
-    if (name.rfind("icon_", 0) == 0) {
-        Canvas c(128, 128);
-        Icon(c, name);
-        return c;
+// A round picture: `shade(r)` gives the colour at radius r (0 centre, 1 rim); outside is clear.
+template <class F>
+std::shared_ptr<engine::Texture2D> Round(int size, F shade) {
+    auto t = std::make_shared<engine::Texture2D>(size, size);
+    float c = (size - 1) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float r = std::hypot(x - c, y - c) / c;
+            engine::Color col = r <= 1.f ? shade(r) : engine::Color(0, 0, 0, 0);
+            // A soft rim a pixel wide.
+            float edge = (1.f - r) * c;
+            if (edge < 1.f && edge > 0.f) col.a *= edge;
+            t->SetPixel(x, y, col);
+        }
+    return t;
+}
+
+// 5 x 7 letters, top row first.
+constexpr const char* kLetters[4][7] = {
+    {"10001", "11001", "10101", "10101", "10011", "10001", "10001"},  // N
+    {"11111", "10000", "10000", "11110", "10000", "10000", "11111"},  // E
+    {"01111", "10000", "10000", "01110", "00001", "00001", "11110"},  // S
+    {"10001", "10001", "10001", "10101", "10101", "11011", "10001"},  // W
+};
+
+
+bool IsSight(const std::string& n) { return n == "reticle" || n == "crosshair" || n == "lock_on" || n == "locked"; }
+bool IsNavigation(const std::string& n) { return n == "QvxRadarDisc" || n == "QvxDot" || n == "QvxCompassStrip"; }
+
+// The radar's own: a dark disc with range rings, a round marker, and the compass strip (ticks every
+// 15 degrees and N, E, S, W over 360 degrees, wrapping; u = heading / 360 - 0.5 puts the heading in
+// the middle).
+std::shared_ptr<engine::Texture2D> Navigation(const std::string& name) {
+    if (name == "QvxRadarDisc")
+        return Round(256, [](float r) {
+            bool ring = std::fabs(r - 0.5f) < 0.008f || r > 0.975f;
+            return ring ? engine::Color(0.75f, 0.85f, 0.8f, 0.9f) : engine::Color(0.05f, 0.09f, 0.07f, 0.72f);
+        });
+    if (name == "QvxDot")
+        return Round(32, [](float r) { return r > 0.7f ? engine::Color(0.1f, 0.1f, 0.1f, 1.f) : engine::Color(1, 1, 1, 1); });
+    // The strip covers 360 degrees over 720 pixels; u = heading / 360 - 0.5 puts the heading in the middle.
+    const int w = 720, h = 40, scale = 3;
+    auto strip = std::make_shared<engine::Texture2D>(w, h);
+    engine::Color bg(0.05f, 0.07f, 0.06f, 0.7f), ink(0.92f, 0.95f, 0.92f, 1.f), north(1.f, 0.45f, 0.3f, 1.f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) strip->SetPixel(x, y, bg);
+    for (int deg = 0; deg < 360; deg += 15) {
+        int x = deg * w / 360;
+        int len = deg % 90 == 0 ? 0 : (deg % 45 == 0 ? 14 : 8);
+        for (int y = 0; y < len; ++y) strip->SetPixel(x, y, ink);
+        if (deg % 90 == 0) {
+            const char* const* glyph = kLetters[deg / 90];
+            int x0 = x - 5 * scale / 2, y0 = h - 8;  // rows from the top
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (glyph[row][col] == '1')
+                        for (int dy = 0; dy < scale; ++dy)
+                            for (int dx = 0; dx < scale; ++dx) {
+                                int px = (x0 + col * scale + dx + w) % w, py = y0 - row * scale - dy;
+                                if (py >= 0 && py < h) strip->SetPixel(px, py, deg == 0 ? north : ink);
+                            }
+        }
     }
-    if (name.rfind("loading_", 0) == 0) {
-        Canvas c(1280, 720);
-        Loading(c, name);
-        return c;
-    }
-    if (name == "wanted_stars" || name == "wanted_stars_empty") {
-        Canvas c(320, 64);
-        Stars(c, name == "wanted_stars");
-        return c;
-    }
-    if (name == "reticle" || name == "crosshair" || name == "lock_on" || name == "locked") {
-        Canvas c(128, 128);
-        Reticle(c, name);
-        return c;
-    }
-    Canvas c(128, 128);
-    Tile(c, name);
-    return c;
+    return strip;
+}
+
+std::mutex& DrawnLock() {
+    static std::mutex m;
+    return m;
+}
+// Sizes of the pictures drawn so far, given to the UI again after a runtime reset.
+std::map<std::string, engine::Vector2>& Drawn() {
+    static std::map<std::string, engine::Vector2> drawn;
+    return drawn;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: skyline_picturegen ASSETS_DIR\n";
-        return 2;
-    }
-    const fs::path assets = argv[1];
-    std::set<std::string> names = picturegen::TextureNamesIn(assets, std::cerr);
-    // The HUD's stars and reticle are named by code paths too; keep them whatever the data says.
-    for (const char* always : {"wanted_stars", "wanted_stars_empty", "reticle", "icon_fists"}) names.insert(always);
-    const fs::path out = assets / "textures";
-    fs::create_directories(out);
-    int written = 0;
-    for (const std::string& name : names) {
-        if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-            std::cerr << "skipped (not a plain name): " << name << "\n";
-            continue;
-        }
-        if (!Draw(name).Save(out / (name + ".png"))) {
-            std::cerr << "could not write " << (out / (name + ".png")) << "\n";
-            return 1;
-        }
-        ++written;
-    }
-    std::cout << written << " pictures in " << out << "\n";
-    return 0;
+bool Draws(const std::string& name) {
+    return (name.rfind("icon_", 0) == 0 && name.size() > 5) || (name.rfind("loading_", 0) == 0 && name.size() > 8) ||
+           name == "wanted_stars" || name == "wanted_stars_empty" || IsSight(name) || name == "TankTrack" ||
+           IsNavigation(name);
 }
+
+std::shared_ptr<engine::Texture2D> Draw(const std::string& name) {
+    if (!Draws(name)) return nullptr;
+    if (IsNavigation(name)) return Navigation(name);
+    if (name.rfind("icon_", 0) == 0) {
+        Canvas c(128, 128);
+        Icon(c, name);
+        return c.Picture();
+    }
+    if (name.rfind("loading_", 0) == 0) {
+        Canvas c(1280, 720);
+        Loading(c, name);
+        return c.Picture();
+    }
+    if (name == "TankTrack") {
+        Canvas c(64, 64);
+        Track(c);
+        return c.Picture();
+    }
+    if (IsSight(name)) {
+        Canvas c(128, 128);
+        Reticle(c, name);
+        return c.Picture();
+    }
+    Canvas c(320, 64);
+    Stars(c, name == "wanted_stars");
+    return c.Picture();
+}
+
+void Install() {
+    engine::TextureLibrary::SetMaker([](const std::string& name) -> std::shared_ptr<engine::Texture2D> {
+        std::shared_ptr<engine::Texture2D> t = Draw(name);
+        if (!t) return nullptr;
+        const engine::Vector2 size{static_cast<float>(t->width()), static_cast<float>(t->height())};
+        {
+            std::lock_guard<std::mutex> hold(DrawnLock());
+            Drawn()[name] = size;
+        }
+        engine::Sprites::SetSize(name, size);
+        return t;
+    });
+    // The radar's pictures are measured by the navigation HUD as it starts: draw them now.
+    for (const char* name : {"QvxRadarDisc", "QvxDot", "QvxCompassStrip"}) engine::TextureLibrary::Find(name);
+    std::lock_guard<std::mutex> hold(DrawnLock());
+    for (const auto& [name, size] : Drawn()) engine::Sprites::SetSize(name, size);
+}
+
+}  // namespace GamePictures

@@ -1,6 +1,6 @@
 #pragma once
 // Which texture names the game's data uses: string values of the keys below, in every JSON file
-// under the assets folder. Shared by the picture generator and the test that checks each has a file.
+// under the assets folder.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
