@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every picture the README shows, made from the current build in a window on a private Xvfb from
-# fresh stores: docs/screenshot.png (the city at level 1), docs/radar.png and docs/bigmap.png (where
+# fresh stores: docs/screenshot.png (the city at level 1), docs/screenshot-figures.png (people and
+# vehicles), docs/radar.png and docs/bigmap.png (where
 # this tree has their scripts), docs/tour/*.png (the tour, tools/scripts/tour.json, a picture every
 # half second of the run; the four the README shows are each picked by the report event of its
 # stage), docs/mission.png and docs/vehicles/driving-panel.png (filmed the same way). The runs are
@@ -44,6 +45,8 @@ shot() {
 shot screenshot tools/scripts/city-screenshot.json --frames 300
 shot radar tools/scripts/city-radar.json --window 1280x720 --seconds 12
 shot bigmap tools/scripts/city-map.json --window 1920x1080 --seconds 8
+# People and vehicles as they read: the figures by role, the cars in their colours.
+shot screenshot-figures tools/scripts/figures-picture.json --frames 150
 
 # A filmed run, a picture every half second: its name (the folder of its pictures), then the
 # run's arguments.

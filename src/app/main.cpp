@@ -1,4 +1,5 @@
 // skyline: the game's executable.
+#include "core/scene/GamePictures.hpp"
 #include "engine/Analytics.hpp"
 #include "engine/App.hpp"
 #include "engine/Device.hpp"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     engine::App::SetDefaultScene("Start");
     engine::App::ExpectDataFolder("sounds", "every sound stays silent");
     engine::App::ExpectDataFolder("data/settings", "the game's settings and layer names keep their defaults");
+    // Icons, loading screens, stars and sights are drawn in code, on the first look at each.
+    GamePictures::Install();
     std::vector<char*> args(argv, argv + argc);
     const int stated = TakeDeviceMemory(args);
     if (stated < 0) {

@@ -215,8 +215,10 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     app.footer(kExitCodes);
     app.set_help_flag("-h,--help", "Print this help and stop");
     app.set_version_flag("--version", "skyline " + Version(), "Print the version and stop");
-    app.add_flag("--headless", o.headless, "Run without a window, at a fixed step of 1/60 s");
-    std::string frames, seconds, seed;
+    app.add_flag("--headless", o.headless, "Run without a window, at a fixed step (1/60 s unless --step)");
+    std::string frames, seconds, seed, step;
+    app.add_option("--step", step, "Seconds of one frame when stepping at a fixed rate (headless, screenshots; default 1/60)")
+        ->type_name("S");
     app.add_option("--frames", frames, "Stop after N frames (a whole number of 0 or more)")->type_name("N");
     app.add_option("--seconds", seconds, "Stop after S seconds of game time (0 or more; paused frames count as real time)")
         ->type_name("S");
@@ -267,6 +269,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         if (!ParseSeconds(seconds, s))
             return Refuse("--seconds: expected a number of seconds of 0 or more, got \"" + seconds + "\"");
         o.seconds = s;
+    }
+    if (!step.empty()) {
+        double st = 0;
+        if (!ParseSeconds(step, st) || st < 0.001 || st > 0.25)
+            return Refuse("--step: expected seconds between 0.001 and 0.25, got \"" + step + "\"");
+        o.step = st;
     }
     if (!seed.empty() && !ParseWhole(seed, o.seed))
         return Refuse("--seed: expected a whole number of 0 or more, got \"" + seed + "\"");
@@ -386,6 +394,7 @@ int Run(const Options& o) {
     Runtime& rt = Runtime::Get();
     RuntimeConfig cfg;
     cfg.headless = o.headless;
+    cfg.realStep = o.step;
     rt.Configure(cfg);
     StopSignals signals;
     Random::InitState(o.seed);

@@ -30,6 +30,9 @@ struct Options {
     // 00000.png, 00001.png... in `screenshotDir`; 0 for none.
     double screenshotEvery = 0;
     std::string screenshotDir;
+    // Seconds of one frame in runs that step at a fixed rate (headless, pictures): 1/30 plays
+    // the game as a 30 fps device would see it.
+    double step = 1.0 / 60.0;
 };
 
 // Exit codes of the executable (also listed by --help and in the README).

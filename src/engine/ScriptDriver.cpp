@@ -21,7 +21,7 @@
 namespace engine::ScriptDriver {
 namespace {
 
-enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place, Steer, WaitFor, Network };
+enum class Kind { Press, Hold, Release, Axis, Tap, KeyPress, KeyHold, KeyRelease, TouchBegin, TouchMove, TouchEnd, Call, Spawn, Place, Steer, WaitFor, Network, Look };
 
 struct Step {
     double at = 0;
@@ -67,6 +67,13 @@ struct Steering {
     double lastSample = -1;
     float sampledSpeed = 0, sampledTotal = 0;
     static constexpr double kSampleTime = 0.1;
+};
+
+// A look step while it runs: the mouse moved by `total` pixels, evenly over script time.
+struct Looking {
+    Vector2 total{0, 0};
+    Vector2 moved{0, 0};
+    double start = 0, length = 0;
 };
 
 // A waitFor step (or a steer step with "wait") while it holds the clock.
@@ -117,6 +124,15 @@ public:
         long long frame = realFrame - pausedFrames;
         clockNow = now;
         clockFrame = frame;
+        for (size_t i = 0; i < looking.size();) {
+            Looking& l = looking[i];
+            const double f = l.length > 0 ? std::clamp((now - l.start) / l.length, 0.0, 1.0) : 1.0;
+            const Vector2 want = l.total * static_cast<float>(f);
+            Input::SetMousePosition(Input::mousePosition() + (want - l.moved));
+            l.moved = want;
+            if (f >= 1.0) looking.erase(looking.begin() + static_cast<std::ptrdiff_t>(i));
+            else ++i;
+        }
         // Every due step in order; a frame step not yet due does not hold back timed ones.
         // Each step leaves its list once, so a long script costs its length, not its square.
         // A step that holds the clock stops the pass: the steps after it wait with it.
@@ -136,6 +152,7 @@ public:
         timed = {};
         steering.clear();
         presses.clear();
+        looking.clear();
         waiting.reset();
         prefs = Json::object();
         failed = 0;
@@ -144,7 +161,7 @@ public:
         pausedFrames = clockFrame = 0;
     }
     size_t Pending() const {
-        return frameSteps.size() - nextFrameStep + timed.size() + steering.size() + presses.size() +
+        return frameSteps.size() - nextFrameStep + timed.size() + steering.size() + presses.size() + looking.size() +
                (waiting && !waitingOnSteer() ? 1 : 0);
     }
     bool waitingOnSteer() const { return waiting && waiting->step.kind == Kind::Steer; }
@@ -287,6 +304,20 @@ public:
             }
             st.braking = true;
         }
+        // Heading from another object (a walker moved relative to the camera): the two axes are a
+        // stick pushed toward the target in that object's frame, as a player holds it whatever the
+        // camera does; a stop lets go of the stick.
+        const bool stick = headingObject != go->transform();
+        if (st.braking && stick) {
+            Input::SetAxis(s.turnAxis, 0);
+            Input::SetAxis(s.throttleAxis, 0);
+            if (speed > kStoppedSpeed) return true;
+            Json detail = SteerDetail(s, go, speed, target);
+            detail["distance"] = distance;
+            Report::Note("object arrived", detail);
+            EndSteer(st);
+            return false;
+        }
         if (st.braking) {
             Input::SetAxis(s.turnAxis, 0);
             if (forwardSpeed > kStoppedSpeed) {
@@ -301,6 +332,16 @@ public:
         }
         const float error = distance > 1e-4f && Magnitude(forward) > 0.5f ? SignedAngle(forward, toTarget / distance, Vec3::up) : 0.f;
         const float errorRad = error * static_cast<float>(M_PI) / 180.f;
+        if (stick) {
+            float push = 1.f;
+            if (s.speed >= 0) {
+                const float ease = s.stop ? std::sqrt(2 * kEaseDeceleration * std::max(0.f, distance - s.arrive)) + 1.5f : s.speed;
+                push = std::min(s.speed, ease) > speed ? 1.f : 0.f;
+            }
+            Input::SetAxis(s.turnAxis, std::sin(errorRad) * push);
+            Input::SetAxis(s.throttleAxis, std::cos(errorRad) * push);
+            return true;
+        }
         Input::SetAxis(s.turnAxis, std::clamp(errorRad * s.turnGain, -1.f, 1.f));
         float throttle;
         if (s.speed >= 0) {
@@ -479,11 +520,23 @@ public:
                 break;
             }
             case Kind::WaitFor: waiting = Waiting{s, real, s.already ? lastWaitEnd : NotedSoFar(), -1}; break;
+            case Kind::Look: {
+                // The first share moves in this frame; the last lands `for` seconds later.
+                // A pointer never seen yet has no motion: it first appears where it is.
+                if (!Input::mousePresent()) Input::WarpMousePosition(Input::mousePosition());
+                Looking l{s.point, {0, 0}, now - 1e-9, std::max(0.0, s.holdFor)};
+                const double f = l.length > 0 ? 0.0 : 1.0;
+                l.moved = l.total * static_cast<float>(f);
+                Input::SetMousePosition(Input::mousePosition() + l.moved);
+                if (f < 1.0) looking.push_back(l);
+                break;
+            }
         }
     }
     std::vector<Step> frameSteps;
     size_t nextFrameStep = 0;
     std::vector<Steering> steering;
+    std::vector<Looking> looking;
     std::optional<Waiting> waiting;
     // Script time stands still while a step holds the clock: what has been held so far.
     double pausedReal = 0, clockNow = 0;
@@ -620,6 +673,18 @@ bool Load(const Json& script, const std::string& source) {
                 Log::Error(where + "unknown key " + s.name);
                 return false;
             }
+            if (!readFor()) return false;
+        } else if (j.contains("look")) {
+            // The mouse moved by [dx, dy] pixels (up is +y), spread over "for" seconds.
+            s.kind = Kind::Look;
+            const Json& p = j["look"];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+                !std::isfinite(p[0].get<double>()) || !std::isfinite(p[1].get<double>()) ||
+                std::fabs(p[0].get<double>()) > 1e5 || std::fabs(p[1].get<double>()) > 1e5) {
+                Log::Error(where + "a look needs the mouse's movement [dx, dy] in pixels");
+                return false;
+            }
+            s.point = {p[0].get<float>(), p[1].get<float>()};
             if (!readFor()) return false;
         } else if (j.contains("touch") || j.contains("touchMove") || j.contains("touchEnd")) {
             s.kind = j.contains("touch") ? Kind::TouchBegin : j.contains("touchMove") ? Kind::TouchMove : Kind::TouchEnd;
@@ -762,7 +827,7 @@ bool Load(const Json& script, const std::string& source) {
             }
         } else {
             Log::Error(where + "needs one of press, hold, release, axis, tap, key, keyHold, keyRelease, "
-                               "touch, touchMove, touchEnd, call, spawn, place, steer, waitFor, network");
+                               "touch, touchMove, touchEnd, look, call, spawn, place, steer, waitFor, network");
             return false;
         }
         steps.push_back(s);

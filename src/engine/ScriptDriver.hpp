@@ -14,6 +14,7 @@
 //     {"at": 6.0, "touch": [200, 150], "finger": 0, "for": 0.5},   no "for": lifts next frame
 //     {"at": 6.2, "touchMove": [260, 150], "finger": 0},
 //     {"at": 7.0, "touchEnd": 0},
+//     {"at": 7.5, "look": [300, 0], "for": 0.5},         the mouse moved [dx, dy] px (up +y) over "for"
 //     {"at": 8.0, "call": "SubstractHealth", "object": "Player", "arg": 1000},
 //     {"at": 9.0, "spawn": "TestEnemy", "name": "Enemy1", "position": [4, 0, 2], "yaw": 90},
 //     {"at": 9.5, "place": "Player", "position": [0, 30, 0], "yaw": 180}

@@ -56,6 +56,10 @@ void LevelController::Awake() {
     if (PlayerSelectionController* selection = PlayerSelectionController::Instance())
         if (engine::GameObject* hub = selection->playerSelectionContainer.get()) hub->SetActive(isGenericLevel);
     if (UIController* hud = UIController::Instance()) hud->HideLevelToStartUI();
+    // Cancelling only means something inside a level: free roam has nothing to cancel. (The opening
+    // story keeps it: it is a first launch's way into the city.)
+    if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
+        if (engine::GameObject* cancel = ui->callOffLevelButton.get()) cancel->SetActive(!isGenericLevel);
 }
 
 void LevelController::Start() {

@@ -8,7 +8,7 @@
 #include "engine/ui/RawImage.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Sprites.hpp"
-#include "missions/NavigationPictures.hpp"
+#include "core/scene/GamePictures.hpp"
 #include "missions/QuorvexSystem.hpp"
 
 #include <cmath>
@@ -47,7 +47,7 @@ engine::Vector3 Euler(const engine::Transform& t) { return t.eulerAngles(); }
 
 void QuorvexCanvas::Awake() {
     Singleton<QuorvexCanvas>::Awake();
-    NavigationPictures::Ensure();
+    GamePictures::Install();
 }
 
 void QuorvexCanvas::Start() {

@@ -1,5 +1,6 @@
 #include "weapons/RaycastFireController.hpp"
 
+#include "core/base/GameObjectsContainer.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/camera/CM_CameraController.hpp"
@@ -141,7 +142,30 @@ void RaycastFireController::ApplyDamage(const engine::RaycastHit& rayHit, float 
     WeaponReport::Note("ray hit", detail);
 }
 
+namespace {
+// The reticle marks the screen centre while something aims there: a gun in shooting mode, or
+// the web line (thrown where the camera looks) on foot and in flight once the player has it.
+bool SomethingAims() {
+    GameObjectsContainer* scene = GameObjectsContainer::Instance();
+    if (!scene) return false;
+    switch (scene->CurrentPlayer().State()) {
+        case CurrentPlayerStateEnum::TPShootingMode: return true;
+        case CurrentPlayerStateEnum::TPCombatMode:
+        case CurrentPlayerStateEnum::Flying: return PlayerPrefsHandler::IsRopeThrowFeatureUnLocked();
+        default: return false;
+    }
+}
+}  // namespace
+
 void RaycastFireController::LateUpdate() {
+    UIObjectsContainer* hud = UIObjectsContainer::Instance();
+    if (engine::Image* reticleImage = hud ? hud->aimImage.get() : nullptr) {
+        const bool show = PCSCInstance() && SomethingAims();
+        if (reticleImage->gameObject()->activeSelf() != show) {
+            reticleImage->gameObject()->SetActive(show);
+            WeaponReport::Note(show ? "reticle shown" : "reticle hidden", engine::Json::object());
+        }
+    }
     if (!PCSCInstance()) return;
     const engine::Transform* aim = transform();
     fwrd = aim->forward();

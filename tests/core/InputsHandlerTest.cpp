@@ -8,6 +8,9 @@
 #include "engine/ScriptDriver.hpp"
 #include "engine/Time.hpp"
 #include "engine/camera/CameraAxisProvider.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 
 #include <cstdio>
 #include <string>
@@ -168,6 +171,34 @@ TEST_F(InputsHandlerTest, CamerasReadLookAxesThroughTheHub) {
     engine::Destroy(hub->gameObject());
     Record(1);
     EXPECT_FALSE(engine::CameraAxisProvider::IsInstalled()) << "a gone hub gives the axes back to the engine";
+}
+
+TEST_F(InputsHandlerTest, AFingerOnTheOpenViewSwipesTheLookAxesAndOneOnAControlDoesNot) {
+    // A control in the lower left corner; the rest of the screen is the view.
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* button = GameObject::Create("Button", canvas);
+    auto* rect = button->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {200, 200};
+    button->AddComponent<engine::Image>();
+    Record(1);
+    const float perPixel = 0.1f;
+    // On the control: no look. On the view: the distance moved each frame, in both axes.
+    engine::Input::BeginTouch(0, {100, 100});
+    engine::Input::BeginTouch(1, {900, 500});
+    Record(1);
+    engine::Input::MoveTouch(0, {160, 130});
+    engine::Input::MoveTouch(1, {1000, 470});
+    Record(1);
+    EXPECT_NEAR(engine::CameraAxisProvider::GetAxis("Mouse X"), 100 * perPixel, 1e-4);
+    EXPECT_NEAR(engine::CameraAxisProvider::GetAxis("Mouse Y"), -30 * perPixel, 1e-4);
+    Record(1);  // a finger held still moves nothing
+    EXPECT_EQ(engine::CameraAxisProvider::GetAxis("Mouse X"), 0.f);
+    engine::Input::EndTouch(1);
+    engine::Input::EndTouch(0);
+    Record(2);
+    EXPECT_TRUE(hub->swipeDelta() == engine::Vector2(0, 0));
 }
 
 TEST_F(InputsHandlerTest, RuntimeResetStartsTheStaticValuesOver) {

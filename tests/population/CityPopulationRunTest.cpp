@@ -32,7 +32,7 @@ using CityPopulationRunTest = cityrun::CityRunTest;
 
 TEST_F(CityPopulationRunTest, TheCityFillsThePlayerRampagesToFiveStarsHidesAndTheStarsAndThePoolsSettle) {
     // What a player does, and fixtures: no step calls into the game.
-    const engine::Json r = PlayClean(kScript, 23, 600);
+    const engine::Json r = PlayClean(kScript, 20, 600);
     ASSERT_TRUE(r.contains("events"));
     EXPECT_EQ(r["game"]["loadedLevel"], "GenericLevel");
     EXPECT_TRUE(Events(r, "player died").empty()) << "the player lives through the chase";

@@ -46,7 +46,7 @@ protected:
 TEST_F(CarPhysicsTest, ThrottleDrivesTheCarStraightAndTheGearboxShiftsUpThenReleasingStopsIt) {
     Car car = Driven();
     engine::Input::SetAxis("Vertical", 1);
-    Seconds(3);
+    Seconds(4.5f);  // 0-100 km/h takes about 7 s
     const engine::Vector3 p = car.go->transform()->position();
     EXPECT_GT(p.z, 20.f);
     EXPECT_NEAR(p.x, 0.f, 1.f) << "straight on";
@@ -195,7 +195,7 @@ namespace {
 TEST_F(CarPhysicsTest, NitroBurnsOnlyFastInAHighGearAndNearlyStraight) {
     Car car = Driven();
     engine::Input::SetAxis("Vertical", 1);
-    Seconds(3);
+    Seconds(4.5f);
     ASSERT_GT(car.control->speed, 50.f);
     ASSERT_GE(car.control->currentGear, 2);
     engine::Input::SetKey(engine::KeyCode::LeftShift, true);

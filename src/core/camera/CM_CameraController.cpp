@@ -4,8 +4,12 @@
 #include "engine/Report.hpp"
 #include "engine/Transform.hpp"
 #include "engine/camera/Camera.hpp"
+#include "engine/Time.hpp"
 #include "engine/camera/VirtualCamera.hpp"
+#include "engine/physics/Physics.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 SKY_DEFINE_COMPONENT(CM_CameraController) {
@@ -36,6 +40,8 @@ SKY_DEFINE_COMPONENT(CM_CameraController) {
     r.Field("highPriorityValue", &C::highPriorityValue);
     r.Field("lowPriorityValue", &C::lowPriorityValue);
     r.Method("UpdateCameraSettings", &C::UpdateCameraSettings);
+    r.Field("reportView", &C::reportView);
+    r.Method("ReportView", &C::ReportView);
 }
 
 namespace {
@@ -96,6 +102,41 @@ void CM_CameraController::SetLookAtTransform(engine::Transform* target, bool doO
 void CM_CameraController::LateUpdate() {
     // After every Update of the frame, so the brain blends to the new camera this frame.
     if (doUpdateCameraSystem) ApplyCameraState();
+    NoteView();
+}
+
+void CM_CameraController::NoteView() {
+    // What the player sees, for the run report: where the view is, where it looks, whether it
+    // is inside something solid, and the largest turn and move between two frames since the last
+    // note (a cut or a jump shows there; a blend does not).
+    engine::Camera* camera = mainCamera.get();
+    if (!camera || !reportView) return;
+    const engine::Transform* t = camera->transform();
+    const engine::Vector3 position = t->position();
+    const engine::Vector3 forward = t->forward();
+    if (viewSeen_) {
+        const float cosTurn = std::clamp(glm::dot(forward, lastForward_), -1.f, 1.f);
+        stepDegrees_ = std::max(stepDegrees_, std::acos(cosTurn) * engine::Mathf::Rad2Deg);
+        stepMetres_ = std::max(stepMetres_, engine::Distance(position, lastPosition_));
+    }
+    lastForward_ = forward;
+    lastPosition_ = position;
+    const float now = engine::Time::realtimeSinceStartup();
+    if (viewSeen_ && now < nextViewNote_) return;
+    viewSeen_ = true;
+    nextViewNote_ = now + 0.25f;
+    engine::VirtualCamera* live = controllerCamera.get();
+    const uint32_t solid = live && live->collision.enabled ? live->collision.layerMask : 12289u;
+    const bool inside = engine::Physics::CheckSphere(position, 0.1f, solid, engine::QueryTriggerInteraction::Ignore);
+    const float flat = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    engine::Report::Note("camera view", {{"camera", SlotName(currentCameraState)},
+                                         {"position", {position.x, position.y, position.z}},
+                                         {"yaw", std::atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg},
+                                         {"elevation", std::atan2(forward.y, flat) * engine::Mathf::Rad2Deg},
+                                         {"insideGeometry", inside},
+                                         {"stepDegrees", stepDegrees_},
+                                         {"stepMetres", stepMetres_}});
+    stepDegrees_ = stepMetres_ = 0;
 }
 
 void CM_CameraController::ApplyCameraState() {

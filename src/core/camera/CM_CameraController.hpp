@@ -67,6 +67,10 @@ public:
     engine::VirtualCamera* SlotFor(CameraState state) const;
     const CameraRef* SlotRef(CameraState state) const;
     static const char* SlotName(CameraState state);
+    // Notes "camera view" in the run report four times a second (off by default: long runs
+    // would fill the report); a script turns it on by calling "ReportView" with true.
+    bool reportView = false;
+    void ReportView(bool on) { reportView = on; }
     // Times the state was applied (slots, targets, offset): one per change.
     int applyCount() const { return applyCount_; }
 
@@ -78,5 +82,9 @@ private:
     void ApplyTargets(bool keepConfigWithoutNew);
     std::array<const CameraRef*, kSlotCount> Slots() const;
 
+    void NoteView();
     int applyCount_ = 0;
+    bool viewSeen_ = false;
+    float nextViewNote_ = 0, stepDegrees_ = 0, stepMetres_ = 0;
+    engine::Vector3 lastForward_{0, 0, 1}, lastPosition_{0, 0, 0};
 };

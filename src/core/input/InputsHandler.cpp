@@ -7,6 +7,9 @@
 #include "engine/System.hpp"
 #include "engine/Time.hpp"
 #include "engine/camera/CameraAxisProvider.hpp"
+#include "engine/ui/EventSystem.hpp"
+
+#include <algorithm>
 
 #include <glm/geometric.hpp>
 
@@ -90,6 +93,7 @@ void InputsHandler::Update() {
     if (stopMovementInputFlagValue != 0)
         stopMovementInputFlagValue = engine::Mathf::MoveTowards(stopMovementInputFlagValue, 0.f, dt);
 
+    ReadSwipes();
     dir = engine::Vector2(GetAxis(kHorizontal), GetAxis(kVertical));
     mouseDirection = engine::Vector2(GetAxis(kMouseX), GetAxis(kMouseY));
     if (stopMovementInputFlagValue > 0) dir = engine::Vector2(0, 0);
@@ -109,8 +113,35 @@ void InputsHandler::Update() {
     isDefendKeyDown = GetButton(kDefend);
 }
 
+void InputsHandler::ReadSwipes() {
+    // A finger that lands on a control belongs to it; one that lands on the open view looks
+    // around, by the distance it moved this frame (as the mouse does).
+    swipeDelta_ = engine::Vector2(0, 0);
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        engine::Touch t = engine::Input::GetTouch(i);
+        auto it = std::find(lookFingers_.begin(), lookFingers_.end(), t.fingerId);
+        if (t.phase == engine::TouchPhase::Began) {
+            engine::RaycastResult hit;
+            if (!engine::EventSystem::Raycast(t.position, hit) && it == lookFingers_.end())
+                lookFingers_.push_back(t.fingerId);
+            continue;
+        }
+        if (it == lookFingers_.end()) continue;
+        swipeDelta_ += t.deltaPosition;
+        if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) lookFingers_.erase(it);
+    }
+    // Fingers that are gone without an end (a runtime reset) are dropped.
+    std::erase_if(lookFingers_, [](int id) {
+        for (int i = 0; i < engine::Input::touchCount(); ++i)
+            if (engine::Input::GetTouch(i).fingerId == id) return false;
+        return true;
+    });
+}
+
 float InputsHandler::GetInputAxis(const std::string& axisName) {
-    _lookInput = engine::Vector2(engine::Input::GetAxis(_inputXAxisName), engine::Input::GetAxis(_inputYAxisName));
+    // Swipes read like the mouse: 0.1 per pixel.
+    _lookInput = engine::Vector2(engine::Input::GetAxis(_inputXAxisName), engine::Input::GetAxis(_inputYAxisName)) +
+                 swipeDelta_ * 0.1f;
     if (axisName == _inputXAxisName) return _lookInput.x / _sensitivityX;
     if (axisName == _inputYAxisName) return _lookInput.y / _sensitivityY;
     GameStateController* state = GameStateController::Instance();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class BUTTONSTATE : int32_t { PRESS = 0, RELEASE = 5, HOLD = 10 };
 
@@ -69,6 +70,13 @@ public:
 
     static constexpr float kDrivingDebounce = 3.f;
 
+    // This frame's look swipe in pixels: fingers that went down on no control.
+    engine::Vector2 swipeDelta() const { return swipeDelta_; }
+
 private:
+    void ReadSwipes();
+
     bool installedAxisProvider_ = false;
+    std::vector<int> lookFingers_;
+    engine::Vector2 swipeDelta_{0, 0};
 };

@@ -22,6 +22,7 @@ SKY_DEFINE_COMPONENT(Animation) {
     r.Field("clip", &Animation::clip);
     r.Field("playAutomatically", &Animation::playAutomatically);
     r.Field("wrapMode", &Animation::wrapMode);
+    r.Field("updateMode", &Animation::updateMode);
     r.MethodFn("Play", [](Animation& a, const Value& v) {
         if (auto s = ValueToString(v)) a.Play(*s);
         else a.Play();

@@ -46,6 +46,8 @@ public:
     std::string clip;  // the default clip
     bool playAutomatically = true;
     WrapMode wrapMode = WrapMode::Once;  // for clips that say Default
+    // UnscaledTime plays on real time: a HUD effect then ends on time whatever slow motion does.
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
     Animation();
 

@@ -43,7 +43,7 @@ void AnimationSystem::OnAnimate() {
     float dt = Time::deltaTime();
     float unscaled = Time::unscaledDeltaTime();
     ForLive<Animator>([&](Animator* a) { a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : dt); });
-    ForLive<Animation>([&](Animation* a) { a->Advance(dt); });
+    ForLive<Animation>([&](Animation* a) { a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : dt); });
 }
 
 void AnimationSystem::OnReset() { AnimatorController::ClearCache(); }

@@ -83,7 +83,10 @@ void CameraBrain::ManualUpdate(float dt) {
                                                     : CameraBlendDefinition(CameraBlendStyle::Cut, 0.f);
         if (wanted && hasOutput_ && !def.IsCut()) {
             // Mid-blend changes start from what is on screen now; otherwise from the old shot, kept live.
-            blend_.frozen = blending_ || !Alive(outgoing);
+            // A camera that takes over the pose on screen blends from that pose held still: the
+            // outgoing rig may swing on with its target (a player turning to run) and drag the view.
+            blend_.frozen = blending_ || !Alive(outgoing) ||
+                            (wanted->inheritPosition && outgoing->body == CameraBody::Orbit);
             blend_.from = blend_.frozen ? nullptr : outgoing;
             blend_.fromPose = blending_ ? output_ : (Alive(outgoing) ? outgoing->State() : output_);
             if (blending_) blend_.fromPose.position -= shake_;
@@ -94,6 +97,11 @@ void CameraBrain::ManualUpdate(float dt) {
             blendStartedNow_ = true;
         } else {
             blending_ = false;
+        }
+        if (wanted && hasOutput_) {
+            CameraPose onScreen = output_;
+            onScreen.position -= shake_;
+            wanted->OnTransitionFrom(onScreen, Alive(outgoing) ? outgoing : nullptr);
         }
         if (wanted) wanted->ResetDamping();
         live_ = wanted;
@@ -126,6 +134,9 @@ void CameraBrain::ManualUpdate(float dt) {
             blending_ = false;
         } else {
             pose = CameraPose::Lerp(blend_.fromPose, pose, blend_.def.Weight(p));
+            // The way between two shots may cut through a wall that neither stands in.
+            if (Vector3 pivot; cam->collision.enabled && cam->CollisionPivot(pivot))
+                pose.position = cam->collision.Resolve(pivot, pose.position);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Reflect.hpp"
 #include "engine/camera/CameraAxisProvider.hpp"
+#include "engine/physics/Physics.hpp"
 
 namespace engine {
 
@@ -27,7 +28,8 @@ void CameraAxis::Update(float deltaTime) {
     if (!inputAxisName.empty()) inputAxisValue = CameraAxisProvider::GetAxis(inputAxisName);
     float input = std::isfinite(inputAxisValue) ? inputAxisValue : 0.f;
     if (invertInput) input = -input;
-    if (deltaTime > 0.f) value += input * maxSpeed * deltaTime;
+    if (speedMode == CameraAxisSpeedMode::InputValueGain) value += input * maxSpeed;
+    else if (deltaTime > 0.f) value += input * maxSpeed * deltaTime;
     Apply();
 }
 
@@ -51,6 +53,21 @@ CameraOrbit CameraOrbitRig::OrbitAt(float y) const {
     const CameraOrbit& b = y < 0.5f ? middleRig : topRig;
     float t = y < 0.5f ? y * 2.f : (y - 0.5f) * 2.f;
     return {Mathf::Lerp(a.height, b.height, t), Mathf::Lerp(a.radius, b.radius, t)};
+}
+
+Vector3 CameraCollision::Resolve(const Vector3& pivot, const Vector3& wanted) const {
+    if (!enabled) return wanted;
+    Vector3 offset = wanted - pivot;
+    float distance = glm::length(offset);
+    if (!(distance > 1e-4f) || !std::isfinite(distance)) return wanted;
+    Vector3 dir = offset / distance;
+    RaycastHit hit;
+    // Triggers are zones, not walls.
+    if (!Physics::SphereCast(pivot, std::max(radius, 0.01f), dir, hit, distance, layerMask,
+                             QueryTriggerInteraction::Ignore))
+        return wanted;
+    float keep = std::max(hit.distance, std::min(minimumDistance, distance));
+    return pivot + dir * keep;
 }
 
 float CameraBlendDefinition::Weight(float p) const {
@@ -93,6 +110,8 @@ SKY_DEFINE_RECORD(CameraOrbit) {
 }
 
 SKY_DEFINE_RECORD(CameraAxis) {
+    RegisterEnum<CameraAxisSpeedMode>({{"MaxSpeed", CameraAxisSpeedMode::MaxSpeed},
+                                       {"InputValueGain", CameraAxisSpeedMode::InputValueGain}});
     r.Field("value", &CameraAxis::value);
     r.Field("minValue", &CameraAxis::minValue);
     r.Field("maxValue", &CameraAxis::maxValue);
@@ -100,6 +119,14 @@ SKY_DEFINE_RECORD(CameraAxis) {
     r.Field("maxSpeed", &CameraAxis::maxSpeed);
     r.Field("inputAxisName", &CameraAxis::inputAxisName);
     r.Field("invertInput", &CameraAxis::invertInput);
+    r.Field("speedMode", &CameraAxis::speedMode);
+}
+
+SKY_DEFINE_RECORD(CameraCollision) {
+    r.Field("enabled", &CameraCollision::enabled);
+    r.Field("radius", &CameraCollision::radius);
+    r.Field("layerMask", &CameraCollision::layerMask);
+    r.Field("minimumDistance", &CameraCollision::minimumDistance);
 }
 
 SKY_DEFINE_RECORD(CameraOrbitRig) {

@@ -49,6 +49,14 @@ public:
     float radius = 5.f;
 };
 
+// How an axis reads its input. A stick or a held key is a rate (scaled by the frame time); a
+// mouse or a swipe moves a distance each frame, which must not be scaled again, or the same drag
+// turns the view further at a low frame rate than at a high one.
+enum class CameraAxisSpeedMode {
+    MaxSpeed,        // value += input x maxSpeed x frame time
+    InputValueGain,  // value += input x maxSpeed (the input is this frame's movement)
+};
+
 // One look axis of an orbit rig, moved by a named input axis.
 struct CameraAxis {
     SKY_RECORD(CameraAxis)
@@ -62,6 +70,7 @@ public:
     bool invertInput = false;
     // The last input read (the provider's value, before inversion).
     float inputAxisValue = 0.f;
+    CameraAxisSpeedMode speedMode = CameraAxisSpeedMode::MaxSpeed;
 
     // Reads the input through the camera axis provider and moves the value.
     void Update(float deltaTime);
@@ -81,6 +90,20 @@ public:
 
     // Height and radius for a Y value: bottom at 0, middle at 0.5, top at 1.
     CameraOrbit OrbitAt(float y) const;
+};
+
+// Keeps a camera out of geometry: a sphere of `radius` is swept from the pivot (the look-at point,
+// else the follow target) to the wanted position; on a hit the camera goes just before it.
+struct CameraCollision {
+    SKY_RECORD(CameraCollision)
+public:
+    bool enabled = false;
+    float radius = 0.3f;
+    uint32_t layerMask = 1u;        // what the camera may not enter
+    float minimumDistance = 0.4f;   // never closer to the pivot than this
+
+    // The position to use instead of `wanted`, seen from `pivot`.
+    Vector3 Resolve(const Vector3& pivot, const Vector3& wanted) const;
 };
 
 enum class CameraBlendStyle { Cut, EaseInOut, EaseIn, EaseOut, Linear };

@@ -35,6 +35,51 @@ void VirtualCamera::OnEnable() {
     previousStateValid_ = false;
 }
 
+bool VirtualCamera::CollisionPivot(Vector3& out) const {
+    const Transform* aim = lookAt.get();
+    const Transform* target = follow.get();
+    if (aim && !aim->IsDestroying()) {
+        out = aim->position() + aim->rotation() * lookAtOffset;
+        return true;
+    }
+    if (target && !target->IsDestroying()) {
+        out = target->position();
+        return true;
+    }
+    return false;
+}
+
+void VirtualCamera::OnTransitionFrom(const CameraPose& previous, const VirtualCamera* from) {
+    Transform* target = follow.get();
+    if (!inheritPosition || body != CameraBody::Orbit || !target || target->IsDestroying()) return;
+    // From another kind of shot (a jet pack's, a car's, a climb's) the rig starts behind its target.
+    if (!from || !from->inheritPosition || from->body != CameraBody::Orbit || from->follow.get() != target) {
+        const Vector3 f = target->rotation() * Vec3::forward;
+        orbits.xAxis.value = bindingMode == CameraBindingMode::WorldSpace ? std::atan2(f.x, f.z) * Mathf::Rad2Deg : 0.f;
+        orbits.xAxis.Apply();
+        return;
+    }
+    Quaternion bind(1, 0, 0, 0);
+    if (bindingMode == CameraBindingMode::LockToTargetWithWorldUp) bind = YawOf(target->rotation());
+    else if (bindingMode == CameraBindingMode::LockToTarget) bind = target->rotation();
+    // The old camera's place in this rig's axes.
+    Vector3 local = glm::inverse(bind) * (previous.position - target->position());
+    float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    if (flat > 1e-3f) orbits.xAxis.value = std::atan2(-local.x, -local.z) * Mathf::Rad2Deg;
+    // The orbit height whose elevation is nearest the old camera's.
+    float wanted = std::atan2(local.y, std::max(flat, 1e-3f));
+    float bestY = orbits.yAxis.value, bestError = 1e9f;
+    for (int i = 0; i <= 100; ++i) {
+        float y = orbits.yAxis.minValue + (orbits.yAxis.maxValue - orbits.yAxis.minValue) * (i / 100.f);
+        CameraOrbit o = orbits.OrbitAt(y);
+        float error = std::fabs(std::atan2(o.height, std::max(o.radius, 1e-3f)) - wanted);
+        if (error < bestError) bestError = error, bestY = y;
+    }
+    orbits.yAxis.value = bestY;
+    orbits.xAxis.Apply();
+    orbits.yAxis.Apply();
+}
+
 void VirtualCamera::MoveToTopOfPrioritySubqueue() { activation_ = ++ActivationCounter(); }
 
 void VirtualCamera::ResetActivationOrder() { ActivationCounter() = 0; }
@@ -60,6 +105,16 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
         position = target->position() + bind * followOffset;
         if (bindingMode != CameraBindingMode::WorldSpace) rotation = bind;
     } else if (target && body == CameraBody::Orbit) {
+        if (recenterOnTeleport > 0.f && previousStateValid_ &&
+            Magnitude(target->position() - lastTargetPosition_) > recenterOnTeleport) {
+            // Behind the target: its heading in the binding's terms.
+            orbits.xAxis.value = bindingMode == CameraBindingMode::WorldSpace
+                                     ? std::atan2((target->rotation() * Vec3::forward).x,
+                                                  (target->rotation() * Vec3::forward).z) * Mathf::Rad2Deg
+                                     : 0.f;
+            orbits.xAxis.Apply();
+            previousStateValid_ = false;  // no damping across the jump
+        }
         if (readInput) {
             orbits.xAxis.Update(dt);
             orbits.yAxis.Update(dt);
@@ -75,8 +130,13 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
             rotation = SafeNormalize(toTarget) == Vec3::zero ? around : LookRotation(toTarget, Vec3::up);
         }
     }
+    if (target) lastTargetPosition_ = target->position();
     // Damping of the body, then aim from the damped position.
     if (previousStateValid_) position = rawPosition_ + (position - rawPosition_) * DampFactor(positionDamping, dt);
+
+    rawPosition_ = position;
+    // Out of walls: swept from what the camera looks at (else what it follows) toward the body.
+    if (Vector3 pivot; collision.enabled && CollisionPivot(pivot)) position = collision.Resolve(pivot, position);
 
     if (aim) {
         Vector3 point = aim->position() + aim->rotation() * lookAtOffset;
@@ -86,7 +146,6 @@ void VirtualCamera::UpdateCameraState(float dt, bool readInput) {
     if (previousStateValid_)
         rotation = glm::normalize(glm::slerp(rawRotation_, rotation, DampFactor(rotationDamping, dt)));
 
-    rawPosition_ = position;
     rawRotation_ = rotation;
     previousStateValid_ = true;
     // The rig's transform shows the raw shot, so game code reading it sees the camera's facing.
@@ -135,6 +194,9 @@ SKY_DEFINE_COMPONENT(VirtualCamera) {
     r.Field("lens", &VirtualCamera::lens);
     r.Field("positionDamping", &VirtualCamera::positionDamping);
     r.Field("rotationDamping", &VirtualCamera::rotationDamping);
+    r.Field("collision", &VirtualCamera::collision);
+    r.Field("inheritPosition", &VirtualCamera::inheritPosition);
+    r.Field("recenterOnTeleport", &VirtualCamera::recenterOnTeleport);
     r.Method("MoveToTopOfPrioritySubqueue", &VirtualCamera::MoveToTopOfPrioritySubqueue);
 }
 

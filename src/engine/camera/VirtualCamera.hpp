@@ -28,6 +28,13 @@ public:
     LensSettings lens;
     float positionDamping = 0.f;  // seconds to close most of the gap; 0: none
     float rotationDamping = 0.f;
+    CameraCollision collision;   // keeps the body out of walls
+    // An orbit rig that goes live takes the heading and height of the shot on screen, so
+    // switching between rigs of the same target (standing, running) does not swing the view.
+    bool inheritPosition = false;
+    // An orbit whose target jumps further than this in one update (a respawn, a teleport) turns
+    // behind the target's heading, as the view of a player put somewhere new; 0: never.
+    float recenterOnTeleport = 0.f;
 
     // The pose computed at the last update (after the offset extension).
     const CameraPose& State() const { return state_; }
@@ -36,6 +43,11 @@ public:
     void UpdateCameraState(float deltaTime, bool readInput);
     // The next update snaps to the target pose (after a cut or a teleport of the target).
     void ResetDamping() { previousStateValid_ = false; }
+    // What the collision sweeps from (the look-at point, else the follow target); false without either.
+    bool CollisionPivot(Vector3& out) const;
+    // Called by the brain when this camera goes live while `previous` was on screen, shot by
+    // `from` (null when none): only from another inheriting orbit of the same target.
+    void OnTransitionFrom(const CameraPose& previous, const VirtualCamera* from = nullptr);
     // Wins ties against other cameras of the same priority.
     void MoveToTopOfPrioritySubqueue();
     uint64_t activationOrder() const { return activation_; }
@@ -54,6 +66,7 @@ public:
 private:
     CameraPose state_;
     Vector3 rawPosition_{0, 0, 0};
+    Vector3 lastTargetPosition_{0, 0, 0};
     Quaternion rawRotation_{1, 0, 0, 0};
     bool previousStateValid_ = false;
     uint64_t activation_ = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
 
 // Kept private to this file so another copy of stb_image in the program cannot clash.
@@ -157,6 +158,15 @@ std::map<std::string, std::shared_ptr<const Texture2D>>& Pictures() {
     static std::map<std::string, std::shared_ptr<const Texture2D>> pictures;
     return pictures;
 }
+Maker& TheMaker() {
+    static Maker maker;
+    return maker;
+}
+// Names the maker gave nothing for: the renderer asks for every texture every frame.
+std::set<std::string>& Refused() {
+    static std::set<std::string> refused;
+    return refused;
+}
 }  // namespace
 
 void Register(const std::string& name, std::shared_ptr<const Texture2D> picture) {
@@ -166,11 +176,33 @@ void Register(const std::string& name, std::shared_ptr<const Texture2D> picture)
 }
 
 std::shared_ptr<const Texture2D> Find(const std::string& name) {
+    Maker maker;
+    {
+        std::lock_guard<std::mutex> hold(Lock());
+        auto it = Pictures().find(name);
+        if (it != Pictures().end()) return it->second;
+        if (!TheMaker() || Refused().count(name)) return nullptr;
+        maker = TheMaker();
+    }
+    // Drawn outside the lock: a picture may take a while, and other names stay readable meanwhile.
+    std::shared_ptr<Texture2D> drawn = maker(name);
     std::lock_guard<std::mutex> hold(Lock());
-    auto it = Pictures().find(name);
-    return it == Pictures().end() ? nullptr : it->second;
+    if (!drawn) {
+        Refused().insert(name);
+        return nullptr;
+    }
+    drawn->name = name;
+    drawn->Apply();
+    // Another caller may have drawn it meanwhile: the first kept wins.
+    return Pictures().emplace(name, std::move(drawn)).first->second;
 }
 
 void Remove(const std::string& name) { Register(name, nullptr); }
+
+void SetMaker(Maker maker) {
+    std::lock_guard<std::mutex> hold(Lock());
+    TheMaker() = std::move(maker);
+    Refused().clear();
+}
 
 }  // namespace engine::TextureLibrary

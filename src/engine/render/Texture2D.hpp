@@ -4,6 +4,7 @@
 #include "engine/Math.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +77,13 @@ private:
 namespace TextureLibrary {
 // Replaces any picture of that name; a null picture removes the name.
 void Register(const std::string& name, std::shared_ptr<const Texture2D> picture);
+// The registered picture, else the maker's drawing of that name (kept from then on), else null.
 std::shared_ptr<const Texture2D> Find(const std::string& name);
 void Remove(const std::string& name);
+// Draws pictures the game makes in code on their first look-up; it gives null for a name it does not
+// draw (asked once per name). It must not call back into the library. Null removes it.
+using Maker = std::function<std::shared_ptr<Texture2D>(const std::string& name)>;
+void SetMaker(Maker maker);
 }  // namespace TextureLibrary
 
 }  // namespace engine

@@ -130,8 +130,10 @@ void SdlInput::ControllerAxis(SDL_GameControllerAxis a, int16_t value) {
     switch (a) {
         case SDL_CONTROLLER_AXIS_LEFTX: Input::SetAxis("Horizontal", Stick(value)); break;
         case SDL_CONTROLLER_AXIS_LEFTY: Input::SetAxis("Vertical", -Stick(value)); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: Input::SetAxis("Mouse X", Stick(value)); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: Input::SetAxis("Mouse Y", -Stick(value)); break;
+        // The look stick is a rate; EndPoll turns it into pointer motion over the real time
+        // that passed, so "Mouse X" / "Mouse Y" stay a distance per frame, as from the mouse.
+        case SDL_CONTROLLER_AXIS_RIGHTX: lookStick_.x = Stick(value); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: lookStick_.y = -Stick(value); break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
             float t = value / 32767.f;
             if ((t > 0.5f) != (rightTrigger_ > 0.5f)) Input::SetButton("Fire", t > 0.5f);
@@ -249,6 +251,14 @@ void SdlInput::Handle(const SDL_Event& e, float scale, int width, int height) {
 }
 
 void SdlInput::EndPoll() {
+    const uint64_t now = SDL_GetTicks64();
+    const float seconds = lastPoll_ ? std::min((now - lastPoll_) / 1000.f, 0.1f) : 0.f;
+    lastPoll_ = now;
+    if (lookStick_ != Vector2(0, 0) && seconds > 0.f) {
+        constexpr float kStickPixelsPerSecond = 900.f;
+        pointer_ += lookStick_ * (kStickPixelsPerSecond * seconds);
+        Input::SetMousePosition(pointer_);
+    }
     bool want = InputField::Focused() != nullptr;
     if (want != textInput_) {
         textInput_ = want;

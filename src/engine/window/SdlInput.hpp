@@ -53,6 +53,8 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     float rightTrigger_ = 0, leftTrigger_ = 0;
+    Vector2 lookStick_{0, 0};  // the right stick, -1..1
+    uint64_t lastPoll_ = 0;    // SDL ticks of the last EndPoll
 };
 
 }  // namespace engine::window

@@ -591,6 +591,27 @@ TEST_F(PhysicsTest, CarRestsOnItsSpringsAcceleratesBrakesAndTurns) {
     EXPECT_NEAR(car.root->transform()->up().y, 1.f, 0.05f);
 }
 
+// A hard landing can press the wheels' tops under the ground, the body's box resting on it: the
+// wheels find the ground above them and lift the car back onto its springs, so it can drive away.
+TEST_F(PhysicsTest, WheelsPressedUnderTheGroundLiftTheCarBackOntoThem) {
+    Ground(400);
+    Car car = Car::Make();
+    for (auto* w : car.wheels) {
+        Vector3 p = w->transform()->localPosition();
+        w->transform()->SetLocalPosition({p.x, -0.2f, p.z});  // below the box's bottom
+    }
+    car.root->transform()->SetPosition({0, 0.02f, 0});  // the box on the ground, the wheels' tops under it
+    Seconds(2);
+    for (auto* w : car.wheels) {
+        WheelHit hit;
+        EXPECT_TRUE(w->GetGroundHit(hit));
+    }
+    EXPECT_GT(car.root->transform()->position().y, 0.3f) << "the car stands on its wheels again";
+    car.Motor(800);
+    Seconds(2);
+    EXPECT_GT(car.Speed(), 2.f);
+}
+
 // A level unloaded under a car: the wheels' last ground hit must not hand out the freed collider
 // before the next step looks again.
 TEST_F(PhysicsTest, AWheelsGroundDestroyedUnderItIsNoLongerReported) {

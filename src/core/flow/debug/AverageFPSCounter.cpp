@@ -1,5 +1,6 @@
 #include "core/flow/debug/AverageFPSCounter.hpp"
 
+#include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -9,11 +10,16 @@
 SKY_DEFINE_COMPONENT(AverageFPSCounter) {
     r.Field("fpsText", &AverageFPSCounter::fpsText);
     r.Field("updateInterval", &AverageFPSCounter::updateInterval);
+    r.Field("toggleKey", &AverageFPSCounter::toggleKey);
 }
 
 void AverageFPSCounter::Start() { timeLeft_ = updateInterval; }
 
 void AverageFPSCounter::Update() {
+    if (toggleKey != engine::KeyCode::None && engine::Input::GetKeyDown(toggleKey) && fpsText) {
+        engine::GameObject* shown = fpsText->gameObject();
+        shown->SetActive(!shown->activeSelf());
+    }
     const float dt = engine::Time::deltaTime();
     resetTimer_ = std::max(0.f, resetTimer_ - dt);
     timeLeft_ -= dt;

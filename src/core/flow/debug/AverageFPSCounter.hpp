@@ -1,6 +1,7 @@
 #pragma once
 // Developer readout: the average frame rate since the last restart of the count, refreshed
 // every updateInterval seconds; the count restarts at the first refresh and then once a minute.
+#include "engine/Input.hpp"
 #include "engine/Reflect.hpp"
 
 namespace engine {
@@ -12,6 +13,8 @@ class AverageFPSCounter : public engine::Component {
 public:
     engine::Ref<engine::Text> fpsText;
     float updateInterval = 0.5f;
+    // A key that shows and hides the readout (its text's object); None: always as the scene left it.
+    engine::KeyCode toggleKey = engine::KeyCode::None;
 
     void Start() override;
     void Update() override;

@@ -51,6 +51,14 @@ bool WheelStepper::Suspension(World& world, WheelCollider* w, BodyState* b, int 
     f.ignoreBody = b;
     QueryHit hit;
     bool grounded = world.RayClosest(ToBt(anchor), ToBt(anchor - up * (travel + radius)), f, hit);
+    // A hard landing can press the wheel's top under the ground (the body's box resting on it): the
+    // ray then starts inside the ground and finds nothing, and the car sits on its belly for good.
+    // Look down from a wheel's height above: ground found there lies over the wheel, fully compressed.
+    float sunk = 0;
+    if (!grounded && world.RayClosest(ToBt(anchor + up * (travel + radius)), ToBt(anchor), f, hit)) {
+        sunk = (1.f - hit.fraction) * (travel + radius);
+        grounded = true;
+    }
 
     float motor = w->motorTorque;
     float brake = std::max(w->brakeTorque, 0.f);
@@ -65,7 +73,7 @@ bool WheelStepper::Suspension(World& world, WheelCollider* w, BodyState* b, int 
         return false;
     }
     w->grounded_ = true;
-    float dist = hit.fraction * (travel + radius);
+    float dist = sunk > 0 ? -sunk : hit.fraction * (travel + radius);
     w->extension_ = std::clamp(dist - radius, 0.f, travel);
     float compression = travel + radius - dist;
     btVector3 n = hit.normal;
