@@ -38,7 +38,9 @@ TEST(HandlingTest, EachKindAcceleratesBrakesAndTurnsLikeItself) {
         EXPECT_GE(r.topSpeed, c.topLow);
         EXPECT_LE(r.topSpeed, c.topHigh);
         EXPECT_GT(r.turnCircle30, 3.f);
-        if (c.circle30Max > 0) EXPECT_LT(r.turnCircle30, c.circle30Max);
+        if (c.circle30Max > 0) {
+            EXPECT_LT(r.turnCircle30, c.circle30Max);
+        }
         if (c.holdsTurnAt80) {
             EXPECT_GT(r.turnCircle80, r.turnCircle30) << "a turn at speed is wider, never a spin";
             EXPECT_LT(r.turnCircle80, 250.f);
