@@ -105,6 +105,25 @@ protected:
             if (e["what"] == what) out.push_back(e);
         return out;
     }
+    // Index of the first event from `from` on with that name whose text holds `contains`; -1 if none.
+    static int FindEvent(const engine::Json& events, int from, const std::string& what, const std::string& contains = "") {
+        for (int i = std::max(0, from); i < static_cast<int>(events.size()); ++i)
+            if (events[i]["what"] == what && (contains.empty() || events[i].dump().find(contains) != std::string::npos))
+                return i;
+        return -1;
+    }
+    // Each {name, text} found after the one before it, starting after index `at`; the last index.
+    template <size_t N>
+    static int ExpectEventsInOrder(const engine::Json& events, const char* const (&order)[N][2], int at = -1) {
+        for (const auto& step : order) {
+            SCOPED_TRACE(std::string(step[0]) + " " + step[1]);
+            const int next = FindEvent(events, at + 1, step[0], step[1]);
+            EXPECT_GT(next, at) << events.dump(1);
+            if (next <= at) return -1;
+            at = next;
+        }
+        return at;
+    }
     engine::Json ReadJson(const std::string& name) {
         std::ifstream in(dir / name);
         std::stringstream ss;

@@ -2,23 +2,7 @@
 // mission call is taken, the mission level entered and cancelled back to the open world.
 #include "SkylineRun.hpp"
 
-#include <algorithm>
 #include <string>
-
-namespace {
-
-// Index of the first event at or after `from` with that name (and detail, when given); -1 if none.
-int FindEvent(const engine::Json& events, int from, const std::string& what, const std::string& detail = {}) {
-    for (int i = std::max(from, 0); i < static_cast<int>(events.size()); ++i) {
-        const auto& e = events[i];
-        if (e["what"] != what) continue;
-        if (!detail.empty() && (!e.contains("detail") || e["detail"] != detail)) continue;
-        return i;
-    }
-    return -1;
-}
-
-}  // namespace
 
 using GameFlowRunTest = SkylineRunTest;
 
@@ -44,14 +28,9 @@ TEST_F(GameFlowRunTest, ScriptedCallMissionAndCancelShowInTheReport) {
     EXPECT_EQ(r["game"]["level"], 1);
     const auto& events = r["events"];
     int at = FindEvent(events, 0, "level loaded", "GenericLevel");
-    const char* order[][2] = {{"call ringing", ""}, {"call accepted", ""},   {"call ended", ""},
-                              {"level loaded", "Level1"}, {"mission cancel", ""}, {"level loaded", "GenericLevel"}};
-    for (auto& step : order) {
-        SCOPED_TRACE(std::string(step[0]) + " " + step[1]);
-        int next = FindEvent(events, at + 1, step[0], step[1]);
-        ASSERT_GT(next, at) << events.dump(1);
-        at = next;
-    }
+    const char* const order[][2] = {{"call ringing", ""}, {"call accepted", ""},   {"call ended", ""},
+                                    {"level loaded", "Level1"}, {"mission cancel", ""}, {"level loaded", "GenericLevel"}};
+    EXPECT_GE(ExpectEventsInOrder(events, order, at), 0);
 }
 
 TEST_F(GameFlowRunTest, ARunMayEndWhileTheFirstLevelIsStillLoading) {

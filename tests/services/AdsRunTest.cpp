@@ -16,12 +16,6 @@ engine::Json ReadReport(const std::filesystem::path& path) {
     return engine::Json::parse(in, nullptr, false);
 }
 
-int Find(const engine::Json& events, int from, const std::string& what, const std::string& contains = "") {
-    for (int i = std::max(0, from); i < static_cast<int>(events.size()); ++i)
-        if (events[i]["what"] == what && (contains.empty() || events[i].dump().find(contains) != std::string::npos)) return i;
-    return -1;
-}
-
 TEST_F(AdsRunTest, TheContinueTapAtLevelOneShowsAFullScreenAdThatThePlayerCloses) {
     adservice::AdServer service(SKYLINE_ADSERVICE_CONTENT);
     ASSERT_TRUE(service.Start("127.0.0.1", 0));
@@ -36,7 +30,7 @@ TEST_F(AdsRunTest, TheContinueTapAtLevelOneShowsAFullScreenAdThatThePlayerCloses
     EXPECT_EQ(r["errors"], 0);
     EXPECT_EQ(r["scriptFailedSteps"], 0);
     const engine::Json& events = r["events"];
-    int at = Find(events, 0, "ad switches applied");
+    int at = FindEvent(events, 0, "ad switches applied");
     ASSERT_GE(at, 0) << events.dump(1);
     // In order: the mission level, the continue tap's request, the ad on screen with what it paid, its close.
     const char* order[][2] = {{"level loaded", "Level1"},
@@ -44,12 +38,7 @@ TEST_F(AdsRunTest, TheContinueTapAtLevelOneShowsAFullScreenAdThatThePlayerCloses
                               {"ad shown", "interstitial"},
                               {"ad paid", "12500"},
                               {"ad closed", "interstitial"}};
-    for (auto& step : order) {
-        SCOPED_TRACE(std::string(step[0]) + " " + step[1]);
-        const int next = Find(events, at + 1, step[0], step[1]);
-        ASSERT_GT(next, at) << events.dump(1);
-        at = next;
-    }
+    ASSERT_GE(ExpectEventsInOrder(events, order, at), 0);
     // The service was asked for the switch file and the ad with its picture.
     EXPECT_EQ(service.Count("/adswitches"), 1u);
     EXPECT_GE(service.Count("/ad", "interstitial"), 1u);

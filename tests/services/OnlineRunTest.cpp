@@ -13,12 +13,6 @@ namespace {
 
 using OnlineRunTest = SkylineRunTest;
 
-int Find(const engine::Json& events, int from, const std::string& what, const std::string& contains = "") {
-    for (int i = std::max(0, from); i < static_cast<int>(events.size()); ++i)
-        if (events[i]["what"] == what && (contains.empty() || events[i].dump().find(contains) != std::string::npos)) return i;
-    return -1;
-}
-
 int64_t CountOf(const engine::Json& summary, const std::string& name) {
     int64_t n = 0;
     for (const auto& e : summary["events"])
@@ -52,18 +46,12 @@ TEST_F(OnlineRunTest, TheLevelTheAdAndItsRevenueReachTheCollectorAndOfflineFreez
                               {"network stated", "lan"},
                               {"offline panel hidden", "\"timeScale\":1"},
                               {"interstitial requested", "\"forceAdmob\":true"}};
-    int at = -1;
-    for (auto& step : order) {
-        SCOPED_TRACE(std::string(step[0]) + " " + step[1]);
-        const int next = Find(events, at + 1, step[0], step[1]);
-        ASSERT_GT(next, at) << events.dump(1);
-        at = next;
-    }
+    ASSERT_GE(ExpectEventsInOrder(events, order), 0);
     // Frozen behind the panel: no game time passed between shown and hidden.
-    const int shown = Find(events, 0, "offline panel shown");
-    const int hidden = Find(events, shown, "offline panel hidden");
+    const int shown = FindEvent(events, 0, "offline panel shown");
+    const int hidden = FindEvent(events, shown, "offline panel hidden");
     EXPECT_NEAR(events[hidden]["time"].get<double>(), events[shown]["time"].get<double>(), 0.05);
-    EXPECT_GE(Find(events, 0, "analytics batch accepted"), 0);
+    EXPECT_GE(FindEvent(events, 0, "analytics batch accepted"), 0);
 
     const engine::Json summary = engine::Json::parse(collector.Summary());
     EXPECT_EQ(CountOf(summary, "Start:ModeNo1:EnvironmentNo0:LevelNo0"), 1) << summary.dump(1);

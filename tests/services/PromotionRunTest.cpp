@@ -13,12 +13,6 @@ namespace {
 
 using PromotionRunTest = SkylineRunTest;
 
-int Find(const engine::Json& events, int from, const std::string& what, const std::string& contains = "") {
-    for (int i = std::max(0, from); i < static_cast<int>(events.size()); ++i)
-        if (events[i]["what"] == what && (contains.empty() || events[i].dump().find(contains) != std::string::npos)) return i;
-    return -1;
-}
-
 TEST_F(PromotionRunTest, ThePauseMenuShowsTheListAndItsGamesOpenTheirStorePages) {
     // The ad service's content with the promotions switched on, and no ads to get in the way.
     const std::filesystem::path content = dir / "adservice";
@@ -59,7 +53,7 @@ TEST_F(PromotionRunTest, ThePauseMenuShowsTheListAndItsGamesOpenTheirStorePages)
     EXPECT_EQ(r["errors"], 0) << Output();
     EXPECT_EQ(r["scriptFailedSteps"], 0) << Output();
     const engine::Json& events = r["events"];
-    EXPECT_GE(Find(events, 0, "promotion names downloaded"), 0) << events.dump(1);
+    EXPECT_GE(FindEvent(events, 0, "promotion names downloaded"), 0) << events.dump(1);
     const char* order[][2] = {{"ad switches applied", ""},
                               {"promotion list shown", "\"games\":3"},
                               {"store link opened", "com.skyline.skycoins"},
@@ -68,13 +62,7 @@ TEST_F(PromotionRunTest, ThePauseMenuShowsTheListAndItsGamesOpenTheirStorePages)
                               {"promotion panel shown", "com.skyline.cityracer"},
                               {"store link opened", "com.skyline.cityracer"},
                               {"promotion panel hidden", ""}};
-    int at = -1;
-    for (auto& step : order) {
-        SCOPED_TRACE(std::string(step[0]) + " " + step[1]);
-        const int next = Find(events, at + 1, step[0], step[1]);
-        ASSERT_GT(next, at) << events.dump(1);
-        at = next;
-    }
+    ASSERT_GE(ExpectEventsInOrder(events, order), 0);
     EXPECT_EQ(ReadText(opened),
               "https://play.google.com/store/apps/details?id=com.skyline.skycoins\n"
               "https://play.google.com/store/apps/details?id=com.skyline.cityracer\n");
