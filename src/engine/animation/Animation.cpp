@@ -42,6 +42,8 @@ void Animation::OnEnable() {
     if (playAutomatically && !clip.empty() && !isPlaying()) Play();
 }
 
+void Animation::OnDisable() { Stop(); }
+
 void Animation::EnsureStates() {
     if (built_) return;
     built_ = true;

@@ -74,6 +74,8 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    // Put away, it stops: shown again it plays its default clip from the start.
+    void OnDisable() override;
 
 private:
     void EnsureStates();

@@ -85,3 +85,44 @@ TEST_F(LegacyAnimationTest, PingPongAndClampedClipsPlaceEventsOnEveryPass) {
     anim->Advance(1.f);
     EXPECT_EQ(Count("Done"), 1u);
 }
+
+namespace {
+// A pooled HUD text: its clip's closing event puts its object away.
+class SelfHider : public Component {
+    SKY_COMPONENT(SelfHider, Component)
+public:
+    int hidden = 0;
+    void Hide() {
+        ++hidden;
+        gameObject()->SetActive(false);
+    }
+};
+}  // namespace
+
+SKY_DEFINE_COMPONENT(SelfHider) { r.Method("Hide", &SelfHider::Hide); }
+
+TEST_F(LegacyAnimationTest, AnObjectPutAwayMidClipPlaysItsClipAfreshWhenShownAgain) {
+    // The event sits just before the end, so the step that fires it may end short of the end;
+    // shown again, the text once went on from there, ended without the event and stayed up.
+    for (float step : {0.0167f, 0.005f, 0.5f}) {
+        SCOPED_TRACE(step);
+        GameObject* go = GameObject::Create("FloatingText");
+        auto* hider = go->AddComponent<SelfHider>();
+        auto* anim = go->AddComponent<Animation>();
+        AnimationClip rise;
+        rise.name = "Rise";
+        rise.length = 1;
+        rise.events = {AnimationEvent{0.99f, "Hide", {}}};
+        anim->AddClip(rise);
+        anim->clip = "Rise";
+        go->SetActive(false);  // waits in the pool
+        for (int shown = 1; shown <= 3; ++shown) {
+            go->SetActive(true);
+            EXPECT_TRUE(anim->IsPlaying("Rise"));
+            for (int i = 0; i < 400 && go->activeSelf(); ++i) anim->Advance(step);
+            EXPECT_FALSE(go->activeSelf()) << "shown " << shown;
+            EXPECT_EQ(hider->hidden, shown);
+            EXPECT_FALSE(anim->isPlaying());
+        }
+    }
+}
