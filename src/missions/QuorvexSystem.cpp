@@ -1,6 +1,7 @@
 #include "missions/QuorvexSystem.hpp"
 
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
+#include "core/base/UIObjectsContainer.hpp"
 #include "core/camera/CM_CameraController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
@@ -10,6 +11,7 @@
 #include "engine/Transform.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Graphic.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Image.hpp"
@@ -19,6 +21,7 @@
 #include "missions/QVXMinimapPrefab.hpp"
 #include "missions/QVXRadarPrefab.hpp"
 #include "missions/QuorvexCanvas.hpp"
+#include "missions/DamageTextSingle.hpp"
 #include "missions/QuorvexElement.hpp"
 #include "missions/SubMiniMapInRadarPanelController.hpp"
 
@@ -285,7 +288,7 @@ void QuorvexSystem::RefreshElements() {
             continue;
         }
         Vector3 world = e->transform()->position();
-        Vector3 screen = cam->WorldToScreenPoint(world);
+        Vector3 screen = cam->WorldToShownScreenPoint(world);
         float d = HorizontalDistance(world, playerPos);
         if (useRadar && e->Radar) UpdateRadarElement(*e, d);
         if (useCompassBar && e->CompassBar) UpdateCompassBarElement(*e, screen, d);
@@ -414,6 +417,99 @@ void QuorvexSystem::UpdateCompassBarElement(QuorvexElement& e, const Vector3& p,
 
 // ------------------------------------------------------------------ indicators
 
+namespace {
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenBox& o) const {
+        return std::min(x1, o.x1) - std::max(x0, o.x0) > 0.5f && std::min(y1, o.y1) - std::max(y0, o.y0) > 0.5f;
+    }
+};
+
+ScreenBox BoxOf(const engine::RectTransform& rect) {
+    Vector3 c[4];
+    rect.GetWorldCorners(c);
+    ScreenBox b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const Vector3& p : c) b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    return b;
+}
+
+bool IsBelow(const engine::Transform* t, const engine::Transform* root) {
+    for (; t; t = t->parent())
+        if (t == root) return true;
+    return false;
+}
+
+// What the HUD shows now and an off-screen indicator must leave uncovered: every drawn picture or
+// word on a screen canvas, but full-screen panels (a modal covers the arrow anyway), the
+// navigation's own markers, and what moves about the middle (the reticle, damage numbers).
+std::vector<ScreenBox> HudBoxes(const engine::Transform* markers, float W, float H) {
+    std::vector<ScreenBox> out;
+    UIObjectsContainer* hud = UIObjectsContainer::Instance();
+    const engine::Graphic* reticle = hud ? hud->aimImage.get() : nullptr;
+    for (engine::Graphic* g : engine::FindObjectsOfType<engine::Graphic>()) {
+        if (!g->isActiveAndEnabled() || g->EffectiveColor().a < 0.05f) continue;
+        engine::RectTransform* rect = g->rectTransform();
+        engine::Canvas* canvas = g->canvas();
+        if (!rect || !canvas || canvas->renderMode == engine::RenderMode::WorldSpace) continue;
+        if (IsBelow(g->transform(), markers) || g->GetComponentInParent<DamageTextSingle>()) continue;
+        if (auto* words = dynamic_cast<engine::Text*>(g); words && words->text.empty()) continue;
+        if (reticle && g == reticle) continue;
+        ScreenBox b = BoxOf(*rect);
+        if ((b.x1 - b.x0) * (b.y1 - b.y0) > 0.25f * W * H) continue;
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The marker's box on screen: its own rectangle and every shown part of it (the distance text).
+ScreenBox MarkerBox(QVXIndicatorPrefab& marker) {
+    ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (engine::RectTransform* r : marker.gameObject()->GetComponentsInChildren<engine::RectTransform>()) {
+        if (!r->gameObject()->activeInHierarchy()) continue;
+        ScreenBox b = BoxOf(*r);
+        box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+    }
+    return box;
+}
+}  // namespace
+
+// An indicator slides in toward the middle of the screen, along its own direction, until it covers
+// nothing of the HUD (the stars, the buttons, the radar): an arrow on the border, and a marker over
+// a place that lies behind the HUD (the HUD stays readable; the marker shows just inside it).
+void QuorvexSystem::KeepIndicatorClear(QVXIndicatorPrefab& marker, float x, float y) {
+    if (!marker.PrefabRect) return;
+    const float W = static_cast<float>(engine::Screen::width()), H = static_cast<float>(engine::Screen::height());
+    engine::Transform* container = nullptr;
+    if (QuorvexCanvas* c = Canvas(); c && c->Indicator.ElementContainer) container = c->Indicator.ElementContainer->transform();
+    if (hudBoxesFrame_ != engine::Time::frameCount()) {
+        hudBoxesFrame_ = engine::Time::frameCount();
+        hudBoxes_.clear();
+        std::vector<ScreenBox> boxes = HudBoxes(container, W, H);
+        // The navigation's own panels whole: their markers come and go inside them.
+        if (QuorvexCanvas* c = Canvas())
+            for (engine::GameObject* panel : {c->Radar.Panel.get(), c->CompassBar.Panel.get(), c->Minimap.Panel.get()})
+                if (panel && panel->activeInHierarchy())
+                    if (auto* rect = panel->GetComponent<engine::RectTransform>()) boxes.push_back(BoxOf(*rect));
+        for (const ScreenBox& b : boxes) hudBoxes_.push_back({b.x0, b.y0, b.x1, b.y1});
+    }
+    const ScreenBox at = MarkerBox(marker);
+    if (at.x0 > at.x1) return;
+    const float cx = W / 2.f, cy = H / 2.f;
+    constexpr int kSteps = 45;  // 2 % of the way each, to a tenth of it from the middle
+    for (int step = 0; step <= kSteps; ++step) {
+        const float t = 1.f - step * 0.02f;
+        const float dx = (cx + (x - cx) * t) - x, dy = (cy + (y - cy) * t) - y;
+        const ScreenBox moved{at.x0 + dx, at.y0 + dy, at.x1 + dx, at.y1 + dy};
+        const bool clear = std::none_of(hudBoxes_.begin(), hudBoxes_.end(), [&](const std::array<float, 4>& b) {
+            return moved.Overlaps({b[0], b[1], b[2], b[3]});
+        });
+        if (clear || step == kSteps) {
+            marker.PrefabRect->SetPosition({x + dx, y + dy});
+            return;
+        }
+    }
+}
+
 void QuorvexSystem::UpdateIndicatorElement(QuorvexElement& e, const Vector3& screen, float d) {
     QVXIndicatorPrefab& marker = *e.Indicator;
     GameObject* markerObject = marker.gameObject();
@@ -479,6 +575,7 @@ void QuorvexSystem::UpdateIndicatorElement(QuorvexElement& e, const Vector3& scr
     FadeMarker(marker, useIndicatorFading && !e.ignoreIndicatorFading, d, indicatorFadeRadius, indicatorMinFade);
     bool show = indicatorHideDistance <= 0.f || d > indicatorHideDistance || e.ignoreIndicatorHideDistance;
     e.SetMarkerShown(markerObject, kType, show);
+    if (show) KeepIndicatorClear(marker, x, y);
     if (!e.IsInIndicatorRadius) {
         e.IsInIndicatorRadius = true;
         e.OnEnterRadius.Invoke(&e, kType);

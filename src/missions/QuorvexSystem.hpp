@@ -11,6 +11,8 @@
 #include "core/base/Singleton.hpp"
 #include "missions/QuorvexTypes.hpp"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -22,6 +24,7 @@ class Transform;
 class PlayerCharacterScriptsContainer;
 class QuorvexCanvas;
 class QuorvexElement;
+class QVXIndicatorPrefab;
 class QVXPrefab;
 class SubMiniMapInRadarPanelController;
 
@@ -86,4 +89,8 @@ private:
     QuorvexCanvas* Canvas() const { return _QuorvexCanvas.get(); }
     static void ScaleMarker(QVXPrefab& marker, bool on, float v, float D, float m);
     static void FadeMarker(QVXPrefab& marker, bool on, float v, float D, float m);
+    void KeepIndicatorClear(QVXIndicatorPrefab& marker, float x, float y);
+    // The HUD's boxes on screen, measured once a frame when an arrow needs them.
+    std::vector<std::array<float, 4>> hudBoxes_;
+    uint64_t hudBoxesFrame_ = ~0ull;
 };

@@ -11,10 +11,12 @@
 #include "engine/Random.hpp"
 #include "engine/Transform.hpp"
 #include "engine/animation/Animator.hpp"
+#include "engine/camera/Camera.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "player/BreakableObject.hpp"
 #include "player/HealthSystem.hpp"
 #include "player/ICharacterBrain.hpp"
@@ -155,6 +157,26 @@ bool SomethingAims() {
         default: return false;
     }
 }
+
+// Sets the reticle on the point the shot would meet, as the picture shows it: guns fire from the
+// chest along the player's facing, the web line along the camera's look. The view may be taken
+// from over a shoulder (the lens's side shift), so the screen centre is not where they go.
+void PlaceReticle(engine::Image& reticle, const engine::Ray& gunRay, float range, uint32_t mask) {
+    auto* rect = reticle.GetComponent<engine::RectTransform>();
+    const engine::Camera* cam = engine::Camera::main();
+    GameObjectsContainer* scene = GameObjectsContainer::Instance();
+    if (!rect || !cam || !scene) return;
+    engine::Ray ray = gunRay;
+    if (scene->CurrentPlayer().State() != CurrentPlayerStateEnum::TPShootingMode)
+        ray = engine::Ray{cam->transform()->position(), cam->transform()->forward()};
+    engine::RaycastHit met;
+    const bool struck = engine::Physics::Raycast(ray.origin, ray.direction, met, range, mask);
+    const engine::Vector3 at = cam->WorldToShownScreenPoint(struck ? met.point : ray.origin + ray.direction * range);
+    if (at.z > cam->nearClipPlane)
+        rect->SetPosition({at.x, at.y});
+    else
+        rect->anchoredPosition = {0, 0};
+}
 }  // namespace
 
 void RaycastFireController::LateUpdate() {
@@ -191,7 +213,10 @@ void RaycastFireController::LateUpdate() {
     }
     const engine::Color colour = reticle == 0 ? kEnemyColor : reticle == 1 ? kCompanionColor : kPlainColor;
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
-        if (engine::Image* image = ui->aimImage.get()) image->color = colour;
+        if (engine::Image* image = ui->aimImage.get()) {
+            image->color = colour;
+            if (image->gameObject()->activeSelf()) PlaceReticle(*image, ray, range, layerMaskForUIAim);
+        }
     if (reticle != lastReticle_) {
         lastReticle_ = reticle;
         engine::Json detail = engine::Json::object();

@@ -15,8 +15,13 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
+#include "engine/Assets.hpp"
+#include "engine/camera/Camera.hpp"
+#include "missions/QVXIndicatorPrefab.hpp"
+#include "missions/QuorvexElement.hpp"
 #include "missions/UIController.hpp"
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -177,6 +182,80 @@ TEST_F(HudLayoutTest, NoControlOverlapsOrHidesAnotherInAnyPanelAtThreeScreenSize
     }
     EXPECT_EQ(faults.str(), "");
     EXPECT_GT(checked, 300);
+}
+
+// A mission marker shows over its place, or as an arrow at the border when the place is off the
+// screen: wherever the place is, even behind the HUD, the marker covers none of what the HUD shows
+// (health, stars, coins, the radar and compass, any control).
+TEST_F(HudLayoutTest, AMissionMarkerCoversNothingOfTheHudWhereverItsPlaceIsAtThreeScreenSizes) {
+    SeedLevels(1, 1);
+    StartGamePlay(30);
+    auto* hud = UIController::Instance();
+    auto* scene = GameObjectsContainer::Instance();
+    ASSERT_TRUE(hud && scene);
+    GameObject* go = GameObject::Create("MarkedPlace");
+    auto* mark = go->AddComponent<QuorvexElement>();
+    mark->Settings.name = "MissionMarkers";
+    mark->Settings.asset = static_cast<const QuorvexElementSettings*>(
+        engine::LoadDataAssetRaw("MissionMarkers", QuorvexElementSettings::StaticType()));
+    Frames(1);
+    ASSERT_TRUE(mark->Indicator);
+
+    // What the HUD shows that is not a control.
+    const char* displays[] = {"HealthDisplay", "WantedStars", "CoinsDisplay", "RadarPanel", "CompassPanel", "CompassDegrees"};
+    const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+    std::ostringstream faults;
+    int arrows = 0;
+    for (auto [w, h] : sizes) {
+        engine::Screen::SetResolution(w, h);
+        for (S state : {S::TPCombatMode, S::TPShootingMode, S::Driving}) {
+            scene->CurrentPlayer().SetState(state);
+            hud->TurnControlsPanelOnOff();
+            hud->CheckForJoyStickToEnable();
+            Frames(1);
+            std::vector<Control> covered = Controls();
+            for (const char* name : displays)
+                if (GameObject* d = GameObject::Find(name); d && d->activeInHierarchy() && d->GetComponent<engine::RectTransform>())
+                    covered.push_back({d, ScreenBox(d)});
+            engine::Camera* cam = engine::Camera::main();
+            ASSERT_TRUE(cam);
+            const engine::Transform* view = cam->transform();
+            // Places off the screen every 15 degrees round it, then places that lie behind each
+            // thing the HUD shows, 40 m out.
+            std::vector<std::pair<std::string, engine::Vector3>> places;
+            for (int deg = 0; deg < 360; deg += 15) {
+                const float a = deg * 3.14159265f / 180.f;
+                places.push_back({std::to_string(deg) + " degrees off the screen",
+                                  view->position() + view->forward() * 4.f +
+                                      (view->right() * std::cos(a) + view->up() * std::sin(a)) * 60.f});
+            }
+            for (const Control& c : covered)
+                places.push_back({"behind " + c.go->name.str(),
+                                  cam->ScreenToWorldPoint({(c.box.x0 + c.box.x1) / 2, (c.box.y0 + c.box.y1) / 2, 40.f})});
+            for (const auto& [where, at] : places) {
+                go->transform()->SetPosition(at);
+                Frames(1);
+                QVXIndicatorPrefab* arrow = mark->Indicator;
+                if (!arrow->gameObject()->activeInHierarchy()) continue;
+                ++arrows;
+                Box box{1e9f, 1e9f, -1e9f, -1e9f};
+                for (auto* r : arrow->gameObject()->GetComponentsInChildren<engine::RectTransform>())
+                    if (r->gameObject()->activeInHierarchy()) {
+                        Box b = ScreenBox(r->gameObject());
+                        box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+                    }
+                for (const Control& c : covered) {
+                    const float ox = std::min(box.x1, c.box.x1) - std::max(box.x0, c.box.x0);
+                    const float oy = std::min(box.y1, c.box.y1) - std::max(box.y0, c.box.y0);
+                    if (ox > 0.5f && oy > 0.5f)
+                        faults << w << "x" << h << ", " << engine::EnumToString(state) << ", a place " << where
+                               << ": the marker covers " << c.go->name << "\n";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(faults.str(), "");
+    EXPECT_GT(arrows, 300);
 }
 
 }  // namespace

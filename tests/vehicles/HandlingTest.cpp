@@ -1,7 +1,8 @@
 // Each vehicle template on the flat test track handles as a player expects of its kind: a car
 // does 0-100 km/h in 6 to 9 s, tops out near 180 and turns in a street's width at town speed, the
 // player's car holds a full-lock turn at 80 km/h; a motorbike tops out near 190, a scooter and the
-// cycle never reach 100. Simulated seconds: the same on any machine.
+// cycle never reach 100, and all three turn tighter than a car at 30 km/h. Simulated seconds: the
+// same on any machine.
 #include "../../bench/HandlingTrial.hpp"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,10 @@ TEST(HandlingTest, EachKindAcceleratesBrakesAndTurnsLikeItself) {
         {"Car", 6.f, 9.f, 160.f, 200.f, 16.f, true},
         {"TrafficCar", 6.f, 9.f, 160.f, 200.f, 16.f, false},
         {"PoliceCar", 6.f, 9.f, 160.f, 200.f, 16.f, false},
-        {"Motorbike", 5.f, 10.f, 170.f, 200.f, 0.f, true},
-        {"Scooter", -1.f, -1.f, 60.f, 90.f, 0.f, false},
-        {"Cycle", -1.f, -1.f, 25.f, 45.f, 0.f, false},
+        // Two-wheelers turn tighter than a car at town speed (their front tyre holds at full lock).
+        {"Motorbike", 5.f, 10.f, 170.f, 200.f, 12.f, true},
+        {"Scooter", -1.f, -1.f, 60.f, 90.f, 10.f, false},
+        {"Cycle", -1.f, -1.f, 25.f, 45.f, 12.f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vehicle);

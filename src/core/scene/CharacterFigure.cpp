@@ -17,6 +17,8 @@ SKY_DEFINE_COMPONENT(CharacterFigure) {
     r.Field("shoes", &CharacterFigure::shoes);
     r.Field("hat", &CharacterFigure::hat);
     r.Field("body", &CharacterFigure::body);
+    r.Field("held", &CharacterFigure::held);
+    r.Field("reach", &CharacterFigure::reach);
 }
 
 namespace {
@@ -32,6 +34,10 @@ bool Has(std::string_view name, const char* word) { return name.find(word) != st
 
 // The standing figure's measures (metres, from the feet).
 constexpr float kHipHeight = 0.95f;
+// Seated, the hips rest this far above the seat point (the person's origin): in a car low enough
+// that the head stays under the roof, on a two-wheeler on top of the saddle.
+constexpr float kSeatedHipHeight = 0.2f;
+constexpr float kSaddleHipHeight = 0.35f;
 
 }  // namespace
 
@@ -88,6 +94,7 @@ void CharacterFigure::Awake() {
         elbow.t = Pivot(shoulder.t.get(), lower, {0, -0.29f, 0});
         Part(elbow.t.get(), "Forearm", {0, -0.12f, 0}, {0.1f, 0.25f, 0.1f}, kCube, skin);
         Part(elbow.t.get(), "Hand", {0, -0.27f, 0}, {0.11f, 0.1f, 0.11f}, kSphere, skin);
+        if (side > 0) gripR_ = Pivot(elbow.t.get(), "FigureGripR", {0, -0.28f, 0});
     };
     arm(armL_, elbowL_, -1.f, "FigureArmL", "FigureElbowL");
     arm(armR_, elbowR_, 1.f, "FigureArmR", "FigureElbowR");
@@ -102,7 +109,7 @@ void CharacterFigure::Awake() {
     leg(legR_, kneeR_, 1.f, "FigureLegR", "FigureKneeR");
 }
 
-std::string CharacterFigure::ChoosePose(engine::Animator* animator, float speed) const {
+std::string CharacterFigure::ChoosePose(engine::Animator* animator, float speed) {
     std::string_view base;
     bool drive = false, swim = false, fly = false, climb = false, down = false, aim = false;
     if (animator && animator->isInitialized()) {
@@ -120,7 +127,9 @@ std::string CharacterFigure::ChoosePose(engine::Animator* animator, float speed)
             aim = aim || layer == "Shooting";
         }
         auto flag = [&](const char* name) { return animator->HasParameter(name) && animator->GetBool(name); };
-        drive = drive || flag("IsSittingInCar");
+        // Seated: the drive flags the vehicles set on the player and on the passengers they carry.
+        saddle_ = flag("DriveBike") || flag("DriveCycle");
+        drive = drive || saddle_ || flag("IsSittingInCar") || flag("DriveCar") || flag("RideOnHorse");
         swim = swim || flag("IsSwimming");
         fly = fly || flag("IsFlying");
         climb = climb || flag("IsWallClimbing");
@@ -196,7 +205,8 @@ void CharacterFigure::LateUpdate() {
     } else if (pose_ == "down") {
         lean = -88, drop = kHipHeight - 0.14f, aL = aR = 20, rollArm = 50, lL = 10, lR = -8;
     } else if (pose_ == "drive") {
-        lL = lR = 85, kL = kR = 85, aL = aR = 55, eL = eR = 25, drop = 0.45f;
+        lL = lR = 85, kL = kR = 85, aL = aR = 55, eL = eR = 25;
+        drop = kHipHeight - (saddle_ ? kSaddleHipHeight : kSeatedHipHeight);
     } else if (pose_ == "swim") {
         lean = 80, drop = 0.55f;
         aL = 90 + 80 * s, aR = 90 - 80 * s, eL = eR = 10;
@@ -223,4 +233,22 @@ void CharacterFigure::LateUpdate() {
     drop_ += (drop - drop_) * blend;
     pelvis_->SetLocalPosition({0, kHipHeight - drop_, 0});
     pelvis_->SetLocalRotation(engine::AngleAxis(lean_, engine::Vec3::right));
+
+    // A gun out: the right arm reaches straight for it where the game holds it (its muzzle, flames
+    // and throws start there, so it is the arm that moves, not the gun).
+    engine::Transform* gun = reach.get();
+    bool gunOut = false;
+    if (gun)
+        for (int i = 0; i < gun->childCount() && !gunOut; ++i) gunOut = gun->GetChild(i)->gameObject()->activeSelf();
+    if (gunOut && armR_.t && elbowR_.t) {
+        const Vector3 to = pelvis_->InverseTransformPoint(gun->position()) - armR_.t->localPosition();
+        if (engine::SafeNormalize(to) != engine::Vec3::zero) {
+            armR_.t->SetLocalRotation(engine::FromToRotation({0, -1, 0}, engine::SafeNormalize(to)));
+            elbowR_.t->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+        }
+    }
+    // In the fist: what only shows (the phone) goes to the hand, keeping its own direction.
+    if (engine::Transform* grip = gripR_.get())
+        for (const auto& item : held)
+            if (engine::Transform* t = item.get()) t->SetPosition(grip->position());
 }

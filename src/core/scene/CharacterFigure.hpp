@@ -9,6 +9,7 @@
 #include "engine/Reflect.hpp"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -24,6 +25,12 @@ public:
     engine::Color shoes{0.1f, 0.1f, 0.1f, 1};
     engine::Color hat{0, 0, 0, 0};  // alpha 0: bare-headed
     engine::Ref<engine::Transform> body;  // the designer's body renderer, kept as the torso
+    // What only shows in the right hand (a phone): set into the figure's fist every frame, wherever
+    // the invisible skeleton holds it; it keeps its own direction.
+    std::vector<engine::Ref<engine::Transform>> held;
+    // What the right hand reaches for while one of its children is out (the gun rack): the arm
+    // points at it and the thing stays where the game holds it.
+    engine::Ref<engine::Transform> reach;
 
     // What the limbs show now: "idle", "walk", "run", "punch", "kick", "defend", "down", "drive",
     // "swim", "fly", "climb", "jump" or "aim".
@@ -41,13 +48,13 @@ private:
     engine::Transform* Part(engine::Transform* parent, const char* name, const engine::Vector3& position,
                             const engine::Vector3& scale, int primitive, const engine::Color& colour);
     engine::Transform* Pivot(engine::Transform* parent, const char* name, const engine::Vector3& position);
-    std::string ChoosePose(engine::Animator* animator, float speed) const;
+    std::string ChoosePose(engine::Animator* animator, float speed);
     void Apply(Joint& j, float pitch, float roll, float blend, float side);
 
-    engine::Ref<engine::Transform> figure_, pelvis_;
+    engine::Ref<engine::Transform> figure_, pelvis_, gripR_;
     Joint armL_, armR_, elbowL_, elbowR_, legL_, legR_, kneeL_, kneeR_;
     float lean_ = 0, drop_ = 0, phase_ = 0;
     engine::Vector3 lastPosition_{0, 0, 0};
-    bool built_ = false, hasLast_ = false;
+    bool built_ = false, hasLast_ = false, saddle_ = false;
     std::string pose_ = "idle";
 };

@@ -36,6 +36,7 @@ void Camera::ApplyLens(const LensSettings& lens) {
     farClipPlane = lens.farClipPlane;
     orthographic = lens.orthographic;
     orthographicSize = lens.orthographicSize;
+    sideShift = lens.sideShift;
 }
 
 float Camera::TanHalfFov() const {
@@ -63,8 +64,26 @@ Matrix4 Camera::projectionMatrix() const {
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    return ViewportPointFrom(transform()->position(), world);
+}
+
+Vector3 Camera::shownPosition() const {
+    const Transform* t = transform();
+    return t->position() + t->rotation() * Vector3(sideShift, 0.f, 0.f);
+}
+
+Matrix4 Camera::shownWorldToCameraMatrix() const {
+    Matrix4 m = glm::translate(Matrix4(1.f), shownPosition()) * glm::mat4_cast(transform()->rotation());
+    return glm::inverse(glm::scale(m, Vector3(1, 1, -1)));
+}
+
+Vector3 Camera::WorldToShownScreenPoint(const Vector3& world) const {
+    return ViewportToScreenPoint(ViewportPointFrom(shownPosition(), world));
+}
+
+Vector3 Camera::ViewportPointFrom(const Vector3& eye, const Vector3& world) const {
     Transform* t = transform();
-    Vector3 local = glm::inverse(t->rotation()) * (world - t->position());
+    Vector3 local = glm::inverse(t->rotation()) * (world - eye);
     float a = aspect();
     if (orthographic) {
         float h = std::max(orthographicSize, 1e-6f);

@@ -29,6 +29,10 @@ public:
     float farClipPlane = 1000.f;
     bool orthographic = false;
     float orthographicSize = 5.f;  // half the view height in world units
+    // Metres to the right of the camera that the window draws from (the lens's side shift). Only
+    // the picture moves: rays, frustum and screen points of the camera stay where it aims, so the
+    // game plays the same; what is drawn over the picture uses the Shown conversions.
+    float sideShift = 0.f;
     float aspectOverride = 0.f;    // > 0: fixed width / height; otherwise from the screen
     float depth = 0.f;             // cameras draw in ascending depth
     int cullingMask = -1;
@@ -49,6 +53,10 @@ public:
     Matrix4 worldToProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
     Vector3 WorldToViewportPoint(const Vector3& world) const;
+    // Where the window draws from, and where a world point shows in that picture.
+    Vector3 shownPosition() const;
+    Matrix4 shownWorldToCameraMatrix() const;
+    Vector3 WorldToShownScreenPoint(const Vector3& world) const;
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
@@ -75,6 +83,7 @@ public:
     void Awake() override;
 
 private:
+    Vector3 ViewportPointFrom(const Vector3& eye, const Vector3& world) const;
     struct PlaneCache {
         uint64_t poseVersion = ~0ull;
         float fov = 0, nearPlane = 0, farPlane = 0, aspect = 0, size = 0;

@@ -12,6 +12,7 @@ LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, fl
     out.nearClipPlane = Mathf::Lerp(a.nearClipPlane, b.nearClipPlane, t);
     out.farClipPlane = Mathf::Lerp(a.farClipPlane, b.farClipPlane, t);
     out.orthographicSize = Mathf::Lerp(a.orthographicSize, b.orthographicSize, t);
+    out.sideShift = Mathf::Lerp(a.sideShift, b.sideShift, t);
     return out;
 }
 
@@ -102,6 +103,7 @@ SKY_DEFINE_RECORD(LensSettings) {
     r.Field("farClipPlane", &LensSettings::farClipPlane);
     r.Field("orthographic", &LensSettings::orthographic);
     r.Field("orthographicSize", &LensSettings::orthographicSize);
+    r.Field("sideShift", &LensSettings::sideShift);
 }
 
 SKY_DEFINE_RECORD(CameraOrbit) {

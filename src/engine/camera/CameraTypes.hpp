@@ -15,6 +15,9 @@ public:
     float farClipPlane = 1000.f;
     bool orthographic = false;
     float orthographicSize = 5.f;
+    // Metres to the camera's right the picture is taken from, looking the same way: an
+    // over-the-shoulder view that leaves the aim (and every query made from the camera) alone.
+    float sideShift = 0.f;
 
     static LensSettings Lerp(const LensSettings& a, const LensSettings& b, float t);
 };

@@ -253,8 +253,8 @@ void SceneDrawer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     glUseProgram(program_);
 
-    Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-    Vector3 eye = cam->transform()->position();
+    Matrix4 viewProj = cam->projectionMatrix() * cam->shownWorldToCameraMatrix();
+    Vector3 eye = cam->shownPosition();
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(uEye_, eye.x, eye.y, eye.z);
 

@@ -76,6 +76,37 @@ TEST_F(CameraTest, WorldToScreenHitsTheKnownPixelsAndScreenToWorldReturnsThePoin
     EXPECT_EQ(moved->pixelWidth(), 800);
 }
 
+// A side shift moves only the picture: it is drawn from that far to the camera's right, looking
+// the same way, while the camera's own screen points, rays and frustum stay where it aims.
+TEST_F(CameraTest, ASideShiftMovesThePictureAndLeavesTheAimAlone) {
+    const float t30 = std::tan(30.f * Mathf::Deg2Rad);
+    const float halfWidth = t30 * 1920.f / 1080.f;  // at a depth of 1
+    Camera* cam = MakeCamera({2, 1, -3}, {0, 90, 0});  // looking along +X: its right is -Z
+    Camera* beside = MakeCamera({2, 1, -3.5f}, {0, 90, 0}, "Beside");
+    cam->sideShift = 0.5f;
+    const FrustumPlanes aimed = cam->CalculateFrustumPlanes();
+    struct Case {
+        float depth, side;  // along the view, and to its right
+    } cases[] = {{2, 0}, {10, 0}, {40, 0}, {10, 0.5f}, {5, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " " + std::to_string(c.side));
+        const Vector3 p = Vector3(2, 1, -3) + Vector3(c.depth, 0, -c.side);
+        const Vector3 shown = cam->WorldToShownScreenPoint(p);
+        // Shown as the camera half a metre to the right sees it: nearer points further left.
+        ExpectNear(shown, beside->WorldToScreenPoint(p), 0.05f, "shown");
+        EXPECT_NEAR(shown.x, 960.f + 960.f * (c.side - 0.5f) / (c.depth * halfWidth), 0.05f);
+        // What the camera aims at is unchanged.
+        EXPECT_NEAR(cam->WorldToScreenPoint(p).x, 960.f + 960.f * c.side / (c.depth * halfWidth), 0.05f);
+    }
+    ExpectNear(cam->shownPosition(), beside->transform()->position(), 1e-5f, "drawn from");
+    const Matrix4 a = cam->shownWorldToCameraMatrix(), b = beside->worldToCameraMatrix();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(a[i][j], b[i][j], 1e-5f);
+    const Ray centre = cam->ViewportPointToRay({0.5f, 0.5f, 0});
+    ExpectNear(centre.direction, Vector3(1, 0, 0), 1e-5f, "the centre ray");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(cam->CalculateFrustumPlanes()[i].normal, aimed[i].normal);
+}
+
 TEST_F(CameraTest, PickingRaysStartOnTheNearPlaneAndPassThroughTheScreenPoint) {
     Camera* cam = MakeCamera({4, 1, -3}, {20, -35, 0});
     Transform* t = cam->transform();
