@@ -262,12 +262,13 @@ private:
     }
 
     // The neighbourhoods' bookkeeping: every leaf put or moved marks the cells of a coarse grid
-    // (x and z, hashed) its box covers with a new sequence number and itself, keeping in each
-    // cell the latest mark of any other leaf; a box too big for a few cells marks everything.
+    // (x and z, hashed) its box covers with a new sequence number and itself. A cell keeps the
+    // latest marks of its last two leaves, and the latest mark of any leaf before them; a box
+    // too big for a few cells marks everything.
     struct Cell {
-        uint64_t seq = 0;    // the latest mark
-        uint64_t other = 0;  // the latest mark of a leaf other than `who`
-        const btBroadphaseProxy* who = nullptr;
+        const btBroadphaseProxy* who[2] = {nullptr, nullptr};
+        uint64_t seq[2] = {0, 0};
+        uint64_t other = 0;
     };
     static constexpr float kCell = 1.f;
     static constexpr int kCellBits = 16;
@@ -279,8 +280,11 @@ private:
         const uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u);
         return cells_[h & ((1u << kCellBits) - 1)];
     }
+    static const btDbvtVolume& VolumeOf(const btBroadphaseProxy* p) {
+        return static_cast<const btDbvtProxy*>(p)->leaf->volume;
+    }
     void Mark(const btBroadphaseProxy* p) {
-        const btDbvtVolume& v = static_cast<const btDbvtProxy*>(p)->leaf->volume;
+        const btDbvtVolume& v = VolumeOf(p);
         const uint64_t seq = ++seq_;
         const int x0 = CellOf(v.Mins().x()), x1 = CellOf(v.Maxs().x());
         const int z0 = CellOf(v.Mins().z()), z1 = CellOf(v.Maxs().z());
@@ -293,27 +297,33 @@ private:
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z) {
                 Cell& c = CellAt(x, z);
-                if (c.who != p) {
-                    c.other = std::max(c.other, c.seq);
-                    c.who = p;
+                int slot = c.who[0] == p ? 0 : c.who[1] == p ? 1 : -1;
+                if (slot < 0) {
+                    slot = c.seq[0] <= c.seq[1] ? 0 : 1;  // the older leaf gives way
+                    c.other = std::max(c.other, c.seq[slot]);
+                    c.who[slot] = p;
                 }
-                c.seq = seq;
+                c.seq[slot] = seq;
             }
     }
-    // The ray's box inside the remembered one, and nothing but the remembered leaves marked there since.
+    // The ray's box inside the remembered one, and every leaf marked there since either among the
+    // remembered ones or now clear of the box (no leaf was removed since, so each is still there).
     bool Holds(const Near& near, const btVector3& lo, const btVector3& hi) {
         for (int i = 0; i < 3; ++i)
             if (!(lo[i] >= near.lo[i] && hi[i] <= near.hi[i])) return false;
         if (allSeq_ > near.seq || goneSeq_ > near.seq) return false;
         if (cells_.empty()) return true;
+        const btDbvtVolume box = btDbvtVolume::FromMM(near.lo, near.hi);
         const int x0 = CellOf(near.lo.x()), x1 = CellOf(near.hi.x());
         const int z0 = CellOf(near.lo.z()), z1 = CellOf(near.hi.z());
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z) {
                 const Cell& c = CellAt(x, z);
-                if (c.seq <= near.seq) continue;
                 if (c.other > near.seq) return false;
-                if (std::find(near.leaves.begin(), near.leaves.end(), c.who) == near.leaves.end()) return false;
+                for (int k = 0; k < 2; ++k)
+                    if (c.seq[k] > near.seq && Intersect(VolumeOf(c.who[k]), box) &&
+                        std::find(near.leaves.begin(), near.leaves.end(), c.who[k]) == near.leaves.end())
+                        return false;
             }
         return true;
     }
