@@ -376,7 +376,7 @@ bool World::RayClosest(const btVector3& from, const btVector3& to, const QueryFi
     dynamics();
     RayCallback cb(this, &f, from, to);
     RayWalk walk(&cb, from, to);
-    impl_->broadphase->RayTestPlaced(LayersOf(f), from, to, walk);
+    impl_->broadphase->RayTest(LayersOf(f), from, to, walk, btVector3(0, 0, 0), btVector3(0, 0, 0));
     if (!cb.hasHit()) return false;
     out = cb.best;
     return true;

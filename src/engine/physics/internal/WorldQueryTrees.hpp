@@ -75,21 +75,10 @@ public:
     };
     // The ray of whoever `key` is (a wheel), through its remembered neighbourhood.
     void RayTestNear(const void* key, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb) {
-        RayTestNear(nears_[key], from, to, cb, [&] { btDbvtBroadphase::rayTest(from, to, cb, btVector3(0, 0, 0), btVector3(0, 0, 0)); });
+        RayTestNear(nears_[key], from, to, cb);
     }
     void ForgetNear(const void* key) { nears_.erase(key); }
-    // Any other ray, through the neighbourhood remembered for rays from and to about the same
-    // places (a resting helicopter's or pedestrian's probe); the same answer as RayTest.
-    void RayTestPlaced(uint32_t layers, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb) {
-        auto cell = [](float v) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(std::clamp(v * 4.f, -1e8f, 1e8f)))); };
-        uint64_t key = 1469598103934665603ull;
-        for (int i = 0; i < 3; ++i) key = (key ^ cell(from[i])) * 1099511628211ull;
-        for (int i = 0; i < 3; ++i) key = (key ^ cell(to[i])) * 1099511628211ull;
-        if (placed_.size() >= kMostPlaced && !placed_.count(key)) placed_.clear();
-        RayTestNear(placed_[key], from, to, cb, [&] { RayTest(layers, from, to, cb, btVector3(0, 0, 0), btVector3(0, 0, 0)); });
-    }
-    template <class Walk>
-    void RayTestNear(Near& near, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb, Walk&& walk) {
+    void RayTestNear(Near& near, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb) {
         const btVector3 zero(0, 0, 0);
         btVector3 lo = from, hi = from;
         lo.setMin(to);
@@ -100,7 +89,7 @@ public:
             near.lastFrom = from;
             near.seen = true;
             near.valid = false;
-            if (!still) return walk();
+            if (!still) return btDbvtBroadphase::rayTest(from, to, cb, zero, zero);
             near.lo = lo - btVector3(kNearMargin, kNearMargin, kNearMargin);
             near.hi = hi + btVector3(kNearMargin, kNearMargin, kNearMargin);
             near.seq = seq_;
@@ -124,7 +113,7 @@ public:
             if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0.f, cb.m_lambda_max))
                 found_.push_back({p, {0, 0, 0}});
         }
-        if (!InBulletOrder()) return walk();
+        if (!InBulletOrder()) return btDbvtBroadphase::rayTest(from, to, cb, zero, zero);
         for (const Found& f : found_) cb.process(f.proxy);
     }
 
@@ -340,8 +329,6 @@ private:
     }
     std::vector<Cell> cells_;
     std::unordered_map<const void*, Near> nears_;
-    static constexpr size_t kMostPlaced = 4096;
-    std::unordered_map<uint64_t, Near> placed_;
     uint64_t seq_ = 0, allSeq_ = 0, goneSeq_ = 0;
 
     static constexpr float kSlack = 0.05f;
