@@ -157,9 +157,9 @@ TEST_F(LayerQueryTest, MaskedQueriesAnswerAsTheWholeWorldFiltered) {
     ExpectMaskedAnswersMatchWhole("after more steps");
 }
 
-// A ray cast again and again from one resting place (a parked helicopter's ground probe) is
-// answered from the boxes remembered near it: through boxes made, moved in, grown, moved out and
-// destroyed there, and a layer change, it must keep giving the whole world's answer.
+// A ray cast again and again from one resting place (a parked helicopter's ground probe): through
+// boxes made, moved in, grown, moved out and destroyed there, and a layer change, before and after
+// steps, it must keep giving the whole world's answer.
 TEST_F(LayerQueryTest, ARayFromOnePlaceFollowsWhatChangesNearIt) {
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});

@@ -39,7 +39,7 @@ public:
         entries_[i].proxy = p;
         ObjectOf(p)->setUserIndex3(i);
         Touch(i);
-        Mark(p);
+        Pend(i);
         return p;
     }
     void destroyProxy(btBroadphaseProxy* p, btDispatcher* dispatcher) override {
@@ -55,8 +55,10 @@ public:
     }
     void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override {
         btDbvtBroadphase::setAabb(p, lo, hi, dispatcher);
-        if (int i = EntryOf(p); i >= 0) Touch(i);
-        Mark(p);
+        if (int i = EntryOf(p); i >= 0) {
+            Touch(i);
+            Pend(i);
+        }
     }
 
     // The leaves a ray from a resting place can meet, remembered between steps: a wheel of a car
@@ -64,7 +66,7 @@ public:
     // whose boxes the ray passes (a box within another passes too), so testing each remembered
     // leaf's box as the walk does and keying them in the walk's order hands on the same leaves
     // in the same order. The memory holds while the ray stays inside the box it was taken for and
-    // no other leaf has since been put, moved or grown into that box (leaves only ever shrink
+    // no other leaf now in that box has been put, moved or grown since (leaves only ever shrink
     // without telling us, when Bullet lets a resting one settle); any leaf removed drops them all.
     struct Near {
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // the box the leaves were taken for
@@ -80,6 +82,7 @@ public:
     void ForgetNear(const void* key) { nears_.erase(key); }
     void RayTestNear(Near& near, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb) {
         const btVector3 zero(0, 0, 0);
+        MarkPending();
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
@@ -146,6 +149,7 @@ private:
         btDbvtNode* leaf = nullptr;
         int tree = -1;
         bool touched = false;
+        bool pending = false;  // put or moved since the neighbourhoods' marks were last made
     };
     // A candidate and its place in the walk of Bullet's own trees: the moving set first, then the
     // resting one; in each, depth first with the second child before the first. Candidates are
@@ -283,6 +287,22 @@ private:
     static const btDbvtVolume& VolumeOf(const btBroadphaseProxy* p) {
         return static_cast<const btDbvtProxy*>(p)->leaf->volume;
     }
+    // Marks are made when a neighbourhood is next asked, once for each leaf put or moved since,
+    // by its box then: only where leaves are now matters to a memory, not where they passed.
+    void Pend(int i) {
+        if (entries_[i].pending) return;
+        entries_[i].pending = true;
+        pending_.push_back(i);
+    }
+    void MarkPending() {
+        for (int i : pending_) {
+            Entry& e = entries_[i];
+            if (!e.pending) continue;  // removed since (and the slot not taken again)
+            e.pending = false;
+            Mark(e.proxy);
+        }
+        pending_.clear();
+    }
     void Mark(const btBroadphaseProxy* p) {
         const btDbvtVolume& v = VolumeOf(p);
         const uint64_t seq = ++seq_;
@@ -328,6 +348,7 @@ private:
         return true;
     }
     std::vector<Cell> cells_;
+    std::vector<int> pending_;
     std::unordered_map<const void*, Near> nears_;
     uint64_t seq_ = 0, allSeq_ = 0, goneSeq_ = 0;
 
