@@ -157,4 +157,55 @@ TEST_F(LayerQueryTest, MaskedQueriesAnswerAsTheWholeWorldFiltered) {
     ExpectMaskedAnswersMatchWhole("after more steps");
 }
 
+// A ray cast again and again from one resting place (a parked helicopter's ground probe): through
+// boxes made, moved in, grown, moved out and destroyed there, and a layer change, before and after
+// steps, it must keep giving the whole world's answer.
+TEST_F(LayerQueryTest, ARayFromOnePlaceFollowsWhatChangesNearIt) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {60, 1, 60};
+    GameObject* box = GameObject::Create("Box");
+    box->transform()->SetPosition({20, 0.5f, 20});
+    box->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    GameObject* other = nullptr;
+    const Vector3 from(0.2f, 3, 0.1f);
+    const uint32_t mask = ~(1u << 9);
+    struct Step {
+        const char* what;
+        void (*change)(GameObject* box, GameObject*& other);
+    };
+    const Step steps[] = {
+        {"nothing changed", [](GameObject*, GameObject*&) {}},
+        {"a box moved in under the ray", [](GameObject* b, GameObject*&) { b->transform()->SetPosition({0, 0.5f, 0}); }},
+        {"the box grown taller", [](GameObject* b, GameObject*&) { b->GetComponent<BoxCollider>()->size = {1, 3, 1}; }},
+        {"the box on a layer the ray leaves out", [](GameObject* b, GameObject*&) { b->layer = 9; }},
+        {"the box back on a layer it takes", [](GameObject* b, GameObject*&) { b->layer = 0; }},
+        {"the box moved out", [](GameObject* b, GameObject*&) { b->transform()->SetPosition({0, 0.5f, 5}); }},
+        {"a body made above the ground",
+         [](GameObject*, GameObject*& o) {
+             o = GameObject::Create("Crate");
+             o->transform()->SetPosition({0, 1.2f, 0});
+             o->AddComponent<BoxCollider>()->size = {1, 1, 1};
+             o->AddComponent<Rigidbody>();
+         }},
+        {"the body destroyed", [](GameObject*, GameObject*& o) { Destroy(o); }},
+    };
+    for (const Step& step : steps) {
+        step.change(box, other);
+        // Each change seen before a step, after a step, and after the body has fallen a while.
+        for (int frames : {0, 1, 20}) {
+            SCOPED_TRACE(std::string(step.what) + ", frames " + std::to_string(frames));
+            Runtime::Get().RunFrames(frames);
+            for (int again = 0; again < 3; ++again) {
+                const std::vector<RaycastHit> whole = Physics::RaycastAll(from, {0, -1, 0}, 10.f, mask);
+                RaycastHit hit;
+                ASSERT_EQ(Physics::Raycast(from, {0, -1, 0}, hit, 10.f, mask), !whole.empty());
+                ASSERT_FALSE(whole.empty());
+                EXPECT_EQ(hit.collider, whole.front().collider);
+                EXPECT_EQ(hit.distance, whole.front().distance);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -633,6 +633,55 @@ TEST_F(PhysicsTest, AWheelsGroundDestroyedUnderItIsNoLongerReported) {
     EXPECT_EQ(hit.collider, floor->GetComponent<Collider>());
 }
 
+// A car at rest asks the same few boxes under its wheels every step; whatever is put, moved or
+// grown under a wheel after it settled must still be what that wheel stands on.
+TEST_F(PhysicsTest, ARestingCarsWheelStandsOnWhatIsPutUnderItAfterItSettled) {
+    struct Case {
+        const char* what;
+        float plateMass;      // 0: a static plate
+        bool slideIn;         // made away and moved under by hand, else made under the wheel
+        bool thenTakeAway;    // moved off again: the wheel is back on the ground
+    };
+    const Case cases[] = {
+        {"a static plate made under the wheel", 0, false, false},
+        {"a static plate slid under the wheel", 0, true, false},
+        {"a static plate slid under and away again", 0, true, true},
+        {"a loose plate made under the wheel", 50, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime::Get().Reset();
+        GameObject* ground = Ground(400);
+        Car car = Car::Make();
+        Seconds(3);
+        WheelHit hit;
+        ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+        ASSERT_EQ(hit.collider, ground->GetComponent<Collider>());
+        const Vector3 under = car.wheels[0]->transform()->position();
+        const Vector3 at(under.x, 0.03f, under.z);
+        GameObject* plate = Box("Plate", c.slideIn ? Vector3(40, 0.03f, 40) : at, {0.8f, 0.06f, 0.8f}, c.plateMass);
+        Run(2);
+        if (c.slideIn) {
+            ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+            EXPECT_EQ(hit.collider, ground->GetComponent<Collider>()) << "a plate far off changes nothing";
+            plate->transform()->SetPosition(at);
+            Run(2);
+        }
+        ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, plate->GetComponent<Collider>());
+        EXPECT_GT(hit.point.y, 0.04f);
+        if (c.thenTakeAway) {
+            plate->transform()->SetPosition({40, 0.03f, 40});
+            Run(2);
+            ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+            EXPECT_EQ(hit.collider, ground->GetComponent<Collider>());
+        }
+        // The other wheels never left the ground.
+        ASSERT_TRUE(car.wheels[3]->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, ground->GetComponent<Collider>());
+    }
+}
+
 TEST_F(PhysicsTest, HingeHoldsUntilItsBreakForceThenNotifiesAndGoes) {
     for (float breakForce : {1000.f, 50.f}) {
         SCOPED_TRACE(breakForce);

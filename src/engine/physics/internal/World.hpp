@@ -195,6 +195,10 @@ public:
 
     // Queries (after Sync).
     bool RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, QueryHit& out);
+    // The same answer, for a ray cast again and again from much the same place (a wheel, `key`):
+    // the leaves near it are remembered while nothing else moves there.
+    bool RayClosestNear(const void* key, const btVector3& from, const btVector3& to, const QueryFilter& f,
+                        QueryHit& out);
     void RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<QueryHit>& out);
     bool SweepClosest(const btConvexShape* shape, const btTransform& from, const btTransform& to,
                       const QueryFilter& f, QueryHit& out, const btVector3& moveDir, bool skipStartOverlaps);

@@ -382,6 +382,17 @@ bool World::RayClosest(const btVector3& from, const btVector3& to, const QueryFi
     return true;
 }
 
+bool World::RayClosestNear(const void* key, const btVector3& from, const btVector3& to, const QueryFilter& f,
+                           QueryHit& out) {
+    dynamics();
+    RayCallback cb(this, &f, from, to);
+    RayWalk walk(&cb, from, to);
+    impl_->broadphase->RayTestNear(key, from, to, walk);
+    if (!cb.hasHit()) return false;
+    out = cb.best;
+    return true;
+}
+
 void World::RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<QueryHit>& out) {
     dynamics();
     RayCallback cb(this, &f, from, to);

@@ -3,6 +3,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/physics/internal/WorldInternal.hpp"
+#include "engine/physics/internal/WorldQueryTrees.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,9 @@ void World::AddWheel(WheelCollider* w) {
     if (std::find(impl_->wheels.begin(), impl_->wheels.end(), w) == impl_->wheels.end()) impl_->wheels.push_back(w);
 }
 void World::RemoveWheel(WheelCollider* w) {
-    if (impl_) std::erase(impl_->wheels, w);
+    if (!impl_) return;
+    std::erase(impl_->wheels, w);
+    if (impl_->broadphase) impl_->broadphase->ForgetNear(w);
 }
 
 namespace {
@@ -50,7 +53,7 @@ bool WheelStepper::Suspension(World& world, WheelCollider* w, BodyState* b, int 
     f.hitTriggers = false;
     f.ignoreBody = b;
     QueryHit hit;
-    bool grounded = world.RayClosest(ToBt(anchor), ToBt(anchor - up * (travel + radius)), f, hit);
+    bool grounded = world.RayClosestNear(w, ToBt(anchor), ToBt(anchor - up * (travel + radius)), f, hit);
     // A hard landing can press the wheel's top under the ground (the body's box resting on it): the
     // ray then starts inside the ground and finds nothing, and the car sits on its belly for good.
     // Look down from a wheel's height above: ground found there lies over the wheel, fully compressed.
