@@ -3,7 +3,8 @@
 // steers (tools/scripts/tour2.json). It answers the consent, wins the opening level's street fight,
 // meets the interstitial of the continue tap and closes it, rates the game from the pause menu,
 // claims the daily reward, takes the ringing mission call and plays mission 1 to "MISSION PASSED!",
-// takes the car parked south of the spawn crossing and drives it, and plans a route on the big map.
+// takes the car parked south of the spawn crossing and drives it, plans a route on the big map,
+// rides the horse in the park and flies the helicopter from the park's helipad.
 // The local ad service and a local time service answer on 127.0.0.1. Two runs with one seed reach
 // every stage with the same counts and pay.
 #include "SkylineRun.hpp"
@@ -12,6 +13,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <string>
@@ -53,7 +55,7 @@ protected:
         fs::create_directories(d / "data");
         const std::string cmd = "XDG_STATE_HOME=" + (d / "state").string() + " " + SKYLINE_EXE +
                                 " --headless --data-dir " + (d / "data").string() +
-                                " --scene Start --device-memory 12288 --seed 12 --frames 24000 --ad-service " + ads +
+                                " --scene Start --device-memory 12288 --seed 12 --frames 36000 --ad-service " + ads +
                                 " --script " + kTour2 + " --report " + (d / "r.json").string() + " > " +
                                 (d / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
@@ -161,6 +163,15 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
         {"route point set", "\"point\":\"A\""},
         {"route found", ""},                                          // 42
         {"map closed", ""},
+        // Across the road into the park, north of the pond to the horse: mounted, ridden, off;
+        // on to the helicopter on the park's helipad: in, up, down on the ground again, out.
+        {"horse mounted", "\"name\":\"Horse\""},                      // 44
+        {"horse ridden", "\"input\":[0.0,1.0]"},
+        {"horse left", "\"name\":\"Horse\""},                         // 46
+        {"helicopter entered", "ParkHelicopter"},
+        {"helicopter flown", "\"grounded\":false"},                    // 48
+        {"helicopter flown", "\"grounded\":true"},
+        {"helicopter left", "ParkHelicopter"},                        // 50
     };
     std::vector<engine::Json> runs[2];
     for (int i = 0; i < 2; ++i) {
@@ -195,6 +206,14 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     EXPECT_NEAR(car[0].get<double>(), 8.0, 1.5);
     EXPECT_NEAR(car[2].get<double>(), -60.0, 3.0);
     EXPECT_GT(runs[0][42]["detail"]["nodes"].get<int>(), 2);
+    // The helicopter rose well clear of the park (its lift is 12 m/s for 3 s) and came down again.
+    double top = 0;
+    const engine::Json report = ReadJson("a/r.json");
+    for (const engine::Json& e : report["events"])
+        if (e["what"] == "helicopter flown" && e["frame"] >= runs[0][47]["frame"] && e["frame"] <= runs[0][49]["frame"])
+            top = std::max(top, e["detail"]["position"][1].get<double>());
+    EXPECT_GT(top, 20.0);
+    EXPECT_LT(runs[0][49]["detail"]["position"][1].get<double>(), 1.0);
     const double ring = runs[0][18]["time"].get<double>() - runs[0][9]["time"].get<double>();
     EXPECT_GE(ring, 55.0);
     EXPECT_LE(ring, 125.0);
