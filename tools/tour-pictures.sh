@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A picture per stage of the second tour (tools/scripts/tour2.json), made from the current build
-# in a 1280x720 window on a private Xvfb from a fresh store, against the local ad service (its own
+# in a 1920x1080 window (the headless screen's size: at 1280x720 the ad banner covers the pause
+# menu's rate-us tab) on a private Xvfb from a fresh store, against the local ad service (its own
 # content with the timed in-play and vehicle-pickup ads off, as tests/app/Tour2RunTest has it) and
 # a local time service on 127.0.0.1. The run takes a picture every half second; each stage's
 # picture is the one that follows its report event. The README's pictures are not touched.
@@ -64,7 +65,7 @@ printf '#!/bin/sh\n' >"$work/opener.sh" && chmod +x "$work/opener.sh"
 SKYLINE_REACHABILITY=lan SKYLINE_WORLD_CLOCK_URL="http://127.0.0.1:$(cat "$work/clock.port")/time" \
   SKYLINE_LINK_OPENER="$work/opener.sh" XDG_STATE_HOME="$work/state" \
   "$exe" --data-dir "$work/data" --scene Start --device-memory 12288 --seed 12 --frames 36000 \
-  --window 1280x720 --ad-service "$adurl" --script "$top/tools/scripts/tour2.json" \
+  --window 1920x1080 --ad-service "$adurl" --script "$top/tools/scripts/tour2.json" \
   --report "$work/r.json" --screenshot-every 0.5 "$work/shots" --log-level warning
 
 # The picture after an event: name, the event, text its detail holds, seconds after it.
