@@ -4,9 +4,10 @@
 // meets the interstitial of the continue tap and closes it, rates the game from the pause menu,
 // claims the daily reward, takes the ringing mission call and plays mission 1 to "MISSION PASSED!",
 // takes the car parked south of the spawn crossing and drives it, plans a route on the big map,
-// rides the horse in the park and flies the helicopter from the park's helipad.
-// The local ad service and a local time service answer on 127.0.0.1. Two runs with one seed reach
-// every stage with the same counts and pay.
+// rides the horse in the park, flies the helicopter from the park's helipad, then wins a stunt level
+// and a race from the HUD's buttons. The local ad service and a local time service answer on
+// 127.0.0.1. Two runs with one seed give the same report, whatever the wall clock does to the
+// answers and the level loads.
 #include "SkylineRun.hpp"
 
 #include "AdServer.hpp"
@@ -14,6 +15,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <future>
 #include <string>
@@ -55,7 +57,7 @@ protected:
         fs::create_directories(d / "data");
         const std::string cmd = "XDG_STATE_HOME=" + (d / "state").string() + " " + SKYLINE_EXE +
                                 " --headless --data-dir " + (d / "data").string() +
-                                " --scene Start --device-memory 12288 --seed 12 --frames 36000 --ad-service " + ads +
+                                " --scene Start --device-memory 12288 --seed 12 --frames 44000 --ad-service " + ads +
                                 " --script " + kTour2 + " --report " + (d / "r.json").string() + " > " +
                                 (d / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
@@ -172,6 +174,23 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
         {"helicopter flown", "\"grounded\":false"},                    // 48
         {"helicopter flown", "\"grounded\":true"},
         {"helicopter left", "ParkHelicopter"},                        // 50
+        // The stunt level from the HUD: its loading panel's interstitial closed, on foot past its
+        // pickups to the stunt car (its pickup interstitial closed), over the ramp, the roofs and
+        // their bridges to the finish; back in the city paid, out of the car.
+        {"level loaded", "StuntLevel1"},
+        {"car entered", "StuntCar"},                                  // 52
+        {"stunt message", "CHECK POINT!"},
+        {"level passed", "\"level\":\"StuntLevel1\""},                // 54
+        {"level loaded", "GenericLevel"},
+        {"coins added", "\"paid\":25000"},                            // 56
+        {"car left", "StuntCar"},
+        // The race from the HUD: to the race car, round the course's corners to the line.
+        {"level loaded", "RacingLevel1"},                             // 58
+        {"car entered", "RaceCar"},
+        {"level passed", "\"level\":\"RacingLevel1\""},               // 60
+        {"level loaded", "GenericLevel"},
+        {"coins added", "\"paid\":25000"},                            // 62
+        {"car left", "RaceCar"},
     };
     std::vector<engine::Json> runs[2];
     for (int i = 0; i < 2; ++i) {
@@ -183,24 +202,43 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
         EXPECT_EQ(r["scriptFailedSteps"], 0);
         runs[i] = InOrder(r["events"], stages);
         ASSERT_EQ(runs[i].size(), stages.size());
-        // The fresh store's 25,000, the opening level's 25,000, the day's 100 and mission 1's
-        // 25,000: the store ends in the city with what was earned.
+        // The fresh store's 25,000, then every reward paid (the opening level, the day's 100,
+        // mission 1, the stunt level and the race) and the cash stacks picked up in the stunt and
+        // race levels: the store ends in the city with what was earned.
         const engine::Json& game = r["game"];
+        int earned = 25000;
+        for (const engine::Json& e : r["events"]) {
+            if (e["what"] == "coins added" || e["what"] == "daily reward paid")
+                earned += e["detail"].value("paid", e["detail"].value("coins", 0));
+            if (e["what"] == "pickup collected" && e["detail"]["pickup"] == "CashStack") earned += e["detail"]["amount"].get<int>();
+        }
         EXPECT_EQ(game["loadedLevel"], "GenericLevel");
-        EXPECT_EQ(game["coins"], 75100);
+        EXPECT_EQ(game["coins"], earned);
+        EXPECT_GE(game["coins"].get<int>(), 125100);
         EXPECT_GT(game["player"]["health"].get<int>(), 0);
     }
-    // Both tours reach every stage with the same game facts. The loading panels and the ads come
-    // and go on the wall clock, so the frames of the two runs may differ: positions and times are
-    // not compared, what was counted, paid and rated is.
-    for (size_t i : {5, 6, 12, 13, 16, 17, 21, 26, 30, 33, 42}) {
-        SCOPED_TRACE(std::string("stage ") + std::to_string(i) + " " + stages[i].what);
-        engine::Json d0 = runs[0][i]["detail"], d1 = runs[1][i]["detail"];
-        // The claim's clock reading runs on from the time service's answer, a frame apart.
-        for (engine::Json* d : {&d0, &d1})
-            if (d->is_object() && d->contains("time")) d->erase("time");
-        EXPECT_EQ(d0, d1);
-    }
+    // One seed, one report: the answers of the ad and time services and the background level
+    // parses are handed to the game on frames fixed by the frame count, so the two runs agree in
+    // every event, frame and position. The ad switches' request carries the wall clock's seconds
+    // (so no cache answers it), the one thing of the wall clock in a report.
+    auto played = [&](const std::string& name) {
+        std::string text = ReadText(dir / name / "r.json");
+        for (size_t at = text.find("adswitches?t="); at != std::string::npos; at = text.find("adswitches?t=", at + 1)) {
+            size_t end = at + 13;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            text.replace(at + 13, end - at - 13, "N");
+        }
+        return engine::Json::parse(text);
+    };
+    const engine::Json a = played("a"), b = played("b");
+    EXPECT_EQ(a["frames"], b["frames"]);
+    ASSERT_EQ(a["events"].size(), b["events"].size());
+    for (size_t i = 0; i < a["events"].size(); ++i)
+        if (a["events"][i] != b["events"][i]) {
+            ADD_FAILURE() << "the runs part at event " << i << ":\n" << a["events"][i].dump() << "\n" << b["events"][i].dump();
+            break;
+        }
+    EXPECT_EQ(a, b);
     // The car taken is the one parked at x 8, z -60; the route runs from a crossing in the west.
     const engine::Json& car = runs[0][36]["detail"]["player"]["position"];
     EXPECT_NEAR(car[0].get<double>(), 8.0, 1.5);
