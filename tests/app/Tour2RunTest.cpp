@@ -57,7 +57,7 @@ protected:
         fs::create_directories(d / "data");
         const std::string cmd = "XDG_STATE_HOME=" + (d / "state").string() + " " + SKYLINE_EXE +
                                 " --headless --data-dir " + (d / "data").string() +
-                                " --scene Start --device-memory 12288 --seed 12 --frames 44000 --ad-service " + ads +
+                                " --scene Start --device-memory 12288 --seed 12 --frames 50000 --ad-service " + ads +
                                 " --script " + kTour2 + " --report " + (d / "r.json").string() + " > " +
                                 (d / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
@@ -191,6 +191,16 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
         {"level loaded", "GenericLevel"},
         {"coins added", "\"paid\":25000"},                            // 62
         {"car left", "RaceCar"},
+        // Back by the start: the jet pack up to the roof helicopter, in, up and north to the street
+        // before Corner Flats, down on the ground, out; on foot to its door, where the panels offer
+        // it for sale; the mission call that rings there rejected.
+        {"player mode EnableFlyingMode", ""},                         // 64
+        {"helicopter entered", "RoofHelicopter"},
+        {"helicopter flown", "\"grounded\":false"},                   // 66
+        {"helicopter flown", "\"grounded\":true"},
+        {"helicopter left", "RoofHelicopter"},                        // 68
+        {"building panels shown", "Corner Flats0"},
+        {"call rejected", ""},                                        // 70
     };
     std::vector<engine::Json> runs[2];
     for (int i = 0; i < 2; ++i) {
@@ -252,6 +262,19 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
             top = std::max(top, e["detail"]["position"][1].get<double>());
     EXPECT_GT(top, 20.0);
     EXPECT_LT(runs[0][49]["detail"]["position"][1].get<double>(), 1.0);
+    // The roof helicopter was boarded on its roof near the start and set down on the ground before
+    // Corner Flats, 330 m north; the panels offered the building at its price.
+    const engine::Json& roof = runs[0][65]["detail"]["position"];
+    EXPECT_NEAR(roof[0].get<double>(), 154.9, 1.0);
+    EXPECT_NEAR(roof[1].get<double>(), 14.6, 0.5);
+    EXPECT_NEAR(roof[2].get<double>(), 30.3, 1.0);
+    const engine::Json& down = runs[0][68]["detail"]["position"];
+    EXPECT_LT(down[1].get<double>(), 1.0);
+    EXPECT_GT(down[2].get<double>(), 350.0);
+    const engine::Json& panels = runs[0][69]["detail"];
+    EXPECT_EQ(panels["panel"], "buy");
+    EXPECT_EQ(panels["owned"], false);
+    EXPECT_EQ(panels["resale"], 15000);
     const double ring = runs[0][18]["time"].get<double>() - runs[0][9]["time"].get<double>();
     EXPECT_GE(ring, 55.0);
     EXPECT_LE(ring, 125.0);
