@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTour2 = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/tour2.json");
+constexpr int kCornerFlatsPrice = 20000;
 
 struct Stage {
     const char* what;
@@ -57,7 +58,7 @@ protected:
         fs::create_directories(d / "data");
         const std::string cmd = "XDG_STATE_HOME=" + (d / "state").string() + " " + SKYLINE_EXE +
                                 " --headless --data-dir " + (d / "data").string() +
-                                " --scene Start --device-memory 12288 --seed 12 --frames 50000 --ad-service " + ads +
+                                " --scene Start --device-memory 12288 --seed 12 --frames 49500 --ad-service " + ads +
                                 " --script " + kTour2 + " --report " + (d / "r.json").string() + " > " +
                                 (d / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
@@ -192,15 +193,20 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
         {"coins added", "\"paid\":25000"},                            // 62
         {"car left", "RaceCar"},
         // Back by the start: the jet pack up to the roof helicopter, in, up and north to the street
-        // before Corner Flats, down on the ground, out; on foot to its door, where the panels offer
-        // it for sale; the mission call that rings there rejected.
+        // before Corner Flats, down on the ground, out; the mission call that rang in the air
+        // rejected and the phone put away (which gives the map's panels back to the fingers); on
+        // foot to its door, where the panels offer it for sale: bought, its interstitial closed.
         {"player mode EnableFlyingMode", ""},                         // 64
         {"helicopter entered", "RoofHelicopter"},
         {"helicopter flown", "\"grounded\":false"},                   // 66
         {"helicopter flown", "\"grounded\":true"},
         {"helicopter left", "RoofHelicopter"},                        // 68
+        {"call rejected", ""},
+        {"map interaction", "\"on\":true"},                           // 70
         {"building panels shown", "Corner Flats0"},
-        {"call rejected", ""},                                        // 70
+        {"ad shown", "interstitial"},                                 // 72
+        {"building bought", "Corner Flats0"},
+        {"ad closed", "interstitial"},                                // 74
     };
     std::vector<engine::Json> runs[2];
     for (int i = 0; i < 2; ++i) {
@@ -221,10 +227,11 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
             if (e["what"] == "coins added" || e["what"] == "daily reward paid")
                 earned += e["detail"].value("paid", e["detail"].value("coins", 0));
             if (e["what"] == "pickup collected" && e["detail"]["pickup"] == "CashStack") earned += e["detail"]["amount"].get<int>();
+            if (e["what"] == "building bought") earned -= kCornerFlatsPrice;
         }
         EXPECT_EQ(game["loadedLevel"], "GenericLevel");
         EXPECT_EQ(game["coins"], earned);
-        EXPECT_GE(game["coins"].get<int>(), 125100);
+        EXPECT_GE(game["coins"].get<int>(), 125100 - kCornerFlatsPrice);
         EXPECT_GT(game["player"]["health"].get<int>(), 0);
     }
     // One seed, one report: the answers of the ad and time services and the background level
@@ -263,7 +270,7 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     EXPECT_GT(top, 20.0);
     EXPECT_LT(runs[0][49]["detail"]["position"][1].get<double>(), 1.0);
     // The roof helicopter was boarded on its roof near the start and set down on the ground before
-    // Corner Flats, 330 m north; the panels offered the building at its price.
+    // Corner Flats, 330 m north; the panels offered the building, bought at its price.
     const engine::Json& roof = runs[0][65]["detail"]["position"];
     EXPECT_NEAR(roof[0].get<double>(), 154.9, 1.0);
     EXPECT_NEAR(roof[1].get<double>(), 14.6, 0.5);
@@ -271,10 +278,13 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     const engine::Json& down = runs[0][68]["detail"]["position"];
     EXPECT_LT(down[1].get<double>(), 1.0);
     EXPECT_GT(down[2].get<double>(), 350.0);
-    const engine::Json& panels = runs[0][69]["detail"];
+    const engine::Json& panels = runs[0][71]["detail"];
     EXPECT_EQ(panels["panel"], "buy");
     EXPECT_EQ(panels["owned"], false);
     EXPECT_EQ(panels["resale"], 15000);
+    const engine::Json& bought = runs[0][73]["detail"];
+    EXPECT_EQ(bought["owned"], true);
+    EXPECT_EQ(bought["coins"].get<int>(), panels["coins"].get<int>() - kCornerFlatsPrice);
     const double ring = runs[0][18]["time"].get<double>() - runs[0][9]["time"].get<double>();
     EXPECT_GE(ring, 55.0);
     EXPECT_LE(ring, 125.0);
