@@ -64,7 +64,7 @@ for _ in $(seq 100); do [ -s "$work/clock.port" ] && break; sleep 0.1; done
 printf '#!/bin/sh\n' >"$work/opener.sh" && chmod +x "$work/opener.sh"
 SKYLINE_REACHABILITY=lan SKYLINE_WORLD_CLOCK_URL="http://127.0.0.1:$(cat "$work/clock.port")/time" \
   SKYLINE_LINK_OPENER="$work/opener.sh" XDG_STATE_HOME="$work/state" \
-  "$exe" --data-dir "$work/data" --scene Start --device-memory 12288 --seed 12 --frames 36000 \
+  "$exe" --data-dir "$work/data" --scene Start --device-memory 12288 --seed 12 --frames 49500 \
   --window 1920x1080 --ad-service "$adurl" --script "$top/tools/scripts/tour2.json" \
   --report "$work/r.json" --screenshot-every 0.5 "$work/shots" --log-level warning
 
@@ -94,3 +94,7 @@ pick parked-car "car entered" "Parked Car" 6
 pick big-map "route found" "" 0.5
 pick horse "horse ridden" '"input":[0.0,1.0]' 1
 pick helicopter "helicopter flown" '"grounded":false' 3
+pick stunt "stunt message" "CHECK POINT!" 1
+pick race "car entered" "RaceCar" 8
+pick roof-helicopter "helicopter entered" "RoofHelicopter" 4
+pick building "building bought" "Corner Flats0" 0
