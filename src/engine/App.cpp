@@ -3,6 +3,7 @@
 #include "engine/Assets.hpp"
 #include "engine/FrontEnd.hpp"
 #include "engine/Log.hpp"
+#include "engine/MainThreadQueue.hpp"
 #include "engine/Analytics.hpp"
 #include "engine/PrefStore.hpp"
 #include "engine/Random.hpp"
@@ -453,6 +454,8 @@ int Run(const Options& o) {
     const bool pictures = !o.screenshot.empty() || filming;
     bool paced = !o.frames && !o.seconds;
     bool fixedStep = !frontEnd || pictures;
+    // Stepped runs take what background work hands over on fixed frames, so a seed replays them.
+    MainThreadQueue::SetLockstep(fixedStep);
     bool filmFailed = filming && !frontEnd;
     long long shots = 0;
     auto next = std::chrono::steady_clock::now();
@@ -526,6 +529,7 @@ int Run(const Options& o) {
     // Free the scene and its suspended routines: nothing may be left behind at exit. The
     // store is closed, so what OnDestroy writes now stays out of the saves, as before.
     Runtime::Get().Reset();
+    MainThreadQueue::SetLockstep(false);
     Log::CloseFile();
     return code;
 }

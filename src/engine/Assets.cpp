@@ -4,10 +4,12 @@
 #include "engine/Json.hpp"
 #include "engine/Layers.hpp"
 #include "engine/Log.hpp"
+#include "engine/MainThreadQueue.hpp"
 #include "engine/Reflect.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -656,7 +658,7 @@ std::vector<const void*> LoadAllRaw(const std::string& folder, const TypeInfo& t
 }
 
 namespace {
-// Background parse; joined at the next frame start so runs stay reproducible.
+// Background parse, handed over (and waited for) at the next frame start, so runs stay reproducible.
 struct PendingTemplate {
     AssetRequestPtr request;
     std::thread worker;
@@ -670,12 +672,8 @@ class AssetLoader final : public System {
 public:
     AssetLoader() { Runtime::Get().AddSystem(this); }
     int Order() const override { return -100; }
-    // Asleep while no load waits.
-    void OnFrameStart() override {
-        if (pending_.empty()) {
-            Sleep(SystemPhase::FrameStart);
-            return;
-        }
+    // Requests still parsing complete now; what the queue hands over for them later finds them gone.
+    void OnReset() override {
         auto pending = std::move(pending_);
         pending_.clear();
         for (auto& p : pending) {
@@ -683,17 +681,34 @@ public:
             p->request->Complete();
         }
     }
-    void OnReset() override { OnFrameStart(); }
     void Add(AssetRequestPtr r, const std::string& path) {
-        auto p = std::make_unique<PendingTemplate>();
+        auto p = std::make_shared<PendingTemplate>();
         p->request = r;
-        if (!path.empty()) p->worker = std::thread([path] { Parsed(path); });
-        pending_.push_back(std::move(p));
-        Wake(SystemPhase::FrameStart);
+        pending_.push_back(p);
+        std::weak_ptr<PendingTemplate> weak = p;
+        std::function<void()> parsed = [this, weak] {
+            auto p = weak.lock();
+            if (!p) return;
+            if (p->worker.joinable()) p->worker.join();
+            pending_.erase(std::find(pending_.begin(), pending_.end(), p));
+            p->request->Complete();
+        };
+        if (path.empty()) {
+            // Nothing to parse: the request completes at the next frame start all the same.
+            MainThreadQueue::Working working(MainThreadQueue::Begin("the template " + r->name, true));
+            MainThreadQueue::Enqueue(std::move(parsed));
+            return;
+        }
+        MainThreadQueue::Hold hold = MainThreadQueue::Begin("the parse of the template " + r->name, true);
+        p->worker = std::thread([path, hold = std::move(hold), parsed = std::move(parsed)]() mutable {
+            MainThreadQueue::Working working(std::move(hold));
+            Parsed(path);
+            MainThreadQueue::Enqueue(std::move(parsed));
+        });
     }
 
 private:
-    std::vector<std::unique_ptr<PendingTemplate>> pending_;
+    std::vector<std::shared_ptr<PendingTemplate>> pending_;
 };
 
 AssetLoader& Loader() {

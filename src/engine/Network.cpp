@@ -211,7 +211,9 @@ PingResult PingNow(const std::string& address, double timeoutSeconds) {
 }
 
 void Ping(const std::string& address, double timeoutSeconds, std::function<void(PingResult)> done) {
-    std::thread([address, timeoutSeconds, done = std::move(done)]() mutable {
+    MainThreadQueue::Hold hold = MainThreadQueue::Begin("ping " + address);
+    std::thread([address, timeoutSeconds, done = std::move(done), hold = std::move(hold)]() mutable {
+        MainThreadQueue::Working working(std::move(hold));
         PingResult result = PingNow(address, timeoutSeconds);
         MainThreadQueue::Enqueue([done = std::move(done), result = std::move(result)]() mutable {
             if (done) done(std::move(result));

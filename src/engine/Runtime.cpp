@@ -645,7 +645,7 @@ void Runtime::Frame() { Frame(config_.realStep); }
 void Runtime::Frame(double realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     inFrame_ = true;
-    MainThreadQueue::Drain();
+    MainThreadQueue::BeginFrame();
     ++framesBegun_;
     ForSystems(SystemPhase::FrameStart, [](System* s) { s->OnFrameStart(); });
 

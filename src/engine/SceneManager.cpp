@@ -3,6 +3,7 @@
 #include "engine/Assets.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "engine/MainThreadQueue.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
 
@@ -71,17 +72,9 @@ public:
             Sleep(SystemPhase::FrameStart);  // woken by the next load
             return;
         }
-        // One activation per frame, in the order asked for.
-        for (size_t i = 0; i < loads_.size(); ++i) {
-            auto& l = loads_[i];
-            if (!l->parsed) {
-                if (l->worker.joinable()) l->worker.join();
-                if (l->json && !Assets::CheckFormat(*l->json, l->name)) l->json = nullptr;
-                l->parsed = true;
-                l->progress = 0.9f;
-            }
-        }
-        if (!loads_.empty() && loads_.front()->parsed && loads_.front()->allowSceneActivation) {
+        // One activation per frame, in the order asked for (the parses were handed over by the
+        // main-thread queue at this frame's start).
+        if (loads_.front()->parsed && loads_.front()->allowSceneActivation) {
             auto l = loads_.front();
             loads_.erase(loads_.begin());
             if (l->json) Activate(l->name, l->mode, *l->json);
@@ -129,7 +122,19 @@ AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     op->mode = mode;
     op->progress = 0.f;
     AsyncSceneLoad* raw = op.get();
-    op->worker = std::thread([raw, name] { raw->json = Assets::SceneJson(name); });
+    // Parsed off the main thread and handed over at the next frame start, which waits for it.
+    MainThreadQueue::Hold hold = MainThreadQueue::Begin("the parse of the scene " + name, true);
+    std::function<void()> parsed = [op] {
+        if (op->worker.joinable()) op->worker.join();
+        if (op->json && !Assets::CheckFormat(*op->json, op->name)) op->json = nullptr;
+        op->parsed = true;
+        op->progress = 0.9f;
+    };
+    op->worker = std::thread([raw, name, hold = std::move(hold), parsed = std::move(parsed)]() mutable {
+        MainThreadQueue::Working working(std::move(hold));
+        raw->json = Assets::SceneJson(name);
+        MainThreadQueue::Enqueue(std::move(parsed));
+    });
     Loader().loads_.push_back(op);
     Loader().Wake(SystemPhase::FrameStart);
     return op;

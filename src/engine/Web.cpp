@@ -20,6 +20,7 @@ namespace {
 struct Job {
     Request request;
     std::function<void(Response)> done;
+    MainThreadQueue::Hold hold;  // the answer is handed to the game as part of this job
 };
 
 // A few workers so one slow server does not hold up every other request. Leaked on purpose, like
@@ -58,6 +59,7 @@ private:
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
+            MainThreadQueue::Working working(std::move(job.hold));
             Response response = Perform(job.request);
             if (job.done && !stopping) {
                 try {
@@ -171,7 +173,9 @@ std::string HostOf(const std::string& url) {
 }  // namespace
 
 void SendOnWorker(Request request, std::function<void(Response)> done) {
-    Pool::Instance().Push(Job{std::move(request), std::move(done)});
+    // Named without its query, which may carry what the log should not.
+    MainThreadQueue::Hold hold = MainThreadQueue::Begin("web request " + request.url.substr(0, request.url.find('?')));
+    Pool::Instance().Push(Job{std::move(request), std::move(done), std::move(hold)});
 }
 
 void Send(Request request, std::function<void(Response)> done) {

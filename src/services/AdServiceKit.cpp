@@ -46,9 +46,11 @@ public:
         return *t;
     }
     void Post(std::function<void()> fn) {
+        // The report is part of the work it follows from (an ad's answer), or a job of its own.
+        engine::MainThreadQueue::Hold hold = engine::MainThreadQueue::Begin("ad kit report");
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(fn));
+            queue_.push_back({std::move(fn), std::move(hold)});
         }
         wake_.notify_one();
     }
@@ -62,23 +64,28 @@ private:
     CallbackThread() {
         std::thread([this] {
             while (true) {
-                std::function<void()> fn;
+                Report report;
                 {
                     std::unique_lock lock(mutex_);
                     wake_.wait(lock, [this] { return !queue_.empty(); });
-                    fn = std::move(queue_.front());
+                    report = std::move(queue_.front());
                     queue_.pop_front();
                 }
+                engine::MainThreadQueue::Working working(std::move(report.hold));
                 try {
-                    fn();
+                    report.fn();
                 } catch (...) {
                 }
             }
         }).detach();
     }
+    struct Report {
+        std::function<void()> fn;
+        engine::MainThreadQueue::Hold hold;
+    };
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Report> queue_;
 };
 
 bool SafePictureName(const std::string& name) {

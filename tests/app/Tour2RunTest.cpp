@@ -1,0 +1,295 @@
+// The second tour: the real executable, headless, from a fresh store (its own data folder, no saved
+// keys), played only by what a player has: taps, keys, axes, buttons, touches and closed-loop
+// steers (tools/scripts/tour2.json). It answers the consent, wins the opening level's street fight,
+// meets the interstitial of the continue tap and closes it, rates the game from the pause menu,
+// claims the daily reward, takes the ringing mission call and plays mission 1 to "MISSION PASSED!",
+// takes the car parked south of the spawn crossing and drives it, plans a route on the big map,
+// rides the horse in the park, flies the helicopter from the park's helipad, then wins a stunt level
+// and a race from the HUD's buttons. The local ad service and a local time service answer on
+// 127.0.0.1. Two runs with one seed give the same report, whatever the wall clock does to the
+// answers and the level loads.
+#include "SkylineRun.hpp"
+
+#include "AdServer.hpp"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTour2 = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/tour2.json");
+constexpr int kCornerFlatsPrice = 20000;
+
+struct Stage {
+    const char* what;
+    const char* contains;  // in the event's detail, as JSON text; may be empty
+};
+
+// Each stage after the one before it; the events found.
+std::vector<engine::Json> InOrder(const engine::Json& events, const std::vector<Stage>& stages) {
+    std::vector<engine::Json> found;
+    size_t at = 0;
+    for (const Stage& s : stages) {
+        while (at < events.size() &&
+               (events[at]["what"] != s.what || events[at]["detail"].dump().find(s.contains) == std::string::npos))
+            ++at;
+        if (at >= events.size()) {
+            ADD_FAILURE() << "the tour stopped before stage " << found.size() << " \"" << s.what << "\" " << s.contains;
+            return found;
+        }
+        found.push_back(events[at++]);
+    }
+    return found;
+}
+
+class Tour2RunTest : public SkylineRunTest {
+protected:
+    int Tour(const std::string& name, const std::string& ads) {
+        const fs::path d = dir / name;
+        fs::create_directories(d / "data");
+        const std::string cmd = "XDG_STATE_HOME=" + (d / "state").string() + " " + SKYLINE_EXE +
+                                " --headless --data-dir " + (d / "data").string() +
+                                " --scene Start --device-memory 12288 --seed 12 --frames 49500 --ad-service " + ads +
+                                " --script " + kTour2 + " --report " + (d / "r.json").string() + " > " +
+                                (d / "out.txt").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame) {
+    std::ifstream in(kTour2);
+    const engine::Json script = engine::Json::parse(in, nullptr, false);
+    ASSERT_TRUE(script.is_object());
+    for (const engine::Json& step : script["steps"])
+        for (const char* notAPlayer : {"spawn", "call", "place"})
+            ASSERT_FALSE(step.contains(notAPlayer)) << "a player cannot " << notAPlayer << ": " << step.dump();
+    ASSERT_FALSE(script.contains("prefs")) << "the tour starts from a fresh store";
+
+    // The ad service's own content, with the timed in-play ads and the vehicle-pickup ads off, so
+    // the interstitials come only at the taps the script meets them at.
+    const fs::path content = dir / "ads";
+    fs::copy(SKYLINE_ADSERVICE_CONTENT, content, fs::copy_options::recursive);
+    std::string switches = ReadText(content / "adswitches.json");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"ShowInGameAds\": true", "\"ShowInGameAds\": false"},
+                                   {"\"DoShowAdsOnVehiclePickup\": true", "\"DoShowAdsOnVehiclePickup\": false"}}) {
+        const size_t at = switches.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        switches.replace(at, from.size(), to);
+    }
+    WriteFile("ads/adswitches.json", switches);
+    adservice::AdServer service(content.string());
+    ASSERT_TRUE(service.Start("127.0.0.1", 0));
+
+    httplib::Server clock;
+    clock.Get("/time", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"currentDateTime": "2026-12-27T10:00:00+00:00"})", "application/json");
+    });
+    const int port = clock.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { clock.listen_after_bind(); });
+    const std::string opened = (dir / "opened.txt").string();
+    const std::string opener = WriteFile("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    setenv("SKYLINE_REACHABILITY", "lan", 1);
+    setenv("SKYLINE_WORLD_CLOCK_URL", ("http://127.0.0.1:" + std::to_string(port) + "/time").c_str(), 1);
+    setenv("SKYLINE_LINK_OPENER", opener.c_str(), 1);
+
+    // Both tours at once: one seed, two fresh stores.
+    auto second = std::async(std::launch::async, [&] { return Tour("b", service.address()); });
+    const int first = Tour("a", service.address());
+    const int other = second.get();
+    unsetenv("SKYLINE_REACHABILITY");
+    unsetenv("SKYLINE_WORLD_CLOCK_URL");
+    unsetenv("SKYLINE_LINK_OPENER");
+    clock.stop();
+    serving.join();
+    service.Stop();
+    ASSERT_EQ(first, 0) << ReadText(dir / "a" / "out.txt");
+    ASSERT_EQ(other, 0) << ReadText(dir / "b" / "out.txt");
+
+    const std::vector<Stage> stages = {
+        {"consent asked", ""},                                       // 0
+        {"consent answered", "\"consent\":1"},
+        {"loading ready", "StartSceneLoader"},                        // 2
+        {"level loaded", "Level0"},
+        {"task started", "\"task\":\"FightTask\""},                    // 4
+        {"task counted", "\"enemiesKilled\":3"},
+        {"level passed", "\"currentLevel\":1"},                       // 6
+        {"mission passed shown", "MISSION PASSED!"},
+        {"interstitial requested", ""},                               // 8
+        {"ad shown", "interstitial"},
+        {"ad closed", "interstitial"},                                // 10
+        {"pause menu shown", "\"tab\":0"},
+        {"rate us stars", "\"stars\":5"},                             // 12
+        {"rate us confirmed", "\"rated\":true"},
+        {"pause menu closed", ""},                                    // 14
+        {"daily rewards shown", "\"available\":1"},
+        {"daily reward claimed", "\"day\":1"},                        // 16
+        {"daily reward paid", "\"coins\":100"},
+        {"call ringing", ""},                                         // 18
+        {"call accepted", ""},
+        {"call ended", ""},                                           // 20
+        {"mission start", "1"},
+        {"level loaded", "Level1"},                                   // 22
+        {"task started", "\"enemiesToKill\":3"},
+        {"ad shown", "interstitial"},                                 // 24
+        {"ad closed", "interstitial"},
+        // Mission 1: the three thugs down, on to the meeting point, passed; back in the city paid.
+        {"task counted", "\"enemiesKilled\":3"},                     // 26
+        {"task completed", "FightTask"},
+        {"zone entered", "MeetingPoint"},                             // 28
+        {"task completed", "MeetTask"},
+        {"level passed", "\"level\":\"Level1\""},                     // 30
+        {"mission passed shown", "MISSION PASSED!"},
+        {"level loaded", "GenericLevel"},                             // 32
+        {"coins added", "\"paid\":25000"},
+        // On foot to the car parked south of the spawn crossing; its pickup interstitial closed;
+        // a short drive and out.
+        {"object arrived", "PlayerCharacter"},                        // 34
+        {"ad shown", "interstitial"},
+        {"car entered", "Parked Car"},                                // 36
+        {"ad closed", "interstitial"},
+        {"car driven", "Parked Car"},                                 // 38
+        {"car left", "Parked Car"},
+        // The big map: two crossings held, the route between them, closed.
+        {"map opened", ""},                                           // 40
+        {"route point set", "\"point\":\"A\""},
+        {"route found", ""},                                          // 42
+        {"map closed", ""},
+        // Across the road into the park, north of the pond to the horse: mounted, ridden, off;
+        // on to the helicopter on the park's helipad: in, up, down on the ground again, out.
+        {"horse mounted", "\"name\":\"Horse\""},                      // 44
+        {"horse ridden", "\"input\":[0.0,1.0]"},
+        {"horse left", "\"name\":\"Horse\""},                         // 46
+        {"helicopter entered", "ParkHelicopter"},
+        {"helicopter flown", "\"grounded\":false"},                    // 48
+        {"helicopter flown", "\"grounded\":true"},
+        {"helicopter left", "ParkHelicopter"},                        // 50
+        // The stunt level from the HUD: its loading panel's interstitial closed, on foot past its
+        // pickups to the stunt car (its pickup interstitial closed), over the ramp, the roofs and
+        // their bridges to the finish; back in the city paid, out of the car.
+        {"level loaded", "StuntLevel1"},
+        {"car entered", "StuntCar"},                                  // 52
+        {"stunt message", "CHECK POINT!"},
+        {"level passed", "\"level\":\"StuntLevel1\""},                // 54
+        {"level loaded", "GenericLevel"},
+        {"coins added", "\"paid\":25000"},                            // 56
+        {"car left", "StuntCar"},
+        // The race from the HUD: to the race car, round the course's corners to the line.
+        {"level loaded", "RacingLevel1"},                             // 58
+        {"car entered", "RaceCar"},
+        {"level passed", "\"level\":\"RacingLevel1\""},               // 60
+        {"level loaded", "GenericLevel"},
+        {"coins added", "\"paid\":25000"},                            // 62
+        {"car left", "RaceCar"},
+        // Back by the start: the jet pack up to the roof helicopter, in, up and north to the street
+        // before Corner Flats, down on the ground, out; the mission call that rang in the air
+        // rejected and the phone put away (which gives the map's panels back to the fingers); on
+        // foot to its door, where the panels offer it for sale: bought, its interstitial closed.
+        {"player mode EnableFlyingMode", ""},                         // 64
+        {"helicopter entered", "RoofHelicopter"},
+        {"helicopter flown", "\"grounded\":false"},                   // 66
+        {"helicopter flown", "\"grounded\":true"},
+        {"helicopter left", "RoofHelicopter"},                        // 68
+        {"call rejected", ""},
+        {"map interaction", "\"on\":true"},                           // 70
+        {"building panels shown", "Corner Flats0"},
+        {"ad shown", "interstitial"},                                 // 72
+        {"building bought", "Corner Flats0"},
+        {"ad closed", "interstitial"},                                // 74
+    };
+    std::vector<engine::Json> runs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = i == 0 ? "a" : "b";
+        SCOPED_TRACE("tour " + name);
+        const engine::Json r = ReadJson(name + "/r.json");
+        EXPECT_EQ(r["errors"], 0) << ReadText(dir / name / "out.txt");
+        EXPECT_EQ(r["warnings"], 0) << ReadText(dir / name / "out.txt");
+        EXPECT_EQ(r["scriptFailedSteps"], 0);
+        runs[i] = InOrder(r["events"], stages);
+        ASSERT_EQ(runs[i].size(), stages.size());
+        // The fresh store's 25,000, then every reward paid (the opening level, the day's 100,
+        // mission 1, the stunt level and the race) and the cash stacks picked up in the stunt and
+        // race levels: the store ends in the city with what was earned.
+        const engine::Json& game = r["game"];
+        int earned = 25000;
+        for (const engine::Json& e : r["events"]) {
+            if (e["what"] == "coins added" || e["what"] == "daily reward paid")
+                earned += e["detail"].value("paid", e["detail"].value("coins", 0));
+            if (e["what"] == "pickup collected" && e["detail"]["pickup"] == "CashStack") earned += e["detail"]["amount"].get<int>();
+            if (e["what"] == "building bought") earned -= kCornerFlatsPrice;
+        }
+        EXPECT_EQ(game["loadedLevel"], "GenericLevel");
+        EXPECT_EQ(game["coins"], earned);
+        EXPECT_GE(game["coins"].get<int>(), 125100 - kCornerFlatsPrice);
+        EXPECT_GT(game["player"]["health"].get<int>(), 0);
+    }
+    // One seed, one report: the answers of the ad and time services and the background level
+    // parses are handed to the game on frames fixed by the frame count, so the two runs agree in
+    // every event, frame and position. The ad switches' request carries the wall clock's seconds
+    // (so no cache answers it), the one thing of the wall clock in a report.
+    auto played = [&](const std::string& name) {
+        std::string text = ReadText(dir / name / "r.json");
+        for (size_t at = text.find("adswitches?t="); at != std::string::npos; at = text.find("adswitches?t=", at + 1)) {
+            size_t end = at + 13;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            text.replace(at + 13, end - at - 13, "N");
+        }
+        return engine::Json::parse(text);
+    };
+    const engine::Json a = played("a"), b = played("b");
+    EXPECT_EQ(a["frames"], b["frames"]);
+    ASSERT_EQ(a["events"].size(), b["events"].size());
+    for (size_t i = 0; i < a["events"].size(); ++i)
+        if (a["events"][i] != b["events"][i]) {
+            ADD_FAILURE() << "the runs part at event " << i << ":\n" << a["events"][i].dump() << "\n" << b["events"][i].dump();
+            break;
+        }
+    EXPECT_EQ(a, b);
+    // The car taken is the one parked at x 8, z -60; the route runs from a crossing in the west.
+    const engine::Json& car = runs[0][36]["detail"]["player"]["position"];
+    EXPECT_NEAR(car[0].get<double>(), 8.0, 1.5);
+    EXPECT_NEAR(car[2].get<double>(), -60.0, 3.0);
+    EXPECT_GT(runs[0][42]["detail"]["nodes"].get<int>(), 2);
+    // The helicopter rose well clear of the park (its lift is 12 m/s for 3 s) and came down again.
+    double top = 0;
+    const engine::Json report = ReadJson("a/r.json");
+    for (const engine::Json& e : report["events"])
+        if (e["what"] == "helicopter flown" && e["frame"] >= runs[0][47]["frame"] && e["frame"] <= runs[0][49]["frame"])
+            top = std::max(top, e["detail"]["position"][1].get<double>());
+    EXPECT_GT(top, 20.0);
+    EXPECT_LT(runs[0][49]["detail"]["position"][1].get<double>(), 1.0);
+    // The roof helicopter was boarded on its roof near the start and set down on the ground before
+    // Corner Flats, 330 m north; the panels offered the building, bought at its price.
+    const engine::Json& roof = runs[0][65]["detail"]["position"];
+    EXPECT_NEAR(roof[0].get<double>(), 154.9, 1.0);
+    EXPECT_NEAR(roof[1].get<double>(), 14.6, 0.5);
+    EXPECT_NEAR(roof[2].get<double>(), 30.3, 1.0);
+    const engine::Json& down = runs[0][68]["detail"]["position"];
+    EXPECT_LT(down[1].get<double>(), 1.0);
+    EXPECT_GT(down[2].get<double>(), 350.0);
+    const engine::Json& panels = runs[0][71]["detail"];
+    EXPECT_EQ(panels["panel"], "buy");
+    EXPECT_EQ(panels["owned"], false);
+    EXPECT_EQ(panels["resale"], 15000);
+    const engine::Json& bought = runs[0][73]["detail"];
+    EXPECT_EQ(bought["owned"], true);
+    EXPECT_EQ(bought["coins"].get<int>(), panels["coins"].get<int>() - kCornerFlatsPrice);
+    const double ring = runs[0][18]["time"].get<double>() - runs[0][9]["time"].get<double>();
+    EXPECT_GE(ring, 55.0);
+    EXPECT_LE(ring, 125.0);
+    // Five stars open the store page.
+    EXPECT_NE(ReadText(dir / "opened.txt").find("id=city.skyline.game"), std::string::npos);
+}
+
+}  // namespace
