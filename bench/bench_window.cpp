@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     std::printf("bench_window: %d frames at 1280x720 (GamePlay, %s, %zu objects)\n", frames,
                 city ? "the city with its population" : "the opening level of a fresh store", rt.ObjectCount());
     std::printf("  %.1f frames per second, %.2f ms a frame\n", frames / total, 1000.0 * total / frames);
-    std::printf("  %d draws a frame (renderers drawn; %d culled)\n", win->scene().drawnCount(), win->scene().culledCount());
+    std::printf("  %d draws a frame (%d renderers drawn, %zu of them merged; %d culled)\n", win->scene().drawCalls(),
+                win->scene().drawnCount(), win->scene().statics().memberCount(), win->scene().culledCount());
     std::printf("  game logic %.1f %%, drawing %.1f %% of the frame\n", 100.0 * logic / total, 100.0 * drawing / total);
     win.reset();
     rt.Reset();
