@@ -33,7 +33,10 @@ bool StaticBatches::StillQualifies(const Member& m, const Batch& b) const {
     if (mat != m.material.get() || ColorOf(mat) != m.color || TextureOf(mat) != b.texture || TilingOf(mat) != b.uvST)
         return false;
     const Mesh* mesh = r->drawnMesh();
-    return mesh == m.mesh && mesh->version() == m.meshVersion && r->transform()->WorldPoseVersion() == m.poseVersion;
+    if (mesh != m.mesh || mesh->version() != m.meshVersion || mesh->vertices.size() != m.vertexCount ||
+        mesh->triangles.size() != m.triangleIndices || mesh->vertices[0] != m.firstVertex)
+        return false;
+    return r->transform()->WorldPoseVersion() == m.poseVersion;
 }
 
 bool StaticBatches::Candidate(const MeshRenderer& r) const {
@@ -68,6 +71,7 @@ void StaticBatches::Join(MeshRenderer& r) {
         batches_.push_back(std::move(made));
     }
     b->members.push_back({Ref<MeshRenderer>(&r), material, ColorOf(material.get()), mesh, mesh->version(),
+                          mesh->vertices.size(), mesh->triangles.size(), mesh->vertices[0],
                           r.transform()->WorldPoseVersion()});
     b->dirty = true;
     members_.insert(&r);

@@ -34,7 +34,10 @@ public:
         std::shared_ptr<Material> material;  // may be null (white)
         Color color;                         // the material's colour when it joined
         const Mesh* mesh = nullptr;
+        // The mesh as it joined: a changed one (or another made where a freed one lived) leaves.
         uint64_t meshVersion = 0;
+        size_t vertexCount = 0, triangleIndices = 0;
+        Vector3 firstVertex{0, 0, 0};
         uint64_t poseVersion = 0;  // the transform's world pose version when it joined
         int firstIndex = 0, indexCount = 0;  // its triangles in the merged mesh
     };

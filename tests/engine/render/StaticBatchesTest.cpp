@@ -133,6 +133,7 @@ TEST_F(StaticBatchesTest, AMemberThatChangesLeavesAndItsBatchIsRebuiltWithoutIt)
     struct Case {
         const char* what;
         std::function<void(MeshRenderer*)> change;
+        bool ownMesh = false;  // the changing box draws a mesh of its own
     };
     const Case cases[] = {
         {"moved", [](MeshRenderer* r) { r->transform()->Translate({0, 1, 0}); }},
@@ -143,6 +144,9 @@ TEST_F(StaticBatchesTest, AMemberThatChangesLeavesAndItsBatchIsRebuiltWithoutIt)
         {"own material", [](MeshRenderer* r) { r->material()->color = Color(0, 0, 1, 1); }},
         {"another shared material", [](MeshRenderer* r) { r->SetSharedMaterial(Made("Other", Color(0.7f, 0.3f, 0.2f, 1.f))); }},
         {"another mesh", [](MeshRenderer* r) { r->gameObject()->AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Sphere); }},
+        {"its own mesh edited in place", [](MeshRenderer* r) {
+             r->GetComponent<MeshFilter>()->mesh()->vertices[0] += Vector3(0, 1, 0);
+         }, true},
         {"lod culled", [](MeshRenderer* r) { r->lodCulled = true; }},
     };
     for (const Case& c : cases) {
@@ -150,6 +154,11 @@ TEST_F(StaticBatchesTest, AMemberThatChangesLeavesAndItsBatchIsRebuiltWithoutIt)
         MeshRenderer* stays = Box("Stays", {0, 0, 0}, brick);
         MeshRenderer* changes = Box("Changes", {2, 0, 0}, brick, GameObject::Create("Holder"));
         MeshRenderer* also = Box("Also", {4, 0, 0}, brick);
+        if (c.ownMesh) {
+            auto* filter = changes->gameObject()->AddComponent<MeshFilter>();
+            filter->SetPrimitive(PrimitiveType::Cube);
+            filter->mesh();
+        }
         StaticBatches s(2);
         Settle(s);
         ASSERT_TRUE(s.Contains(changes)) << c.what;
