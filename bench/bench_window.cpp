@@ -1,6 +1,7 @@
 // The window drawing the GamePlay scene for 600 frames at 1280x720 on a private Xvfb (Mesa's
 // software GL), with frames per second, the draws of a frame and the share of each frame spent
-// in game logic (the engine frame) and in drawing (scene, HUD, GL finished, swap). A fresh store
+// in game logic (the engine frame) and in drawing (scene, HUD, GL finished, swap), and the
+// processor time a frame takes over all threads (software GL rasterises on several). A fresh store
 // opens the empty opening level; "city" sets the saved level first, so the city loads with its
 // population, as a player who has played on sees it.
 //
@@ -15,6 +16,7 @@
 #include "engine/window/SceneDrawer.hpp"
 #include "engine/window/Window.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +26,13 @@
 #include <string>
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of the whole process (every thread: software GL draws on its own), in seconds.
+static double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 600;
@@ -63,6 +72,7 @@ int main(int argc, char** argv) {
     }
 
     double logic = 0, drawing = 0;
+    double cpuStart = CpuSeconds();
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         auto t0 = Clock::now();
@@ -75,11 +85,15 @@ int main(int argc, char** argv) {
         drawing += std::chrono::duration<double>(t2 - t1).count();
     }
     double total = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu = CpuSeconds() - cpuStart;
     std::printf("bench_window: %d frames at 1280x720 (GamePlay, %s, %zu objects)\n", frames,
                 city ? "the city with its population" : "the opening level of a fresh store", rt.ObjectCount());
     std::printf("  %.1f frames per second, %.2f ms a frame\n", frames / total, 1000.0 * total / frames);
-    std::printf("  %d draws a frame (renderers drawn; %d culled)\n", win->scene().drawnCount(), win->scene().culledCount());
+    std::printf("  %d draws a frame (%d renderers drawn, %zu of them merged; %d culled)\n", win->scene().drawCalls(),
+                win->scene().drawnCount(), win->scene().statics().memberCount(), win->scene().culledCount());
     std::printf("  game logic %.1f %%, drawing %.1f %% of the frame\n", 100.0 * logic / total, 100.0 * drawing / total);
+    // Less moved by a loaded machine than the frame rate: the work a frame takes, on every core.
+    std::printf("  %.1f ms of processor time a frame (all threads)\n", 1000.0 * cpu / frames);
     win.reset();
     rt.Reset();
     engine::PrefStore::Global().Close();

@@ -143,10 +143,11 @@ if command -v Xvfb >/dev/null; then
     for level in empty city; do
         "$bench/bench_window" 600 "$level" >"$tmp/window.txt" 2>/dev/null || continue
         fps=$(awk '/frames per second/ { print $1; exit }' "$tmp/window.txt")
-        draws=$(awk '/draws a frame/ { print $1; exit }' "$tmp/window.txt")
+        draws=$(awk '/draws a frame/ { print $1 " draws a frame for " substr($5, 2) " renderers (" $8 " merged)"; exit }' "$tmp/window.txt")
         share=$(awk '/game logic/ { print "logic " $3 " %, drawing " $6 " %"; exit }' "$tmp/window.txt")
+        cpu=$(awk '/processor time/ { print $1; exit }' "$tmp/window.txt")
         what=$([ $level = city ] && echo "the city with its population" || echo "the opening level of a fresh store")
-        row "window (\`bench_window\`): GamePlay at 1280x720 on Xvfb's software GL, $what, 600 frames" "$fps fps, $draws draws a frame; $share"
+        row "window (\`bench_window\`): GamePlay at 1280x720 on Xvfb's software GL, $what, 600 frames" "$fps fps, $draws; $share; $cpu ms of processor time a frame"
     done
 fi
 

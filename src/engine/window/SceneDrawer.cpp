@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace engine::window {
 namespace {
@@ -29,32 +30,42 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+// Per instance: the model matrix by columns, the normal matrix by columns, the material colour.
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
 uniform vec4 uUvST;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 out vec4 vColor;
+flat out vec4 vTint;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv * uUvST.xy + uUvST.zw;
     vColor = aColor;
+    vTint = iColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Compiled once per variant: TEXTURED and LIT are defined to 0 or 1 after the version line.
+// Under software GL a branch on a uniform still costs its texture fetch, so the untextured
+// and unlit surfaces get programs without that code (the same sums, so the same pixels).
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec4 uColor;
-uniform int uLit;
-uniform int uUseTex;
+flat in vec4 vTint;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -65,14 +76,16 @@ uniform vec3 uFogParams;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor;
-    if (uUseTex == 1) base *= texture(uTex, vUv);
+    vec4 base = vTint * vColor;
+#if TEXTURED
+    base *= texture(uTex, vUv);
+#endif
     vec3 c = base.rgb;
-    if (uLit == 1) {
-        float len = length(vNormal);
-        float diffuse = len > 0.001 ? max(dot(vNormal / len, -uLightDir), 0.0) : 1.0;
-        c = base.rgb * (uAmbient + uLightColor * diffuse);
-    }
+#if LIT
+    float len = length(vNormal);
+    float diffuse = len > 0.001 ? max(dot(vNormal / len, -uLightDir), 0.0) : 1.0;
+    c = base.rgb * (uAmbient + uLightColor * diffuse);
+#endif
     float d = length(vWorld - uEye);
     float f = 0.0;
     if (uFogMode == 1) f = uFogParams.z > uFogParams.y ? clamp((d - uFogParams.y) / (uFogParams.z - uFogParams.y), 0.0, 1.0)
@@ -113,64 +126,70 @@ void SetLayout() {
 }
 
 bool Usable(const Component* c) { return c && !c->IsDestroying() && c->isActiveAndEnabled(); }
-bool InMask(const Camera& cam, const Component* c) {
-    int layer = c->gameObject()->layer;
+bool InMaskLayer(const Camera& cam, int layer) {
     return layer < 0 || layer > 31 || (static_cast<uint32_t>(cam.cullingMask) & (1u << layer));
 }
+bool InMask(const Camera& cam, const Component* c) { return InMaskLayer(cam, c->gameObject()->layer); }
 
 }  // namespace
 
 SceneDrawer::~SceneDrawer() {
     for (auto& [mesh, gpu] : meshes_) Forget(gpu);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (stripVbo_) glDeleteBuffers(1, &stripVbo_);
     if (stripVao_) glDeleteVertexArrays(1, &stripVao_);
-    if (program_) glDeleteProgram(program_);
+    for (auto& lit : programs_)
+        for (Program& p : lit)
+            if (p.id) glDeleteProgram(p.id);
 }
 
 bool SceneDrawer::Init(std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
     if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+    for (int textured = 0; textured < 2; ++textured)
+        for (int lit = 0; lit < 2; ++lit) {
+            std::string source = std::string("#version 330 core\n#define TEXTURED ") + char('0' + textured) +
+                                 "\n#define LIT " + char('0' + lit) + "\n" + kFragment;
+            GLuint fs = Compile(GL_FRAGMENT_SHADER, source.c_str(), error);
+            if (!fs) {
+                glDeleteShader(vs);
+                return false;
+            }
+            Program& p = programs_[textured][lit];
+            p.id = glCreateProgram();
+            glAttachShader(p.id, vs);
+            glAttachShader(p.id, fs);
+            glLinkProgram(p.id);
+            glDeleteShader(fs);
+            GLint ok = 0;
+            glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char log[1024] = {};
+                glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+                error = log;
+                glDeleteShader(vs);
+                return false;
+            }
+            auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+            p.uViewProj = loc("uViewProj");
+            p.uUvST = loc("uUvST");
+            p.uTex = loc("uTex");
+            p.uLightDir = loc("uLightDir");
+            p.uLightColor = loc("uLightColor");
+            p.uAmbient = loc("uAmbient");
+            p.uFogMode = loc("uFogMode");
+            p.uFogColor = loc("uFogColor");
+            p.uFogParams = loc("uFogParams");
+            p.uEye = loc("uEye");
+        }
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        error = log;
-        return false;
-    }
-    auto loc = [&](const char* n) { return glGetUniformLocation(program_, n); };
-    uViewProj_ = loc("uViewProj");
-    uModel_ = loc("uModel");
-    uNormalMat_ = loc("uNormalMat");
-    uColor_ = loc("uColor");
-    uUvST_ = loc("uUvST");
-    uLit_ = loc("uLit");
-    uUseTex_ = loc("uUseTex");
-    uTex_ = loc("uTex");
-    uLightDir_ = loc("uLightDir");
-    uLightColor_ = loc("uLightColor");
-    uAmbient_ = loc("uAmbient");
-    uFogMode_ = loc("uFogMode");
-    uFogColor_ = loc("uFogColor");
-    uFogParams_ = loc("uFogParams");
-    uEye_ = loc("uEye");
     glGenVertexArrays(1, &stripVao_);
     glGenBuffers(1, &stripVbo_);
     glBindVertexArray(stripVao_);
     glBindBuffer(GL_ARRAY_BUFFER, stripVbo_);
     SetLayout();
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
     strip_.reserve(4096);
     particles_.resize(1024);
     return true;
@@ -216,6 +235,11 @@ SceneDrawer::GpuMesh* SceneDrawer::Upload(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(int)),
                  mesh.triangles.data(), GL_STATIC_DRAW);
     SetLayout();
+    // The instance arrays: pointed into the instance buffer before each draw.
+    for (GLuint a = 4; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.version = mesh.version();
     g.vertexCount = mesh.vertices.size();
@@ -237,13 +261,14 @@ Color SceneDrawer::SkyColor(const Color& cameraBackground) {
 
 void SceneDrawer::Draw(int width, int height) {
     ++frame_;
-    drawn_ = culled_ = 0;
+    drawn_ = culled_ = drawCalls_ = 0;
     glViewport(0, 0, width, height);
     Camera* cam = Camera::main();
     Color sky = SkyColor(cam ? cam->backgroundColor : Color(0.19f, 0.3f, 0.47f, 1.f));
     glClearColor(sky.r, sky.g, sky.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) return;
+    statics_.Update();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -251,12 +276,8 @@ void SceneDrawer::Draw(int width, int height) {
     glDisable(GL_BLEND);
     // Both faces: meshes built in code (strips, decals) are not all wound one way.
     glDisable(GL_CULL_FACE);
-    glUseProgram(program_);
-
     Matrix4 viewProj = cam->projectionMatrix() * cam->shownWorldToCameraMatrix();
     Vector3 eye = cam->shownPosition();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(uEye_, eye.x, eye.y, eye.z);
 
     // One directional light: the first enabled one, else a soft light from above.
     Vector3 lightDir = SafeNormalize(Vector3(-0.35f, -1.f, 0.45f));
@@ -269,43 +290,94 @@ void SceneDrawer::Draw(int width, int height) {
         lightColor = Color(l->color.r * k, l->color.g * k, l->color.b * k, 1.f);
         break;
     }
-    glUniform3f(uLightDir_, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(uLightColor_, lightColor.r, lightColor.g, lightColor.b);
     float ai = RenderSettings::ambientIntensity;
-    glUniform3f(uAmbient_, RenderSettings::ambientLight.r * ai, RenderSettings::ambientLight.g * ai,
-                RenderSettings::ambientLight.b * ai);
-    glUniform1i(uFogMode_, RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
-    glUniform4f(uFogColor_, RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b, 1.f);
-    glUniform3f(uFogParams_, RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    glUniform1i(uTex_, 0);
+    for (auto& lit : programs_)
+        for (Program& p : lit) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3f(p.uEye, eye.x, eye.y, eye.z);
+            glUniform3f(p.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+            glUniform3f(p.uLightColor, lightColor.r, lightColor.g, lightColor.b);
+            glUniform3f(p.uAmbient, RenderSettings::ambientLight.r * ai, RenderSettings::ambientLight.g * ai,
+                        RenderSettings::ambientLight.b * ai);
+            glUniform1i(p.uFogMode, RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+            glUniform4f(p.uFogColor, RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b, 1.f);
+            glUniform3f(p.uFogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                        RenderSettings::fogEndDistance);
+            glUniform1i(p.uTex, 0);
+        }
     glActiveTexture(GL_TEXTURE0);
-
-    const FrustumPlanes& planes = cam->CalculateFrustumPlanes();
-    auto drawRenderer = [&](const MeshRenderer* r, GpuMesh& g) {
-        const Material* m = r->drawnMaterial();
-        Color col = m ? m->color : Color::white();
-        unsigned tex = m && !m->mainTexture.empty() ? textures_.Get(m->mainTexture) : 0;
-        Matrix4 model = r->transform()->localToWorldMatrix();
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4f(uColor_, col.r, col.g, col.b, col.a);
-        if (m)
-            glUniform4f(uUvST_, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-        else
-            glUniform4f(uUvST_, 1, 1, 0, 0);
-        glUniform1i(uUseTex_, tex ? 1 : 0);
-        if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawn_;
+    const Program* bound = nullptr;
+    auto use = [&](bool textured, bool lit) {
+        const Program* p = &programs_[textured][lit];
+        if (p != bound) glUseProgram(p->id);
+        bound = p;
+        return p;
     };
 
-    glUniform1i(uLit_, 1);
+    const FrustumPlanes& planes = cam->CalculateFrustumPlanes();
+    items_.clear();
     transparent_.clear();
+    uint32_t rank = 0;
+    auto add = [&](std::vector<Item>& into, GpuMesh* g, const std::string& texture, const Vector4& uvST,
+                   const Color& col, const Matrix4& model) {
+        Item it;
+        it.mesh = g;
+        it.texture = texture.empty() ? 0 : textures_.Get(texture);
+        it.uvST = {uvST.x, uvST.y, uvST.z, uvST.w};
+        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        std::copy_n(glm::value_ptr(model), 16, it.instance.model);
+        std::copy_n(glm::value_ptr(normalMat), 9, it.instance.normal);
+        it.instance.color[0] = col.r;
+        it.instance.color[1] = col.g;
+        it.instance.color[2] = col.b;
+        it.instance.color[3] = col.a;
+        into.push_back(it);
+    };
+    static const std::string kNoTexture;
+    auto addRenderer = [&](std::vector<Item>& into, GpuMesh* g, const Material* m, const Matrix4& model) {
+        if (!m) {
+            add(into, g, kNoTexture, Vector4(1, 1, 0, 0), Color::white(), model);
+            return;
+        }
+        add(into, g, m->mainTexture,
+            Vector4(m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y), m->color,
+            model);
+    };
+
+    // The merged statics: of each batch, the members this camera sees, as index ranges.
+    ranges_.clear();
+    for (const auto& b : statics_.batches()) {
+        Range range;
+        range.firstRange = rangeFirsts_.size();
+        int end = -1;  // where the last taken range ends, to join a range that follows it
+        for (const StaticBatches::Member& m : b->members) {
+            const MeshRenderer* r = m.renderer.get();
+            if (!InMask(*cam, r)) continue;
+            if (!GeometryUtility::TestPlanesAABB(planes, r->bounds())) {
+                ++culled_;
+                continue;
+            }
+            ++drawn_;
+            if (m.firstIndex == end) {
+                rangeCounts_.back() += m.indexCount;
+            } else {
+                rangeFirsts_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(m.firstIndex) * sizeof(int)));
+                rangeCounts_.push_back(m.indexCount);
+            }
+            end = m.firstIndex + m.indexCount;
+        }
+        range.rangeCount = rangeFirsts_.size() - range.firstRange;
+        if (range.rangeCount == 0) continue;
+        range.mesh = Upload(*b->mesh);
+        if (!range.mesh) continue;
+        range.texture = b->texture.empty() ? 0 : textures_.Get(b->texture);
+        range.uvST = {b->uvST.x, b->uvST.y, b->uvST.z, b->uvST.w};
+        ranges_.push_back(range);
+    }
     for (Component* c : MeshRenderer::StaticType().instances) {
         auto* r = static_cast<MeshRenderer*>(c);
-        if (!r || r->IsDestroying() || !r->IsDrawn() || !InMask(*cam, r)) continue;
+        if (!r || r->IsDestroying() || !r->IsDrawn() || statics_.Contains(r) || !InMask(*cam, r)) continue;
         const Mesh* mesh = r->drawnMesh();
         if (!mesh) continue;
         Bounds b = r->bounds();
@@ -313,36 +385,99 @@ void SceneDrawer::Draw(int width, int height) {
             ++culled_;
             continue;
         }
+        GpuMesh* g = Upload(*mesh);
+        if (!g) continue;
+        // Meshes ranked as first met in the scene's order, so the sort below is the same every run.
+        if (g->rankFrame != frame_) {
+            g->rankFrame = frame_;
+            g->rank = rank++;
+        }
         const Material* m = r->drawnMaterial();
+        ++drawn_;
         if (m && m->color.a < 0.999f) {
-            transparent_.push_back({SqrMagnitude(b.center - eye), r});
+            addRenderer(transparent_, g, m, r->transform()->localToWorldMatrix());
+            transparent_.back().distance = SqrMagnitude(b.center - eye);
             continue;
         }
-        if (GpuMesh* g = Upload(*mesh)) drawRenderer(r, *g);
+        addRenderer(items_, g, m, r->transform()->localToWorldMatrix());
     }
-    // See-through surfaces last, far to near, over what is behind them.
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    // Opaque surfaces sorted by texture and mesh: each run of the same mesh, texture and tiling is
+    // one instanced draw. The sort is stable, so equal surfaces keep the scene's order.
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.mesh->rank != b.mesh->rank) return a.mesh->rank < b.mesh->rank;
+        return a.uvST < b.uvST;
+    });
+    // See-through surfaces last, one by one, far to near, over what is behind them.
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // The instances: first the merged statics' (placed already, white), then the rest.
+    instances_.clear();
+    instances_.reserve(1 + items_.size() + transparent_.size());
+    Instance identity{};
+    std::copy_n(glm::value_ptr(Matrix4(1.f)), 16, identity.model);
+    std::copy_n(glm::value_ptr(glm::mat3(1.f)), 9, identity.normal);
+    std::fill_n(identity.color, 4, 1.f);
+    instances_.push_back(identity);
+    for (const Item& it : items_) instances_.push_back(it.instance);
+    for (const Item& it : transparent_) instances_.push_back(it.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
+    // A fresh store each frame: the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+    auto setSurface = [&](unsigned texture, const std::array<float, 4>& uvST) {
+        const Program* p = use(texture != 0, true);
+        glUniform4f(p->uUvST, uvST[0], uvST[1], uvST[2], uvST[3]);
+        if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+    };
+    // Statics first: they were made before what moves among them, as the scene's order has it.
+    for (const Range& range : ranges_) {
+        setSurface(range.texture, range.uvST);
+        glBindVertexArray(range.mesh->vao);
+        PointInstances(0);
+        glMultiDrawElements(GL_TRIANGLES, rangeCounts_.data() + range.firstRange, GL_UNSIGNED_INT,
+                            rangeFirsts_.data() + range.firstRange, static_cast<GLsizei>(range.rangeCount));
+        ++drawCalls_;
+    }
+    rangeFirsts_.clear();
+    rangeCounts_.clear();
+    auto drawRun = [&](const Item& it, size_t first, size_t count) {
+        setSurface(it.texture, it.uvST);
+        glBindVertexArray(it.mesh->vao);
+        PointInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++drawCalls_;
+    };
+    for (size_t i = 0; i < items_.size();) {
+        size_t j = i + 1;
+        while (j < items_.size() && items_[j].texture == items_[i].texture && items_[j].mesh == items_[i].mesh &&
+               items_[j].uvST == items_[i].uvST)
+            ++j;
+        drawRun(items_[i], 1 + i, j - i);
+        i = j;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Transparent& t : transparent_) {
-        auto* r = static_cast<const MeshRenderer*>(t.renderer);
-        if (GpuMesh* g = Upload(*r->drawnMesh())) drawRenderer(r, *g);
-    }
+    for (size_t i = 0; i < transparent_.size(); ++i) drawRun(transparent_[i], 1 + items_.size() + i, 1);
 
-    // Lines, trails and particles: unlit strips facing the camera, in one buffer.
+    // Lines, trails and particles: unlit strips facing the camera, in one buffer, placed as they are.
     BuildStrips(eye);
     if (!strip_.empty()) {
-        glUniform1i(uLit_, 0);
-        glUniform1i(uUseTex_, 0);
-        glUniform4f(uColor_, 1, 1, 1, 1);
-        glUniform4f(uUvST_, 1, 1, 0, 0);
-        Matrix4 identity(1.f);
-        glm::mat3 identity3(1.f);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(identity));
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, glm::value_ptr(identity3));
+        glUniform4f(use(false, false)->uUvST, 1, 1, 0, 0);
         glBindVertexArray(stripVao_);
+        // The strip buffer has no instance arrays: these constants stand in for them.
+        glVertexAttrib4f(4, 1, 0, 0, 0);
+        glVertexAttrib4f(5, 0, 1, 0, 0);
+        glVertexAttrib4f(6, 0, 0, 1, 0);
+        glVertexAttrib4f(7, 0, 0, 0, 1);
+        glVertexAttrib3f(8, 1, 0, 0);
+        glVertexAttrib3f(9, 0, 1, 0);
+        glVertexAttrib3f(10, 0, 0, 1);
+        glVertexAttrib4f(11, 1, 1, 1, 1);
         glBindBuffer(GL_ARRAY_BUFFER, stripVbo_);
         size_t bytes = strip_.size() * sizeof(Vertex);
         if (bytes > stripCapacity_) {
@@ -351,6 +486,7 @@ void SceneDrawer::Draw(int width, int height) {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), strip_.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(strip_.size()));
+        ++drawCalls_;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -366,6 +502,17 @@ void SceneDrawer::Draw(int width, int height) {
             ++it;
         }
     }
+}
+
+void SceneDrawer::PointInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = sizeof(Instance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(first * sizeof(Instance) + offset); };
+    for (int col = 0; col < 4; ++col)
+        glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + col * 4 * sizeof(float)));
+    for (int col = 0; col < 3; ++col)
+        glVertexAttribPointer(8 + col, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + col * 3 * sizeof(float)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
 }
 
 void SceneDrawer::AddQuad(const Vector3& c, const Vector3& right, const Vector3& up, const Color& col) {

@@ -2,10 +2,13 @@
 // Draws the scene from the main camera (the one the camera brain drives) with OpenGL 3.3: every
 // drawn mesh renderer with its material colour and texture, one directional light, fog and the
 // sky colour, then lines, trails and particles as camera-facing strips. Renderers outside the
-// camera's frustum are skipped.
+// camera's frustum are skipped. Geometry that stays put is drawn merged (StaticBatches); the rest
+// is sorted by texture and mesh, each run of one mesh drawn instanced.
 #include "engine/Math.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/render/StaticBatches.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -31,9 +34,12 @@ public:
     // The whole scene into the current framebuffer of that size.
     void Draw(int width, int height);
 
-    // Last frame's figures: renderers drawn, renderers skipped by the frustum.
+    // Last frame's figures: renderers drawn (a merged batch counts its members), renderers
+    // skipped by the frustum, and the draws it took.
     int drawnCount() const { return drawn_; }
     int culledCount() const { return culled_; }
+    int drawCalls() const { return drawCalls_; }
+    const StaticBatches& statics() const { return statics_; }
 
 private:
     struct GpuMesh {
@@ -43,11 +49,27 @@ private:
         size_t vertexCount = 0;
         Vector3 firstVertex{0, 0, 0};
         uint64_t lastUsed = 0;
+        uint64_t rankFrame = 0;  // the frame `rank` was given in
+        uint32_t rank = 0;
     };
     struct Vertex {
         float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
     };
+    // What the shader reads per instance: model and normal matrices by columns, the colour.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+    };
+    struct Item {
+        GpuMesh* mesh = nullptr;
+        unsigned texture = 0;
+        std::array<float, 4> uvST{1, 1, 0, 0};
+        float distance = 0;  // see-through ones: squared distance to the eye
+        Instance instance;
+    };
     GpuMesh* Upload(const Mesh& mesh);
+    void PointInstances(size_t first);
     void Forget(GpuMesh& m);
     void BuildStrips(const Vector3& eye);
     void AddRibbon(const std::vector<Vector3>& points, const std::vector<float>& widths,
@@ -56,7 +78,13 @@ private:
     Color SkyColor(const Color& cameraBackground);
 
     TextureCache& textures_;
-    unsigned program_ = 0;
+    struct Program {
+        unsigned id = 0;
+        int uViewProj = -1, uUvST = -1, uTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogMode = -1,
+            uFogColor = -1, uFogParams = -1, uEye = -1;
+    };
+    // By [textured][lit]: surfaces without a texture, and the unlit strips, skip that code.
+    Program programs_[2][2];
     unsigned stripVao_ = 0, stripVbo_ = 0;
     size_t stripCapacity_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -65,20 +93,27 @@ private:
     std::vector<float> widths_;
     std::vector<Color> colors_;
     std::vector<Particle> particles_;
-    struct Transparent {
-        float distance;
-        const void* renderer;
+    StaticBatches statics_;
+    // A batch's draw this frame: its mesh and the index ranges [firstRange, +rangeCount) of the
+    // members in view in rangeFirsts_/rangeCounts_.
+    struct Range {
+        GpuMesh* mesh = nullptr;
+        unsigned texture = 0;
+        std::array<float, 4> uvST{1, 1, 0, 0};
+        size_t firstRange = 0, rangeCount = 0;
     };
-    std::vector<Transparent> transparent_;
+    std::vector<Range> ranges_;
+    std::vector<const void*> rangeFirsts_;
+    std::vector<int> rangeCounts_;
+    std::vector<Item> items_, transparent_;
+    std::vector<Instance> instances_;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
     uint64_t frame_ = 0;
-    int drawn_ = 0, culled_ = 0;
+    int drawn_ = 0, culled_ = 0, drawCalls_ = 0;
     std::string skyName_;
     Color skyColor_{0, 0, 0, 0};
     bool skyFound_ = false;
-    // Uniform locations.
-    int uViewProj_ = -1, uModel_ = -1, uNormalMat_ = -1, uColor_ = -1, uUvST_ = -1, uLit_ = -1, uUseTex_ = -1,
-        uTex_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogMode_ = -1, uFogColor_ = -1,
-        uFogParams_ = -1, uEye_ = -1;
 };
 
 }  // namespace engine::window

@@ -203,6 +203,41 @@ TEST_F(WindowTest, RenderersOutsideTheViewAreCulled) {
     EXPECT_EQ(win->scene().culledCount(), 1);
 }
 
+TEST_F(WindowTest, StillBoxesAreMergedIntoOneDrawWithTheSamePictureAndOneThatMovesIsDrawnWhereItIs) {
+    LoadFixture();
+    Draw();
+    std::vector<uint8_t> alone = rgba;
+    ASSERT_EQ(win->scene().statics().memberCount(), 0u) << "nothing merged before it stood still";
+    // Two scans (every 30 frames) and the box and the capsule are merged.
+    for (int i = 0; i < 70; ++i) {
+        Frames(1);
+        win->Render();
+    }
+    Draw();
+    EXPECT_EQ(win->scene().statics().memberCount(), 2u);
+    EXPECT_EQ(win->scene().drawnCount(), 2);
+    EXPECT_EQ(win->scene().drawCalls(), 1) << "both in one draw";
+    int changed = 0;
+    for (size_t i = 0; i < rgba.size(); ++i)
+        if (std::abs(rgba[i] - alone[i]) > 2) ++changed;
+    EXPECT_EQ(changed, 0) << "the merged draw shows the same picture";
+
+    // The box moves: it leaves the batch and is drawn where it now is, not where it stood.
+    GameObject::Find("RedBox")->transform()->SetPosition({0, 1, 0});
+    Frames(1);
+    Draw();
+    EXPECT_EQ(win->scene().statics().memberCount(), 1u);
+    EXPECT_TRUE(Reddish(AtWorld({0, 1, -1})));
+    EXPECT_TRUE(Sky(AtWorld({-2.5f, 1, -1}))) << "nothing left where it stood";
+    EXPECT_TRUE(Bluish(AtWorld({2.5f, 1, -0.5f})));
+    // Switched off, the capsule is not drawn from the batch either.
+    RendererOf("BlueCapsule")->SetEnabled(false);
+    Frames(1);
+    Draw();
+    EXPECT_TRUE(Sky(AtWorld({2.5f, 1, -0.5f})));
+    EXPECT_EQ(win->scene().statics().memberCount(), 0u);
+}
+
 TEST_F(WindowTest, TexturesLoadByNameAndBadOnesDrawPlainColourWithOneWarning) {
     LoadFixture();
     Material* m = RendererOf("RedBox")->material();
