@@ -5,8 +5,10 @@
 // claims the daily reward, takes the ringing mission call and plays mission 1 to "MISSION PASSED!",
 // takes the car parked south of the spawn crossing and drives it, plans a route on the big map,
 // rides the horse in the park, flies the helicopter from the park's helipad, then wins a stunt level
-// and a race from the HUD's buttons. The local ad service and a local time service answer on
-// 127.0.0.1. Two runs with one seed give the same report, whatever the wall clock does to the
+// and a race from the HUD's buttons, flies the roof helicopter near the start to Corner Flats and
+// buys it; an hour later (the buildings' clock), launched again on the same store, it goes back and
+// collects the rent in person (tools/scripts/tour2-rent.json). The local ad service and a local
+// time service answer on 127.0.0.1. Two runs with one seed give the same report, whatever the wall clock does to the
 // answers and the level loads.
 #include "SkylineRun.hpp"
 
@@ -27,7 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTour2 = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/tour2.json");
-constexpr int kCornerFlatsPrice = 20000;
+const std::string kRent = std::string(SKYLINE_FIXTURES_DIR "/../../tools/scripts/tour2-rent.json");
+constexpr int kCornerFlatsPrice = 20000, kCornerFlatsRentAnHour = 40;
+// The buildings' clock in the tour (a fixed morning) and in the visit an hour later.
+constexpr long long kTourClock = 1798365600;
 
 struct Stage {
     const char* what;
@@ -53,27 +58,31 @@ std::vector<engine::Json> InOrder(const engine::Json& events, const std::vector<
 
 class Tour2RunTest : public SkylineRunTest {
 protected:
-    int Tour(const std::string& name, const std::string& ads) {
+    // One launch of the game on the saved store `name`, from the start-up screens; its exit code.
+    int Tour(const std::string& name, const std::string& ads, const std::string& script = kTour2, int frames = 49500,
+             const std::string& report = "r.json") {
         const fs::path d = dir / name;
         fs::create_directories(d / "data");
         const std::string cmd = "XDG_STATE_HOME=" + (d / "state").string() + " " + SKYLINE_EXE +
                                 " --headless --data-dir " + (d / "data").string() +
-                                " --scene Start --device-memory 12288 --seed 12 --frames 49500 --ad-service " + ads +
-                                " --script " + kTour2 + " --report " + (d / "r.json").string() + " > " +
-                                (d / "out.txt").string() + " 2>&1";
+                                " --scene Start --device-memory 12288 --seed 12 --frames " + std::to_string(frames) +
+                                (ads.empty() ? "" : " --ad-service " + ads) + " --script " + script + " --report " +
+                                (d / report).string() + " > " + (d / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 
 TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame) {
-    std::ifstream in(kTour2);
-    const engine::Json script = engine::Json::parse(in, nullptr, false);
-    ASSERT_TRUE(script.is_object());
-    for (const engine::Json& step : script["steps"])
-        for (const char* notAPlayer : {"spawn", "call", "place"})
-            ASSERT_FALSE(step.contains(notAPlayer)) << "a player cannot " << notAPlayer << ": " << step.dump();
-    ASSERT_FALSE(script.contains("prefs")) << "the tour starts from a fresh store";
+    for (const std::string& path : {kTour2, kRent}) {
+        std::ifstream in(path);
+        const engine::Json script = engine::Json::parse(in, nullptr, false);
+        ASSERT_TRUE(script.is_object()) << path;
+        for (const engine::Json& step : script["steps"])
+            for (const char* notAPlayer : {"spawn", "call", "place"})
+                ASSERT_FALSE(step.contains(notAPlayer)) << "a player cannot " << notAPlayer << ": " << step.dump();
+        ASSERT_FALSE(script.contains("prefs")) << "the tour plays on the store it made from a fresh one";
+    }
 
     // The ad service's own content, with the timed in-play ads and the vehicle-pickup ads off, so
     // the interstitials come only at the taps the script meets them at.
@@ -103,18 +112,25 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     setenv("SKYLINE_REACHABILITY", "lan", 1);
     setenv("SKYLINE_WORLD_CLOCK_URL", ("http://127.0.0.1:" + std::to_string(port) + "/time").c_str(), 1);
     setenv("SKYLINE_LINK_OPENER", opener.c_str(), 1);
+    setenv("SKYLINE_RENT_CLOCK", std::to_string(kTourClock).c_str(), 1);
 
     // Both tours at once: one seed, two fresh stores.
     auto second = std::async(std::launch::async, [&] { return Tour("b", service.address()); });
     const int first = Tour("a", service.address());
     const int other = second.get();
+    // An hour later the first tour's player launches the game again (no ads this time), goes back
+    // to Corner Flats and collects its rent in person.
+    setenv("SKYLINE_RENT_CLOCK", std::to_string(kTourClock + 3600).c_str(), 1);
+    const std::string tourOut = ReadText(dir / "a" / "out.txt");
+    const int visit = first == 0 ? Tour("a", "", kRent, 9000, "rent.json") : -1;
+    unsetenv("SKYLINE_RENT_CLOCK");
     unsetenv("SKYLINE_REACHABILITY");
     unsetenv("SKYLINE_WORLD_CLOCK_URL");
     unsetenv("SKYLINE_LINK_OPENER");
     clock.stop();
     serving.join();
     service.Stop();
-    ASSERT_EQ(first, 0) << ReadText(dir / "a" / "out.txt");
+    ASSERT_EQ(first, 0) << tourOut;
     ASSERT_EQ(other, 0) << ReadText(dir / "b" / "out.txt");
 
     const std::vector<Stage> stages = {
@@ -290,6 +306,25 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     EXPECT_LE(ring, 125.0);
     // Five stars open the store page.
     EXPECT_NE(ReadText(dir / "opened.txt").find("id=city.skyline.game"), std::string::npos);
+
+    // The visit an hour on: the rent due, an hour of 40 at the building's first day's rate of
+    // 1 + 1/24, paid into the store the tour left.
+    ASSERT_EQ(visit, 0) << ReadText(dir / "a" / "out.txt");
+    const engine::Json rent = ReadJson("a/rent.json");
+    EXPECT_EQ(rent["errors"], 0) << ReadText(dir / "a" / "out.txt");
+    EXPECT_EQ(rent["warnings"], 0) << ReadText(dir / "a" / "out.txt");
+    EXPECT_EQ(rent["scriptFailedSteps"], 0);
+    const std::vector<engine::Json> visited = InOrder(
+        rent["events"], {{"level loaded", "GenericLevel"}, {"helicopter entered", "RoofHelicopter"},
+                         {"helicopter left", "RoofHelicopter"}, {"building panels shown", "\"panel\":\"rent due\""},
+                         {"rent collected", "Corner Flats0"}});
+    ASSERT_EQ(visited.size(), 5u);
+    const int due = static_cast<int>((1.f + 1.f / 24.f) * kCornerFlatsRentAnHour);
+    EXPECT_EQ(visited[3]["detail"]["rent"], due);
+    EXPECT_EQ(visited[3]["detail"]["coins"], report["game"]["coins"]);
+    EXPECT_EQ(visited[4]["detail"]["collected"], due);
+    EXPECT_EQ(visited[4]["detail"]["rent"], 0);
+    EXPECT_EQ(rent["game"]["coins"].get<int>(), report["game"]["coins"].get<int>() + due);
 }
 
 }  // namespace
