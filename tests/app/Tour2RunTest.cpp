@@ -7,9 +7,9 @@
 // rides the horse in the park, flies the helicopter from the park's helipad, then wins a stunt level
 // and a race from the HUD's buttons, flies the roof helicopter near the start to Corner Flats and
 // buys it; an hour later (the buildings' clock), launched again on the same store, it goes back and
-// collects the rent in person (tools/scripts/tour2-rent.json). The local ad service and a local
-// time service answer on 127.0.0.1. Two runs with one seed give the same report, whatever the wall clock does to the
-// answers and the level loads.
+// collects the rent in person, then flies west and visits the pub (tools/scripts/tour2-rent.json).
+// The local ad service and a local time service answer on 127.0.0.1. Two runs with one seed give
+// the same report, whatever the wall clock does to the answers and the level loads.
 #include "SkylineRun.hpp"
 
 #include "AdServer.hpp"
@@ -122,7 +122,7 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     // to Corner Flats and collects its rent in person.
     setenv("SKYLINE_RENT_CLOCK", std::to_string(kTourClock + 3600).c_str(), 1);
     const std::string tourOut = ReadText(dir / "a" / "out.txt");
-    const int visit = first == 0 ? Tour("a", "", kRent, 9000, "rent.json") : -1;
+    const int visit = first == 0 ? Tour("a", "", kRent, 14400, "rent.json") : -1;
     unsetenv("SKYLINE_RENT_CLOCK");
     unsetenv("SKYLINE_REACHABILITY");
     unsetenv("SKYLINE_WORLD_CLOCK_URL");
@@ -317,14 +317,19 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     const std::vector<engine::Json> visited = InOrder(
         rent["events"], {{"level loaded", "GenericLevel"}, {"helicopter entered", "RoofHelicopter"},
                          {"helicopter left", "RoofHelicopter"}, {"building panels shown", "\"panel\":\"rent due\""},
-                         {"rent collected", "Corner Flats0"}});
-    ASSERT_EQ(visited.size(), 5u);
+                         {"rent collected", "Corner Flats0"}, {"helicopter left", "RoofHelicopter"},
+                         {"pub entered", "\"radio\":true"}, {"pub left", "\"radio\":false"}});
+    ASSERT_EQ(visited.size(), 8u);
     const int due = static_cast<int>((1.f + 1.f / 24.f) * kCornerFlatsRentAnHour);
     EXPECT_EQ(visited[3]["detail"]["rent"], due);
     EXPECT_EQ(visited[3]["detail"]["coins"], report["game"]["coins"]);
     EXPECT_EQ(visited[4]["detail"]["collected"], due);
     EXPECT_EQ(visited[4]["detail"]["rent"], 0);
     EXPECT_EQ(rent["game"]["coins"].get<int>(), report["game"]["coins"].get<int>() + due);
+    // Then the pub in the west: the helicopter set down on its street, the bar below the street.
+    EXPECT_LT(visited[5]["detail"]["player"]["position"][0].get<double>(), -400.0);
+    EXPECT_LT(visited[6]["detail"]["position"][1].get<double>(), -30.0);
+    EXPECT_GT(visited[7]["detail"]["position"][1].get<double>(), 0.0);
 }
 
 }  // namespace
