@@ -4,7 +4,7 @@
 # menu's rate-us tab) on a private Xvfb from a fresh store, against the local ad service (its own
 # content with the timed in-play and vehicle-pickup ads off, as tests/app/Tour2RunTest has it) and
 # a local time service on 127.0.0.1. The run takes a picture every half second; each stage's
-# picture is the one that follows its report event. The README's pictures are not touched.
+# picture is the one that follows its report event. The README shows them (docs/tour2/).
 #
 #   tools/tour-pictures.sh [OUT_DIR]   (default docs/tour2; SKYLINE=path picks the executable,
 #                                      XVFB_DISPLAY=N a display number instead of a free one)
@@ -92,7 +92,7 @@ pick mission-fight "task counted" '"enemiesKilled":2' 0
 pick mission-passed "level passed" '"level":"Level1"' 0.5
 pick parked-car "car entered" "Parked Car" 6
 pick big-map "route found" "" 0.5
-pick horse "horse ridden" '"input":[0.0,1.0]' 1
+pick horse "horse ridden" '"input":[0,1]' 1
 pick helicopter "helicopter flown" '"grounded":false' 3
 pick stunt "stunt message" "CHECK POINT!" 1
 pick race "car entered" "RaceCar" 8
