@@ -43,6 +43,7 @@ std::string NotRunBecause(const std::string& first) {
         {"scripts/play", "opens a window and plays until closed"},
         {"scripts/test", "the whole suite, this test among it"},
         {"tools/readme-pictures.sh", "a window on Xvfb; CI runs it with --check"},
+        {"tools/tour-pictures.sh", "half an hour in a window on Xvfb; Tour2RunTest plays the same tour headless"},
         {"export PATH=", "the PATH every run here is given"},
         {"build/release/tools/adservice", "a server in the background and a window; the ads' run test plays the same"},
         {"build/release/tools/collector", "a server in the background; the online services' run test plays the same loop"},
