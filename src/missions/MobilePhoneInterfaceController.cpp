@@ -350,9 +350,8 @@ void MobilePhoneInterfaceController::RejectCall() {
     ScaleOutThen(IncomingCallPanel, [this] {
         OpenPanel(MobileInterfacePanelType::PhoneKeyPad);
         GameSignals::CallRejectRequested().Invoke();
-        // The screen goes, so the controls under it can be reached; the player's phone state is
-        // left to the player's own phone button.
-        PutMobileBackInPocket();
+        // The phone stays out, on its dial pad, until the player puts it away: it is seen while
+        // it is out (and the map's panels wait for it), never hidden and still in the hand.
     });
 }
 

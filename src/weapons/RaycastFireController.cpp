@@ -1,6 +1,7 @@
 #include "weapons/RaycastFireController.hpp"
 
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/ModalPanel.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/camera/CM_CameraController.hpp"
@@ -182,7 +183,8 @@ void PlaceReticle(engine::Image& reticle, const engine::Ray& gunRay, float range
 void RaycastFireController::LateUpdate() {
     UIObjectsContainer* hud = UIObjectsContainer::Instance();
     if (engine::Image* reticleImage = hud ? hud->aimImage.get() : nullptr) {
-        const bool show = PCSCInstance() && SomethingAims();
+        // A panel over the game (a call, the pause menu, a building's panels) hides it too.
+        const bool show = PCSCInstance() && SomethingAims() && !ModalPanel::AnyShown();
         if (reticleImage->gameObject()->activeSelf() != show) {
             reticleImage->gameObject()->SetActive(show);
             WeaponReport::Note(show ? "reticle shown" : "reticle hidden", engine::Json::object());

@@ -1,7 +1,9 @@
 // The incoming-call timer in the gameplay scene: when the phone rings, and when it must not.
 #include "GameFlowTestSupport.hpp"
 
+#include "core/base/GameStateController.hpp"
 #include "core/base/UIObjectsContainer.hpp"
+#include "engine/Report.hpp"
 #include "engine/ui/Text.hpp"
 
 class CallTimerTest : public GameFlowTest {};
@@ -58,6 +60,29 @@ TEST_F(CallTimerTest, RejectingReArmsTheNextCallForSixtyToOneHundredTwentySecond
     EXPECT_FALSE(Shown("IncomingCallPanel"));
 
     const float rejectedAt = engine::Time::time();
+
+    // The phone stays out on its dial pad, seen while the map's panels wait for it, until the
+    // player puts it away as he would: the phone button opens its apps, then Put away.
+    auto mapTakesTaps = [] {
+        bool on = true;
+        const engine::Json report = engine::Report::Build();
+        for (const auto& e : report["events"])
+            if (e["what"] == "map interaction") on = e["detail"]["on"].get<bool>();
+        return on;
+    };
+    ASSERT_TRUE(RunGameSeconds(1.f));
+    EXPECT_TRUE(Shown("PhoneInterface")) << "the phone is out but hidden";
+    EXPECT_TRUE(Shown("PhoneKeyPadPanel"));
+    EXPECT_TRUE(GameStateController::Instance()->isUsingMobilePhone);
+    EXPECT_FALSE(mapTakesTaps());
+    ASSERT_TRUE(Tap("PhoneButton"));
+    EXPECT_TRUE(Shown("AppsDrawer"));
+    ASSERT_TRUE(Tap("PutPhoneAwayButton"));
+    ASSERT_TRUE(RunGameSeconds(1.f));
+    EXPECT_FALSE(Shown("PhoneInterface"));
+    EXPECT_FALSE(GameStateController::Instance()->isUsingMobilePhone);
+    EXPECT_TRUE(mapTakesTaps());
+
     ASSERT_TRUE(RunUntil([] { return CallState() == "ringing"; }, 60 * 130));
     EXPECT_NEAR(engine::Time::time() - rejectedAt, delay, 0.1f);
     EXPECT_TRUE(Shown("IncomingCallPanel"));

@@ -1,13 +1,21 @@
 // How a seated person reads in each vehicle: in a car the whole figure, hat and all, stays under
 // the cabin's roof; on a two-wheeler the hips rest on the saddle, neither sunk into the frame nor
 // floating over it; what the person only shows (a phone) sits in the figure's fist; and a gun out
-// is held: the arm reaches it where the game holds it, and the gun does not move.
+// is held: the arm reaches it where the game holds it, and the gun does not move. A mission's
+// passenger, seated beside the player, sits the same way.
 #include "vehicles/VehicleTestSupport.hpp"
 
 #include "core/scene/CharacterFigure.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "core/base/GameObjectsContainer.hpp"
+#include "core/base/VehicleScriptsContainer.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/physics/Collider.hpp"
 #include "population/AIContoller.hpp"
+#include "population/AIVehicle.hpp"
+#include "population/PassengerController_CarBikePickAble.hpp"
+#include "vehicles/HandleTriggerType.hpp"
 #include "vehicles/BikeComponents.hpp"
 
 namespace {
@@ -119,6 +127,56 @@ TEST_F(SeatedFigureTest, AGunOutIsHeldWhereTheGameHoldsItAndPutAwayTheArmHangsAg
             EXPECT_LT(hand->position().y, 1.f) << "the arm stays up with no gun";
         }
     }
+}
+
+// Rosa as mission 2 builds her, taking the seat beside the player in the car he drives: she
+// sits as a driver does, her head under the cabin's roof and inside the cabin.
+TEST_F(SeatedFigureTest, AMissionPassengerSitsUnderTheRoofBesideThePlayer) {
+    Ground();
+    GameObject::Create("Population")->AddComponent<AIContoller>();
+    // The player drives (she leaves the seat when he does not).
+    auto* scene = GameObject::Create("GameManagers")->AddComponent<GameObjectsContainer>();
+    scene->CurrentPlayer().SetState(CurrentPlayerStateEnum::Driving);
+    GameObject* car = Spawn("Car", {0, 0.1f, 0});
+    Seconds(0.5f);
+    auto* vehicle = car->GetComponent<VehicleScriptsContainer>();
+    ASSERT_TRUE(vehicle && vehicle->aIVehicle);
+    vehicle->aIVehicle->vehicleStatus = VehicleStatus::Player;
+
+    // Her node of the level, without the level's task she reports to.
+    auto level = engine::Assets::TemplateJson("Level2");
+    ASSERT_TRUE(level);
+    engine::Json node;
+    for (const auto& child : (*level)["children"])
+        if (child.value("name", "") == "Rosa") node = child;
+    ASSERT_FALSE(node.is_null());
+    for (auto& c : node["components"]) c.erase("onGetInVehicleEvent");
+    auto built = engine::Assets::BuildObjects(engine::Json::array({node}), "Level2 Rosa",
+                                              engine::SceneManager::GetActiveScene().handle);
+    ASSERT_EQ(built.size(), 1u);
+    GameObject* rosa = built[0];
+    rosa->transform()->SetPosition({3, 0.1f, 0});
+    Seconds(0.5f);
+
+    auto* passenger = rosa->GetComponent<PassengerController_CarBikePickAble>();
+    auto* seat = car->GetComponent<VehicleSeat>();
+    ASSERT_TRUE(passenger && seat && seat->handleTrigger);
+    passenger->walkTowardsTarget = true;
+    passenger->OnTriggerEnter(seat->handleTrigger->GetComponent<engine::Collider>());
+    ASSERT_FALSE(passenger->walkTowardsTarget) << "she did not take the seat";
+    Seconds(1.f);
+
+    auto* figure = rosa->GetComponent<CharacterFigure>();
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->pose(), "drive");
+    engine::Transform* cabin = Find(car->transform(), "Cabin");
+    engine::Transform* head = Find(rosa->transform(), "FigureHead");
+    ASSERT_TRUE(cabin && head);
+    EXPECT_LT(Top(head), Top(cabin)) << "her head comes out through the roof";
+    const engine::Bounds room = cabin->GetComponent<engine::MeshRenderer>()->bounds();
+    const engine::Vector3 at = head->position();
+    EXPECT_TRUE(at.x > room.min().x && at.x < room.max().x && at.z > room.min().z && at.z < room.max().z)
+        << "her head is outside the cabin";
 }
 
 }  // namespace

@@ -72,3 +72,68 @@ TEST_F(ReticleTest, WithAGunOutTheReticleMarksWhereTheShotGoesAndNeverThePlayers
 }
 
 }  // namespace
+
+namespace {
+
+// Finds an object by name, shown or not (a hidden one is not found by name).
+engine::GameObject* AnyNamed(const std::string& name) {
+    if (engine::GameObject* go = engine::GameObject::Find(name)) return go;
+    for (auto* t : engine::FindObjectsOfType<engine::RectTransform>(true))
+        if (t->gameObject()->name.str() == name && !t->gameObject()->IsDestroying()) return t->gameObject();
+    return nullptr;
+}
+
+// A panel that covers the game hides the reticle while it shows; closed, the reticle is back.
+TEST_F(ReticleTest, ThePanelsThatCoverTheGameHideTheReticleWhileTheyShow) {
+    SeedLevels(1, 1);
+    StartGamePlay(30);
+    auto* scene = GameObjectsContainer::Instance();
+    ASSERT_TRUE(scene);
+    engine::GameObject::Find("ShootingModeButton")->GetComponent<engine::Button>()->Press();
+    Frames(30);
+    ASSERT_EQ(scene->CurrentPlayer().State(), CurrentPlayerStateEnum::TPShootingMode);
+    engine::GameObject* reticle = UIObjectsContainer::Instance()->aimImage->gameObject();
+    ASSERT_TRUE(reticle->activeInHierarchy());
+
+    // A building's panels come with its map marker when the player stands at its door: one
+    // marker, hidden, on the HUD.
+    engine::GameObject* marker = engine::Assets::Instantiate("IndicatorBuildingPanels", engine::GameObject::Find("HudCanvas")->transform());
+    ASSERT_TRUE(marker);
+    marker->SetActive(false);
+
+    const std::vector<std::vector<const char*>> panels = {
+        {"RateUsPanel"},
+        {"PhoneInterface", "IncomingCallPanel"},
+        {"PhoneInterface", "CallInProcessPanel"},
+        {"PauseMenu"},
+        {"BuildingPanels"},
+        {"BigMapPanel"},
+        {"WeaponWheelPanel"},
+        {"AmmoStorePanel"},
+        {"SettingsPanel"},
+        {"DailyRewardsPanel"},
+        {"TimedRewardsPanel"},
+        {"AchievementsPanel"},
+    };
+    for (const auto& objects : panels) {
+        SCOPED_TRACE(objects.back());
+        std::vector<engine::GameObject*> shown;
+        for (const char* name : objects) {
+            engine::GameObject* go = AnyNamed(name);
+            ASSERT_TRUE(go) << name;
+            // Shown with whatever holds it (a building's panels sit in their map marker).
+            for (engine::Transform* t = go->transform(); t; t = t->parent())
+                if (!t->gameObject()->activeSelf()) {
+                    t->gameObject()->SetActive(true);
+                    shown.push_back(t->gameObject());
+                }
+        }
+        Frames(2);
+        EXPECT_FALSE(reticle->activeSelf()) << "the reticle shows over the panel";
+        for (engine::GameObject* go : shown) go->SetActive(false);
+        Frames(2);
+        EXPECT_TRUE(reticle->activeSelf()) << "the reticle stays hidden with the panel gone";
+    }
+}
+
+}  // namespace
