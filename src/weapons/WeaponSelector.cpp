@@ -2,6 +2,7 @@
 
 #include "core/audio/GlobalAudioPlayer.hpp"
 #include "core/base/GameObjectsContainer.hpp"
+#include "core/base/ModalPanel.hpp"
 #include "core/base/PlayerCharacterScriptsContainer.hpp"
 #include "core/base/UIObjectsContainer.hpp"
 #include "core/save/PlayerPrefsHandler.hpp"
@@ -162,7 +163,8 @@ void WeaponSelector::UpdateGernadeUi() {
 }
 
 void WeaponSelector::showAIM(bool show) {
-    if (!show) return;
+    // Under a panel that covers the game the reticle stays hidden (the fire controller's rule).
+    if (!show || ModalPanel::AnyShown()) return;
     if (UIObjectsContainer* ui = UIObjectsContainer::Instance())
         if (engine::Image* aim = ui->aimImage.get()) aim->gameObject()->SetActive(true);
 }
