@@ -21,7 +21,8 @@
 //   ]}
 // A call sends a named message (methods by name) to the first active object of that name.
 // A spawn builds a template into the active scene (renamed when "name" is given); a place
-// moves the first active object of that name (keeping its rotation without "yaw"; with "near":
+// moves the first active object of that name (keeping its rotation without "yaw", and a body's
+// velocity: a moved fixture goes on as it went, it is not set down at rest; with "near":
 // "<object>" the position is an offset from that object's). Both are
 // events in the run report ("object spawned", "object placed").
 // "at" is seconds of real time since the script started ("frame" may be given instead).
