@@ -37,7 +37,9 @@ bool Findable(const GameObject* g) { return g->activeInHierarchy() && !g->IsDest
 
 IndexedName::IndexedName(GameObject* owner, Kind kind, std::string value)
     : std::string(std::move(value)), owner_(owner), kind_(kind) {
-    IndexOf(kind_ == Kind::Tag)[str()].insert(owner_);
+    // A new object is the latest made: its place is at the end of the list.
+    Bucket& bucket = IndexOf(kind_ == Kind::Tag)[str()];
+    bucket.insert(bucket.end(), owner_);
 }
 
 IndexedName::~IndexedName() {
