@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -184,6 +185,15 @@ struct CompiledNode {
 struct CompiledTemplate {
     std::shared_ptr<const Json> json;
     CompiledNode root;
+    // For reserving a build's id table and deferred work: the file's ids and component fields.
+    size_t ids = 0;
+    size_t fields = 0;
+};
+
+// What CompileNode counts while it walks one file.
+struct CompileCounts {
+    size_t ids = 0;
+    size_t fields = 0;
 };
 
 std::vector<CompiledObjectKey> CompileObjectKeys(const Json& node, bool isOverride, bool isRoot) {
@@ -230,7 +240,7 @@ CompiledField CompileField(const TypeInfo& type, std::string_view key, const Jso
     return f;
 }
 
-CompiledComponents CompileComponents(const Json& list, bool mergeExisting) {
+CompiledComponents CompileComponents(const Json& list, bool mergeExisting, CompileCounts& counts) {
     CompiledComponents out;
     out.isArray = list.is_array();
     if (!out.isArray) return out;
@@ -261,16 +271,21 @@ CompiledComponents CompileComponents(const Json& list, bool mergeExisting) {
                 c.fields.push_back({CompiledField::Enabled, k, nullptr, &it.value(), {}});
             } else if (k == "id") {
                 c.fields.push_back({CompiledField::Id, k, nullptr, &it.value(), {}});
+                counts.ids++;
             } else if (k == "fields" && !type->FindField(it.key())) {
                 // Fields whose names the component node itself uses ("type", "id", "enabled").
                 CompiledField f{CompiledField::Fields, k, nullptr, &it.value(), {}};
-                if (!it.value().is_object()) f.kind = CompiledField::FieldsNotObject;
-                else
+                if (!it.value().is_object()) {
+                    f.kind = CompiledField::FieldsNotObject;
+                } else {
                     for (auto f2 = it.value().begin(); f2 != it.value().end(); ++f2)
                         f.inner.push_back(CompileField(*type, f2.key(), f2.value()));
+                    counts.fields += f.inner.size();
+                }
                 c.fields.push_back(std::move(f));
             } else {
                 c.fields.push_back(CompileField(*type, k, it.value()));
+                counts.fields++;
             }
         }
     }
@@ -279,7 +294,7 @@ CompiledComponents CompileComponents(const Json& list, bool mergeExisting) {
 
 // Recursive over object nodes only, at most kMaxNesting deep: a node deeper in its file is
 // refused wherever the template is built, so its subtree is never needed.
-void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out) {
+void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out, CompileCounts& counts) {
     out.json = &node;
     out.isObject = node.is_object();
     if (!out.isObject) return;
@@ -294,7 +309,7 @@ void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out) {
     out.keys = CompileObjectKeys(node, false, isRoot);
     if (auto c = node.find("components"); c != node.end()) {
         out.hasComponents = true;
-        out.components = CompileComponents(*c, out.isTemplate);
+        out.components = CompileComponents(*c, out.isTemplate, counts);
     }
     if (out.isTemplate) {
         if (auto o = node.find("overrides"); o != node.end()) {
@@ -311,19 +326,22 @@ void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out) {
                     ov.keys = CompileObjectKeys(oj, true, false);
                     if (oj.contains("components")) {
                         ov.hasComponents = true;
-                        ov.components = CompileComponents(oj["components"], true);
+                        ov.components = CompileComponents(oj["components"], true, counts);
                     }
                 }
         }
     }
-    if (auto id = node.find("id"); id != node.end()) out.id = &*id;
+    if (auto id = node.find("id"); id != node.end()) {
+        out.id = &*id;
+        counts.ids++;
+    }
     if (auto kids = node.find("children"); kids != node.end()) {
         out.hasChildren = true;
         out.childrenIsArray = kids->is_array();
         // Nodes past the nesting bound are reported when built; their subtrees are not needed.
         if (out.childrenIsArray && depth < kMaxNesting) {
             out.children.resize(kids->size());
-            for (size_t i = 0; i < kids->size(); ++i) CompileNode((*kids)[i], false, depth + 1, out.children[i]);
+            for (size_t i = 0; i < kids->size(); ++i) CompileNode((*kids)[i], false, depth + 1, out.children[i], counts);
         }
     }
 }
@@ -346,7 +364,8 @@ struct BuildBudget {
 struct Builder {
     static void SetScene(GameObject* go, int h) { go->sceneHandle_ = h; }
     LoadContext ctx;
-    std::map<std::string, LoadContext::Target> ids;
+    // Keyed by the names in the file's JSON, which outlives the build.
+    std::unordered_map<std::string_view, LoadContext::Target> ids;
     std::vector<GameObject*> roots;
     int scene = 0;
     int depth = 0;  // nesting of objects and templates from the outermost node
@@ -376,7 +395,7 @@ struct Builder {
     }
 
     LoadContext::Target Find(const std::string& ref) {
-        auto it = ids.find(ref);
+        auto it = ids.find(std::string_view(ref));
         if (it != ids.end()) return it->second;
         // A path of names from a root: "Root/Child/Leaf".
         size_t slash = ref.find('/');
@@ -394,13 +413,15 @@ struct Builder {
         LoadContext::Scope s(ctx, "id");
         const std::string* name = js::String(id);
         if (!name || name->empty()) return ctx.Report("expected a name");
-        if (!ids.emplace(*name, LoadContext::Target{go, c}).second) ctx.Report("the id " + *name + " is used twice");
+        if (!ids.emplace(std::string_view(*name), LoadContext::Target{go, c}).second)
+            ctx.Report("the id " + *name + " is used twice");
     }
 
     // A node met outside a template file (a scene's object): compiled for this build only.
     GameObject* Build(const Json& node, GameObject* parent) {
         CompiledNode compiled;
-        CompileNode(node, false, depth, compiled);
+        CompileCounts counts;
+        CompileNode(node, false, depth, compiled, counts);
         return BuildCompiled(compiled, parent);
     }
 
@@ -637,7 +658,10 @@ std::shared_ptr<const CompiledTemplate> Compiled(const std::string& path) {
     compiled->json = json;
     const Json* rootNode = json.get();
     if (auto r = json->find("root"); json->is_object() && r != json->end()) rootNode = &*r;
-    CompileNode(*rootNode, true, 0, compiled->root);
+    CompileCounts counts;
+    CompileNode(*rootNode, true, 0, compiled->root, counts);
+    compiled->ids = counts.ids;
+    compiled->fields = counts.fields;
     cache[path] = compiled;
     return compiled;
 }
@@ -662,6 +686,8 @@ GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) 
     std::shared_ptr<const CompiledTemplate> compiled = Compiled(it->second);
     if (!compiled) return nullptr;
     Builder inner(it->second);
+    inner.ids.reserve(compiled->ids);
+    inner.ctx.deferred.reserve(compiled->fields);
     inner.scene = parent ? 0 : scene;
     inner.depth = depth + 1;
     inner.budget = budget;
