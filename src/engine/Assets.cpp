@@ -128,6 +128,7 @@ struct CompiledField {
 
 // One entry of a "components" list.
 struct CompiledComponent {
+    std::string scope;  // "components[i]", its part of the place in the file
     // Reported and left out before any component is touched, when not empty.
     std::string report;
     const TypeInfo* type = nullptr;
@@ -165,6 +166,7 @@ struct CompiledOverride {
 
 struct CompiledNode {
     const Json* json = nullptr;
+    std::string scope;  // "children[i]" for a child, its part of the place in the file
     bool isObject = false;
     bool isTemplate = false;
     bool templateNameIsString = false;
@@ -248,6 +250,7 @@ CompiledComponents CompileComponents(const Json& list, bool mergeExisting, Compi
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& cj = list[i];
         CompiledComponent& c = out.entries.emplace_back();
+        c.scope = "components[" + std::to_string(i) + "]";
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
             c.report = "a component needs a \"type\"";
             continue;
@@ -341,7 +344,10 @@ void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out, Co
         // Nodes past the nesting bound are reported when built; their subtrees are not needed.
         if (out.childrenIsArray && depth < kMaxNesting) {
             out.children.resize(kids->size());
-            for (size_t i = 0; i < kids->size(); ++i) CompileNode((*kids)[i], false, depth + 1, out.children[i], counts);
+            for (size_t i = 0; i < kids->size(); ++i) {
+                out.children[i].scope = "children[" + std::to_string(i) + "]";
+                CompileNode((*kids)[i], false, depth + 1, out.children[i], counts);
+            }
         }
     }
 }
@@ -511,7 +517,7 @@ struct Builder {
         if (!list.isArray) return ctx.Report("expected a list of components");
         for (size_t i = 0; i < list.entries.size(); ++i) {
             const CompiledComponent& cc = list.entries[i];
-            LoadContext::Scope s(ctx, "components[", i);
+            LoadContext::Scope s(ctx, cc.scope);
             if (!cc.type) {
                 ctx.Report(cc.report);
                 continue;
@@ -609,6 +615,8 @@ struct Builder {
             if (!TakeObject()) return nullptr;
             go = Runtime::Get().CreateObject(node.name, parent, scene);
             go->building_ = true;
+            // Its transform and the components it will have, in one allocation.
+            if (node.hasComponents) go->components_.reserve(1 + node.components.entries.size());
             ApplyObjectKeys(go, node.keys);
             if (node.hasComponents) ApplyCompiledComponents(go, node.components, false);
         }
@@ -620,11 +628,15 @@ struct Builder {
             } else {
                 const Json& kids = (*node.json)["children"];
                 for (size_t i = 0; i < kids.size(); ++i) {
-                    LoadContext::Scope s(ctx, "children[", i);
                     depth++;
-                    // Children past the nesting bound are not compiled; the JSON walk reports them.
-                    if (i < node.children.size()) BuildCompiled(node.children[i], go);
-                    else Build(kids[i], go);
+                    // Children past the nesting bound are not compiled; compiling them here reports them.
+                    if (i < node.children.size()) {
+                        LoadContext::Scope s(ctx, node.children[i].scope);
+                        BuildCompiled(node.children[i], go);
+                    } else {
+                        LoadContext::Scope s(ctx, "children[", i);
+                        Build(kids[i], go);
+                    }
                     depth--;
                 }
             }
