@@ -10,6 +10,7 @@
 #include "engine/System.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +57,8 @@ void EnsureScanned() {
     I().data = IndexFolder("data");
 }
 
+std::atomic<size_t> g_parses{0};
+
 // Reads and parses a file; null with why in `error` when it cannot.
 std::shared_ptr<const Json> ParseFile(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -64,6 +68,7 @@ std::shared_ptr<const Json> ParseFile(const std::string& path, std::string& erro
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    g_parses++;
     try {
         return std::make_shared<const Json>(Json::parse(ss.str(), nullptr, true, true));
     } catch (const std::exception& e) {
@@ -101,8 +106,258 @@ namespace {
 size_t g_objectCap = kDefaultObjectCap;
 }  // namespace
 
+size_t ParseCount() { return g_parses.load(); }
+
 void SetObjectCap(size_t cap) { g_objectCap = cap ? cap : kDefaultObjectCap; }
 size_t ObjectCap() { return g_objectCap; }
+
+// A template file sorted out once: every node's keys dispatched, component types and fields
+// looked up, the nodes' parts found. Instantiating walks this instead of the JSON and does
+// the same work in the same order (scopes, reports, fields, references), only without the
+// look-ups by name. It points into the parsed file, which it keeps.
+namespace {
+// One key of a component node.
+struct CompiledField {
+    enum Kind : uint8_t { Load, Unknown, Enabled, Id, Fields, FieldsNotObject };
+    Kind kind = Load;
+    std::string_view key;
+    const FieldInfo* info = nullptr;
+    const Json* value = nullptr;
+    std::vector<CompiledField> inner;  // the members of "fields"
+};
+
+// One entry of a "components" list.
+struct CompiledComponent {
+    std::string scope;  // "components[i]", its part of the place in the file
+    // Reported and left out before any component is touched, when not empty.
+    std::string report;
+    const TypeInfo* type = nullptr;
+    std::string typeName;
+    std::optional<size_t> nth;
+    std::vector<CompiledField> fields;
+};
+
+struct CompiledComponents {
+    bool isArray = false;
+    std::vector<CompiledComponent> entries;
+};
+
+// One key of an object node (or an override).
+struct CompiledObjectKey {
+    enum Kind : uint8_t { Name, Tag, Layer, Active, Position, Rotation, Scale, Unknown };
+    Kind kind = Unknown;
+    std::string_view key;
+    const Json* value = nullptr;
+    // A position, rotation or scale of three numbers, read once: it sets the whole value, so
+    // neither the object's pose before nor a report can change what it gives.
+    bool known = false;
+    Vector3 vector;
+    Quaternion rotation;
+};
+
+struct CompiledOverride {
+    bool valid = false;  // an object with a string "path"
+    std::string path;
+    const Json* node = nullptr;
+    std::vector<CompiledObjectKey> keys;
+    bool hasComponents = false;
+    CompiledComponents components;
+};
+
+struct CompiledNode {
+    const Json* json = nullptr;
+    std::string scope;  // "children[i]" for a child, its part of the place in the file
+    bool isObject = false;
+    bool isTemplate = false;
+    bool templateNameIsString = false;
+    std::string templateName;
+    std::string name = "GameObject";
+    std::vector<CompiledObjectKey> keys;
+    bool hasComponents = false;
+    CompiledComponents components;
+    bool hasOverrides = false;
+    bool overridesIsArray = false;
+    std::vector<CompiledOverride> overrides;
+    const Json* id = nullptr;
+    bool hasChildren = false;
+    bool childrenIsArray = false;
+    std::vector<CompiledNode> children;
+};
+
+struct CompiledTemplate {
+    std::shared_ptr<const Json> json;
+    CompiledNode root;
+    // For reserving a build's id table and deferred work: the file's ids and component fields.
+    size_t ids = 0;
+    size_t fields = 0;
+};
+
+// What CompileNode counts while it walks one file.
+struct CompileCounts {
+    size_t ids = 0;
+    size_t fields = 0;
+};
+
+std::vector<CompiledObjectKey> CompileObjectKeys(const Json& node, bool isOverride, bool isRoot) {
+    std::vector<CompiledObjectKey> out;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string_view k = it.key();
+        CompiledObjectKey key;
+        key.key = k;
+        key.value = &it.value();
+        if (k == "name") key.kind = CompiledObjectKey::Name;
+        else if (k == "tag") key.kind = CompiledObjectKey::Tag;
+        else if (k == "layer") key.kind = CompiledObjectKey::Layer;
+        else if (k == "active") key.kind = CompiledObjectKey::Active;
+        else if (k == "position") key.kind = CompiledObjectKey::Position;
+        else if (k == "rotation") key.kind = CompiledObjectKey::Rotation;
+        else if (k == "scale") key.kind = CompiledObjectKey::Scale;
+        else if (k == "id" || k == "template" || k == "components" || k == "children" || k == "overrides" ||
+                 k == "$comment" || (isOverride && k == "path") || (k == "format" && isRoot))
+            continue;  // handled by the node itself
+        else key.kind = CompiledObjectKey::Unknown;
+        if (key.kind == CompiledObjectKey::Position || key.kind == CompiledObjectKey::Rotation ||
+            key.kind == CompiledObjectKey::Scale) {
+            float v[3];
+            if (key.value->is_array() && key.value->size() == 3 && ReadFloats(*key.value, v, 3, 3, "xyz")) {
+                key.known = true;
+                key.vector = Vector3(v[0], v[1], v[2]);
+                if (key.kind == CompiledObjectKey::Rotation) {
+                    LoadContext quiet;  // three numbers read without a report
+                    ReadField(key.rotation, *key.value, quiet);
+                }
+            }
+        }
+        out.push_back(key);
+    }
+    return out;
+}
+
+CompiledField CompileField(const TypeInfo& type, std::string_view key, const Json& value) {
+    CompiledField f;
+    f.key = key;
+    f.value = &value;
+    f.info = type.FindField(std::string(key));
+    f.kind = f.info ? CompiledField::Load : CompiledField::Unknown;
+    return f;
+}
+
+CompiledComponents CompileComponents(const Json& list, bool mergeExisting, CompileCounts& counts) {
+    CompiledComponents out;
+    out.isArray = list.is_array();
+    if (!out.isArray) return out;
+    out.entries.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& cj = list[i];
+        CompiledComponent& c = out.entries.emplace_back();
+        c.scope = "components[" + std::to_string(i) + "]";
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            c.report = "a component needs a \"type\"";
+            continue;
+        }
+        const std::string& written = cj["type"].get_ref<const std::string&>();
+        if (!ParseTypeIndex(written, c.typeName, c.nth) || (c.nth && !mergeExisting)) {
+            c.report = "bad component type " + written +
+                       (mergeExisting ? "" : " (\"Type[n]\" picks a component over a template)");
+            continue;
+        }
+        const TypeInfo* type = TypeRegistry::Find(c.typeName);
+        if (!type || !type->isComponent) {
+            c.report = "unknown component type " + c.typeName;
+            continue;
+        }
+        c.type = type;
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            const std::string_view k = it.key();
+            if (k == "type" || k == "$comment") continue;
+            if (k == "enabled") {
+                c.fields.push_back({CompiledField::Enabled, k, nullptr, &it.value(), {}});
+            } else if (k == "id") {
+                c.fields.push_back({CompiledField::Id, k, nullptr, &it.value(), {}});
+                counts.ids++;
+            } else if (k == "fields" && !type->FindField(it.key())) {
+                // Fields whose names the component node itself uses ("type", "id", "enabled").
+                CompiledField f{CompiledField::Fields, k, nullptr, &it.value(), {}};
+                if (!it.value().is_object()) {
+                    f.kind = CompiledField::FieldsNotObject;
+                } else {
+                    for (auto f2 = it.value().begin(); f2 != it.value().end(); ++f2)
+                        f.inner.push_back(CompileField(*type, f2.key(), f2.value()));
+                    counts.fields += f.inner.size();
+                }
+                c.fields.push_back(std::move(f));
+            } else {
+                c.fields.push_back(CompileField(*type, k, it.value()));
+                counts.fields++;
+            }
+        }
+    }
+    return out;
+}
+
+// Recursive over object nodes only, at most kMaxNesting deep: a node deeper in its file is
+// refused wherever the template is built, so its subtree is never needed.
+void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out, CompileCounts& counts) {
+    out.json = &node;
+    out.isObject = node.is_object();
+    if (!out.isObject) return;
+    if (auto tn = node.find("template"); tn != node.end()) {
+        out.isTemplate = true;
+        out.templateNameIsString = tn->is_string();
+        if (!out.templateNameIsString) return;
+        out.templateName = tn->get<std::string>();
+    } else if (auto n = node.find("name"); n != node.end() && n->is_string()) {
+        out.name = n->get<std::string>();
+    }
+    out.keys = CompileObjectKeys(node, false, isRoot);
+    if (auto c = node.find("components"); c != node.end()) {
+        out.hasComponents = true;
+        out.components = CompileComponents(*c, out.isTemplate, counts);
+    }
+    if (out.isTemplate) {
+        if (auto o = node.find("overrides"); o != node.end()) {
+            out.hasOverrides = true;
+            out.overridesIsArray = o->is_array();
+            if (out.overridesIsArray)
+                for (size_t i = 0; i < o->size(); ++i) {
+                    const Json& oj = (*o)[i];
+                    CompiledOverride& ov = out.overrides.emplace_back();
+                    ov.node = &oj;
+                    if (!oj.is_object() || !oj.contains("path") || !oj["path"].is_string()) continue;
+                    ov.valid = true;
+                    ov.path = oj["path"].get<std::string>();
+                    ov.keys = CompileObjectKeys(oj, true, false);
+                    if (oj.contains("components")) {
+                        ov.hasComponents = true;
+                        ov.components = CompileComponents(oj["components"], true, counts);
+                    }
+                }
+        }
+    }
+    if (auto id = node.find("id"); id != node.end()) {
+        out.id = &*id;
+        counts.ids++;
+    }
+    if (auto kids = node.find("children"); kids != node.end()) {
+        out.hasChildren = true;
+        out.childrenIsArray = kids->is_array();
+        // Nodes past the nesting bound are reported when built; their subtrees are not needed.
+        if (out.childrenIsArray && depth < kMaxNesting) {
+            out.children.resize(kids->size());
+            for (size_t i = 0; i < kids->size(); ++i) {
+                out.children[i].scope = "children[" + std::to_string(i) + "]";
+                CompileNode((*kids)[i], false, depth + 1, out.children[i], counts);
+            }
+        }
+    }
+}
+
+// Compiled templates by file path, made on first use and kept with the parsed files (main thread).
+std::map<std::string, std::shared_ptr<const CompiledTemplate>>& CompiledTemplates() {
+    static auto& m = *new std::map<std::string, std::shared_ptr<const CompiledTemplate>>;
+    return m;
+}
+}  // namespace
 
 // What one instantiation or scene build may still make; shared by its nested templates.
 struct BuildBudget {
@@ -115,7 +370,8 @@ struct BuildBudget {
 struct Builder {
     static void SetScene(GameObject* go, int h) { go->sceneHandle_ = h; }
     LoadContext ctx;
-    std::map<std::string, LoadContext::Target> ids;
+    // Keyed by the names in the file's JSON, which outlives the build.
+    std::unordered_map<std::string_view, LoadContext::Target> ids;
     std::vector<GameObject*> roots;
     int scene = 0;
     int depth = 0;  // nesting of objects and templates from the outermost node
@@ -145,7 +401,7 @@ struct Builder {
     }
 
     LoadContext::Target Find(const std::string& ref) {
-        auto it = ids.find(ref);
+        auto it = ids.find(std::string_view(ref));
         if (it != ids.end()) return it->second;
         // A path of names from a root: "Root/Child/Leaf".
         size_t slash = ref.find('/');
@@ -163,151 +419,180 @@ struct Builder {
         LoadContext::Scope s(ctx, "id");
         const std::string* name = js::String(id);
         if (!name || name->empty()) return ctx.Report("expected a name");
-        if (!ids.emplace(*name, LoadContext::Target{go, c}).second) ctx.Report("the id " + *name + " is used twice");
+        if (!ids.emplace(std::string_view(*name), LoadContext::Target{go, c}).second)
+            ctx.Report("the id " + *name + " is used twice");
     }
 
-    void ApplyObjectFields(GameObject* go, const Json& node, bool isOverride = false) {
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            // Compared as views: a literal then costs a length test, not a strlen and a compare.
-            const std::string_view k = it.key();
-            const Json& v = it.value();
-            LoadContext::Scope s(ctx, k);
-            if (k == "name") {
-                if (v.is_string()) go->name = v.get<std::string>();
-                else ctx.Report("expected a string");
-            } else if (k == "tag") {
-                if (v.is_string()) go->tag = v.get<std::string>();
-                else ctx.Report("expected a string");
-            } else if (k == "layer") {
-                if (v.is_string()) {
-                    int l = Layers::NameToLayer(v.get<std::string>());
-                    if (l < 0) ctx.Report("unknown layer " + v.get<std::string>());
-                    else go->layer = l;
-                } else if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
-                    go->layer = static_cast<int>(v.get<long long>());
-                } else {
-                    ctx.Report("expected a layer name");
+    // A node met outside a template file (a scene's object): compiled for this build only.
+    GameObject* Build(const Json& node, GameObject* parent) {
+        CompiledNode compiled;
+        CompileCounts counts;
+        CompileNode(node, false, depth, compiled, counts);
+        return BuildCompiled(compiled, parent);
+    }
+
+    // Building from the compiled form: the steps of the JSON node in its order (scopes, reports,
+    // fields, ids), with the keys, types and fields already looked up.
+    void ApplyObjectKeys(GameObject* go, const std::vector<CompiledObjectKey>& keys) {
+        for (const CompiledObjectKey& key : keys) {
+            const Json& v = *key.value;
+            // What cannot report needs no place in the file.
+            if (key.known) {
+                Transform* t = go->transform();
+                if (key.kind == CompiledObjectKey::Position) t->SetLocalPosition(key.vector);
+                else if (key.kind == CompiledObjectKey::Rotation) t->SetLocalRotation(key.rotation);
+                else t->SetLocalScale(key.vector);
+                continue;
+            }
+            if (v.is_string() && (key.kind == CompiledObjectKey::Name || key.kind == CompiledObjectKey::Tag)) {
+                (key.kind == CompiledObjectKey::Name ? go->name : go->tag) = v.get_ref<const std::string&>();
+                continue;
+            }
+            LoadContext::Scope s(ctx, key.key);
+            switch (key.kind) {
+                case CompiledObjectKey::Name:
+                    if (v.is_string()) go->name = v.get_ref<const std::string&>();
+                    else ctx.Report("expected a string");
+                    break;
+                case CompiledObjectKey::Tag:
+                    if (v.is_string()) go->tag = v.get_ref<const std::string&>();
+                    else ctx.Report("expected a string");
+                    break;
+                case CompiledObjectKey::Layer:
+                    if (v.is_string()) {
+                        int l = Layers::NameToLayer(v.get<std::string>());
+                        if (l < 0) ctx.Report("unknown layer " + v.get<std::string>());
+                        else go->layer = l;
+                    } else if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < Layers::kCount) {
+                        go->layer = static_cast<int>(v.get<long long>());
+                    } else {
+                        ctx.Report("expected a layer name");
+                    }
+                    break;
+                case CompiledObjectKey::Active: {
+                    bool a = true;
+                    ReadField(a, v, ctx);
+                    go->activeSelf_ = a;
+                    Runtime::Get().RefreshActive(go);
+                    break;
                 }
-            } else if (k == "active") {
-                bool a = true;
-                ReadField(a, v, ctx);
-                go->activeSelf_ = a;
-                // Nothing is hooked up while building; this only settles activeInHierarchy below.
-                Runtime::Get().RefreshActive(go);
-            } else if (k == "position") {
-                Vector3 p = go->transform()->localPosition();
-                ReadField(p, v, ctx);
-                go->transform()->SetLocalPosition(p);
-            } else if (k == "rotation") {
-                Quaternion q = go->transform()->localRotation();
-                ReadField(q, v, ctx);
-                go->transform()->SetLocalRotation(q);
-            } else if (k == "scale") {
-                Vector3 sc = go->transform()->localScale();
-                if (v.is_number()) {
-                    float f = sc.x;
-                    ReadField(f, v, ctx);
-                    sc = Vector3(f);
-                } else {
-                    ReadField(sc, v, ctx);
+                case CompiledObjectKey::Position: {
+                    Vector3 p = go->transform()->localPosition();
+                    ReadField(p, v, ctx);
+                    go->transform()->SetLocalPosition(p);
+                    break;
                 }
-                go->transform()->SetLocalScale(sc);
-            } else if (k == "id" || k == "template" || k == "components" || k == "children" || k == "overrides" ||
-                       k == "$comment" || (isOverride && k == "path") || (k == "format" && ctx.path.size() == 1)) {
-                // handled by the caller
-            } else {
-                ctx.Report("unknown object key");
+                case CompiledObjectKey::Rotation: {
+                    Quaternion q = go->transform()->localRotation();
+                    ReadField(q, v, ctx);
+                    go->transform()->SetLocalRotation(q);
+                    break;
+                }
+                case CompiledObjectKey::Scale: {
+                    Vector3 sc = go->transform()->localScale();
+                    if (v.is_number()) {
+                        float f = sc.x;
+                        ReadField(f, v, ctx);
+                        sc = Vector3(f);
+                    } else {
+                        ReadField(sc, v, ctx);
+                    }
+                    go->transform()->SetLocalScale(sc);
+                    break;
+                }
+                case CompiledObjectKey::Unknown: ctx.Report("unknown object key"); break;
             }
         }
     }
 
-    void ApplyComponents(GameObject* go, const Json& list, bool mergeExisting) {
-        if (!list.is_array()) return ctx.Report("expected a list of components");
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& cj = list[i];
-            LoadContext::Scope s(ctx, "components[", i);
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-                ctx.Report("a component needs a \"type\"");
-                continue;
-            }
-            std::string typeName;
-            std::optional<size_t> nth;
-            // Over a template, "Type[n]" picks the n-th component of the type (from 0).
-            if (!ParseTypeIndex(cj["type"].get<std::string>(), typeName, nth) || (nth && !mergeExisting)) {
-                ctx.Report("bad component type " + cj["type"].get<std::string>() +
-                           (mergeExisting ? "" : " (\"Type[n]\" picks a component over a template)"));
-                continue;
-            }
-            TypeInfo* type = TypeRegistry::Find(typeName);
-            if (!type || !type->isComponent) {
-                ctx.Report("unknown component type " + typeName);
-                continue;
-            }
-            Component* c = nullptr;
-            if (type == &Transform::StaticType()) {
-                c = go->transform();
-            } else if (nth) {
-                size_t count = 0;
-                c = NthComponent(go, *type, *nth, count);
-                if (!c) {
-                    ctx.Report(go->name + " has " + std::to_string(count) + " " + typeName + ", no " + typeName + "[" +
-                               std::to_string(*nth) + "]");
-                    continue;
-                }
-            } else if (mergeExisting) {
-                c = go->GetComponent(*type);
-            }
-            if (!c) {
-                if (!type->create) {
-                    ctx.Report("component type " + typeName + " cannot be made from data");
-                    continue;
-                }
-                c = go->AddComponent(*type);
-            }
-            for (auto it = cj.begin(); it != cj.end(); ++it) {
-                const std::string_view k = it.key();
-                if (k == "type" || k == "$comment") continue;
-                LoadContext::Scope f(ctx, k);
-                if (k == "enabled") {
-                    bool e = true;
-                    ReadField(e, it.value(), ctx);
-                    c->enabled_ = e;
-                    continue;
-                }
-                if (k == "id") {
-                    ctx.path.Pop();  // AddId names the key itself
-                    AddId(it.value(), go, c);
-                    ctx.path.Push(k);
-                    continue;
-                }
-                if (k == "fields" && !type->FindField(it.key())) {
-                    // Fields whose names the component node itself uses ("type", "id", "enabled").
-                    if (!it.value().is_object()) {
-                        ctx.Report("\"fields\" must be an object");
-                        continue;
-                    }
-                    for (auto f2 = it.value().begin(); f2 != it.value().end(); ++f2) {
-                        LoadContext::Scope inner(ctx, f2.key());
-                        LoadField(*type, c, f2.key(), f2.value());
-                    }
-                    continue;
-                }
-                LoadField(*type, c, it.key(), it.value());
-            }
-        }
-    }
-
-    void LoadField(const TypeInfo& type, Component* c, const std::string& name, const Json& value) {
-        const FieldInfo* fi = type.FindField(name);
-        if (!fi) {
+    void LoadCompiledField(const TypeInfo& type, Component* c, const CompiledField& f) {
+        if (!f.info) {
             ctx.Report("unknown field of " + type.name);
             return;
         }
-        fi->load(c, value, ctx);
+        f.info->load(c, *f.value, ctx);
     }
 
-    GameObject* Build(const Json& node, GameObject* parent) {
-        if (!node.is_object()) {
+    void ApplyCompiledComponents(GameObject* go, const CompiledComponents& list, bool mergeExisting) {
+        if (!list.isArray) return ctx.Report("expected a list of components");
+        for (size_t i = 0; i < list.entries.size(); ++i) {
+            const CompiledComponent& cc = list.entries[i];
+            LoadContext::Scope s(ctx, cc.scope);
+            if (!cc.type) {
+                ctx.Report(cc.report);
+                continue;
+            }
+            const TypeInfo& type = *cc.type;
+            Component* c = nullptr;
+            if (&type == &Transform::StaticType()) {
+                c = go->transform();
+            } else if (cc.nth) {
+                size_t count = 0;
+                c = NthComponent(go, type, *cc.nth, count);
+                if (!c) {
+                    ctx.Report(go->name + " has " + std::to_string(count) + " " + cc.typeName + ", no " + cc.typeName +
+                               "[" + std::to_string(*cc.nth) + "]");
+                    continue;
+                }
+            } else if (mergeExisting) {
+                c = go->GetComponent(type);
+            }
+            if (!c) {
+                if (!type.create) {
+                    ctx.Report("component type " + cc.typeName + " cannot be made from data");
+                    continue;
+                }
+                c = go->AddComponent(type);
+            }
+            for (const CompiledField& f : cc.fields) {
+                LoadContext::Scope fs(ctx, f.key);
+                switch (f.kind) {
+                    case CompiledField::Enabled: {
+                        bool e = true;
+                        ReadField(e, *f.value, ctx);
+                        c->enabled_ = e;
+                        break;
+                    }
+                    case CompiledField::Id:
+                        ctx.path.Pop();  // AddId names the key itself
+                        AddId(*f.value, go, c);
+                        ctx.path.Push(f.key);
+                        break;
+                    case CompiledField::FieldsNotObject: ctx.Report("\"fields\" must be an object"); break;
+                    case CompiledField::Fields:
+                        for (const CompiledField& inner : f.inner) {
+                            LoadContext::Scope is(ctx, inner.key);
+                            LoadCompiledField(type, c, inner);
+                        }
+                        break;
+                    case CompiledField::Load:
+                    case CompiledField::Unknown: LoadCompiledField(type, c, f); break;
+                }
+            }
+        }
+    }
+
+    void ApplyCompiledOverrides(GameObject* root, const CompiledNode& node) {
+        if (!node.overridesIsArray) return ctx.Report("\"overrides\" must be a list");
+        for (size_t i = 0; i < node.overrides.size(); ++i) {
+            LoadContext::Scope s(ctx, "overrides[", i);
+            const CompiledOverride& o = node.overrides[i];
+            if (!o.valid) {
+                ctx.Report("an override needs a \"path\"");
+                continue;
+            }
+            Transform* t = root->transform()->Find(o.path);
+            if (!t) {
+                ctx.Report("no child at " + o.path);
+                continue;
+            }
+            ApplyObjectKeys(t->gameObject(), o.keys);
+            if (o.hasComponents) ApplyCompiledComponents(t->gameObject(), o.components, true);
+        }
+    }
+
+    GameObject* BuildCompiled(const CompiledNode& node, GameObject* parent) {
+        if (!node.isObject) {
             ctx.Report("expected an object node");
             return nullptr;
         }
@@ -316,57 +601,47 @@ struct Builder {
             return nullptr;
         }
         GameObject* go = nullptr;
-        if (auto tn = node.find("template"); tn != node.end()) {
-            if (!tn->is_string()) {
+        if (node.isTemplate) {
+            if (!node.templateNameIsString) {
                 ctx.Report("\"template\" must be a name");
                 return nullptr;
             }
-            go = BuildTemplate(tn->get<std::string>(), parent);
+            go = BuildTemplate(node.templateName, parent);
             if (!go) return nullptr;
-            ApplyObjectFields(go, node);
-            if (auto c = node.find("components"); c != node.end()) ApplyComponents(go, *c, true);
-            if (auto o = node.find("overrides"); o != node.end()) ApplyOverrides(go, *o);
+            ApplyObjectKeys(go, node.keys);
+            if (node.hasComponents) ApplyCompiledComponents(go, node.components, true);
+            if (node.hasOverrides) ApplyCompiledOverrides(go, node);
         } else {
             if (!TakeObject()) return nullptr;
-            std::string name = "GameObject";
-            if (auto n = node.find("name"); n != node.end() && n->is_string()) name = n->get<std::string>();
-            go = Runtime::Get().CreateObject(name, parent, scene);
+            go = Runtime::Get().CreateObject(node.name, parent, scene);
             go->building_ = true;
-            ApplyObjectFields(go, node);
-            if (auto c = node.find("components"); c != node.end()) ApplyComponents(go, *c, false);
+            // Its transform and the components it will have, in one allocation.
+            if (node.hasComponents) go->components_.reserve(1 + node.components.entries.size());
+            ApplyObjectKeys(go, node.keys);
+            if (node.hasComponents) ApplyCompiledComponents(go, node.components, false);
         }
         if (!parent) roots.push_back(go);
-        if (auto id = node.find("id"); id != node.end()) AddId(*id, go, nullptr);
-        if (auto kids = node.find("children"); kids != node.end()) {
-            if (!kids->is_array()) ctx.Report("\"children\" must be a list");
-            else
-                for (size_t i = 0; i < kids->size(); ++i) {
-                    LoadContext::Scope s(ctx, "children[", i);
+        if (node.id) AddId(*node.id, go, nullptr);
+        if (node.hasChildren) {
+            if (!node.childrenIsArray) {
+                ctx.Report("\"children\" must be a list");
+            } else {
+                const Json& kids = (*node.json)["children"];
+                for (size_t i = 0; i < kids.size(); ++i) {
                     depth++;
-                    Build((*kids)[i], go);
+                    // Children past the nesting bound are not compiled; compiling them here reports them.
+                    if (i < node.children.size()) {
+                        LoadContext::Scope s(ctx, node.children[i].scope);
+                        BuildCompiled(node.children[i], go);
+                    } else {
+                        LoadContext::Scope s(ctx, "children[", i);
+                        Build(kids[i], go);
+                    }
                     depth--;
                 }
+            }
         }
         return go;
-    }
-
-    void ApplyOverrides(GameObject* root, const Json& list) {
-        if (!list.is_array()) return ctx.Report("\"overrides\" must be a list");
-        for (size_t i = 0; i < list.size(); ++i) {
-            LoadContext::Scope s(ctx, "overrides[", i);
-            const Json& o = list[i];
-            if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
-                ctx.Report("an override needs a \"path\"");
-                continue;
-            }
-            Transform* t = root->transform()->Find(o["path"].get<std::string>());
-            if (!t) {
-                ctx.Report("no child at " + o["path"].get<std::string>());
-                continue;
-            }
-            ApplyObjectFields(t->gameObject(), o, true);
-            if (o.contains("components")) ApplyComponents(t->gameObject(), o["components"], true);
-        }
     }
 
     GameObject* BuildTemplate(const std::string& name, GameObject* parent);
@@ -380,6 +655,29 @@ struct Builder {
         }
     }
 };
+
+namespace {
+// The template file at `path` compiled: parsed and compiled on first use, then kept. Null, with
+// the error logged, when the file cannot be read or parsed or its format is refused; nothing
+// of it is kept then, so each use reports it.
+std::shared_ptr<const CompiledTemplate> Compiled(const std::string& path) {
+    auto& cache = CompiledTemplates();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto json = Parsed(path);
+    if (!json) return nullptr;
+    if (!CheckFormat(*json, path)) return nullptr;
+    auto compiled = std::make_shared<CompiledTemplate>();
+    compiled->json = json;
+    const Json* rootNode = json.get();
+    if (auto r = json->find("root"); json->is_object() && r != json->end()) rootNode = &*r;
+    CompileCounts counts;
+    CompileNode(*rootNode, true, 0, compiled->root, counts);
+    compiled->ids = counts.ids;
+    compiled->fields = counts.fields;
+    cache[path] = compiled;
+    return compiled;
+}
+}  // namespace
 
 GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) {
     EnsureScanned();
@@ -397,17 +695,16 @@ GameObject* Builder::BuildTemplate(const std::string& name, GameObject* parent) 
         ctx.Report("template cycle " + cycle + name + "; left out");
         return nullptr;
     }
-    auto json = Parsed(it->second);
-    if (!json) return nullptr;
-    if (!CheckFormat(*json, it->second)) return nullptr;
+    std::shared_ptr<const CompiledTemplate> compiled = Compiled(it->second);
+    if (!compiled) return nullptr;
     Builder inner(it->second);
+    inner.ids.reserve(compiled->ids);
+    inner.ctx.deferred.reserve(compiled->fields);
     inner.scene = parent ? 0 : scene;
     inner.depth = depth + 1;
     inner.budget = budget;
     stack.push_back(name);
-    const Json* rootNode = json.get();
-    if (auto r = json->find("root"); json->is_object() && r != json->end()) rootNode = &*r;
-    GameObject* go = inner.Build(*rootNode, parent);
+    GameObject* go = inner.BuildCompiled(compiled->root, parent);
     // Its root answers path references by its name also when it is built under a parent.
     if (go && parent) inner.roots.push_back(go);
     inner.ResolveAll();
@@ -484,6 +781,7 @@ void ClearCache() {
         std::lock_guard lock(I().parsedMutex);
         I().parsed.clear();
     }
+    CompiledTemplates().clear();
     I().dataAssets.clear();
 }
 

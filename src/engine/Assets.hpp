@@ -35,8 +35,11 @@ void SetRoot(const std::string& dir);
 const std::string& Root();
 // Re-reads the folder index (after files were added).
 void Rescan();
-// Forgets parsed files and data assets (tests).
+// Forgets parsed files, compiled templates and data assets (tests). Files are read once and
+// kept while the game runs: a file changed on disk is seen after this.
 void ClearCache();
+// Files read for parsing so far (scenes, templates, data; every read, cached or not).
+size_t ParseCount();
 
 // One instantiation or scene build makes at most this many objects (nested templates
 // included); the rest is reported and left out. Nesting of objects and templates is bounded too.

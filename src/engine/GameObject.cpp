@@ -25,11 +25,25 @@ NameIndex& IndexOf(bool tags) {
     return tags ? *tagIndex : *names;
 }
 
+// The list of untagged objects, which every new object joins first: kept at hand rather than
+// hashed each time. Null until made and again once it empties (its entry is erased then).
+Bucket* g_untagged = nullptr;
+
+Bucket& ListOf(NameIndex& index, bool tags, const std::string& key) {
+    if (tags && g_untagged && key == "Untagged") return *g_untagged;
+    Bucket& bucket = index[key];
+    if (tags && key == "Untagged") g_untagged = &bucket;
+    return bucket;
+}
+
 void Unlist(NameIndex& index, const std::string& key, GameObject* go) {
     auto it = index.find(key);
     if (it == index.end()) return;
     it->second.erase(go);
-    if (it->second.empty()) index.erase(it);
+    if (it->second.empty()) {
+        if (&it->second == g_untagged) g_untagged = nullptr;
+        index.erase(it);
+    }
 }
 
 bool Findable(const GameObject* g) { return g->activeInHierarchy() && !g->IsDestroying(); }
@@ -37,7 +51,10 @@ bool Findable(const GameObject* g) { return g->activeInHierarchy() && !g->IsDest
 
 IndexedName::IndexedName(GameObject* owner, Kind kind, std::string value)
     : std::string(std::move(value)), owner_(owner), kind_(kind) {
-    IndexOf(kind_ == Kind::Tag)[str()].insert(owner_);
+    // A new object is the latest made: its place is at the end of the list.
+    const bool tags = kind_ == Kind::Tag;
+    Bucket& bucket = ListOf(IndexOf(tags), tags, str());
+    bucket.insert(bucket.end(), owner_);
 }
 
 IndexedName::~IndexedName() {
@@ -50,10 +67,11 @@ IndexedName& IndexedName::operator=(const std::string& value) {
         std::string::operator=(value);
         return *this;
     }
-    NameIndex& index = IndexOf(kind_ == Kind::Tag);
+    const bool tags = kind_ == Kind::Tag;
+    NameIndex& index = IndexOf(tags);
     Unlist(index, str(), owner_);
     std::string::operator=(value);
-    index[str()].insert(owner_);
+    ListOf(index, tags, str()).insert(owner_);
     return *this;
 }
 
