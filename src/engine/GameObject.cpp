@@ -26,6 +26,7 @@ NameIndex& IndexOf(bool tags) {
 }
 
 void Unlist(NameIndex& index, const std::string& key, GameObject* go) {
+    if (index.empty()) return;  // dropped whole, or never filled
     auto it = index.find(key);
     if (it == index.end()) return;
     it->second.erase(go);
@@ -42,6 +43,11 @@ IndexedName::IndexedName(GameObject* owner, Kind kind, std::string value)
 
 IndexedName::~IndexedName() {
     if (owner_) Unlist(IndexOf(kind_ == Kind::Tag), str(), owner_);
+}
+
+void IndexedName::ForgetAll() {
+    IndexOf(false).clear();
+    IndexOf(true).clear();
 }
 
 IndexedName& IndexedName::operator=(const std::string& value) {
