@@ -61,16 +61,26 @@ std::atomic<size_t> g_parses{0};
 
 // Reads and parses a file; null with why in `error` when it cannot.
 std::shared_ptr<const Json> ParseFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot read " + path;
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     g_parses++;
+    // Read whole in one go: the city's files are a megabyte each.
+    std::string text;
+    if (const std::streamoff size = in.tellg(); size >= 0) {
+        text.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        std::stringstream ss;  // not seekable
+        ss << in.rdbuf();
+        text = std::move(ss).str();
+    }
     try {
-        return std::make_shared<const Json>(Json::parse(ss.str(), nullptr, true, true));
+        return std::make_shared<const Json>(ParseJsonText(text));
     } catch (const std::exception& e) {
         error = path + ": not valid JSON: " + e.what();
         return nullptr;

@@ -37,6 +37,7 @@ Bucket& ListOf(NameIndex& index, bool tags, const std::string& key) {
 }
 
 void Unlist(NameIndex& index, const std::string& key, GameObject* go) {
+    if (index.empty()) return;  // dropped whole, or never filled
     auto it = index.find(key);
     if (it == index.end()) return;
     it->second.erase(go);
@@ -59,6 +60,11 @@ IndexedName::IndexedName(GameObject* owner, Kind kind, std::string value)
 
 IndexedName::~IndexedName() {
     if (owner_) Unlist(IndexOf(kind_ == Kind::Tag), str(), owner_);
+}
+
+void IndexedName::ForgetAll() {
+    IndexOf(false).clear();
+    IndexOf(true).clear();
 }
 
 IndexedName& IndexedName::operator=(const std::string& value) {

@@ -30,6 +30,9 @@ public:
     IndexedName& operator=(const char* value) { return *this = std::string(value); }
     IndexedName& operator+=(std::string_view more) { return *this = str() + std::string(more); }
     const std::string& str() const { return *this; }
+    // Every object is going (the runtime's reset): the lists of names and tags are dropped whole,
+    // not one object at a time. Objects made after this are listed as always.
+    static void ForgetAll();
 
     const char& operator[](size_t i) const { return str()[i]; }
     const char& at(size_t i) const { return str().at(i); }

@@ -74,8 +74,9 @@ State& S() {
 
 int NameToLayer(const std::string& name) {
     if (name.empty()) return -1;
+    const State& s = S();  // once: each look checks the project was read
     for (int i = 0; i < kCount; ++i)
-        if (S().names[i] == name) return i;
+        if (s.names[i] == name) return i;
     return -1;
 }
 std::string LayerToName(int layer) { return Valid(layer) ? S().names[layer] : std::string(); }

@@ -743,6 +743,8 @@ void Runtime::Reset() {
     inFrame_ = false;
     for (auto& o : objects_)
         if (!o->transform_->parent_) Destroy(o.get());
+    // Every object is marked, so no search by name or tag can find one any more.
+    IndexedName::ForgetAll();
     ProcessDestroyQueue();
     objects_.clear();
     for (auto& s : routines_)

@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 
 #include <map>
+#include <unordered_map>
 
 namespace engine {
 
@@ -26,13 +27,19 @@ static std::map<std::string, TypeInfo*>& Map() {
     static std::map<std::string, TypeInfo*> m;
     return m;
 }
+// The same types hashed: every component node of a level looks its type up.
+static std::unordered_map<std::string, TypeInfo*>& Hashed() {
+    static std::unordered_map<std::string, TypeInfo*> m;
+    return m;
+}
 void Add(TypeInfo& type) {
     auto [it, inserted] = Map().emplace(type.name, &type);
     if (!inserted && it->second != &type) Log::Error("two types registered under the name " + type.name);
+    Hashed().emplace(type.name, it->second);
 }
 TypeInfo* Find(const std::string& name) {
-    auto it = Map().find(name);
-    return it == Map().end() ? nullptr : it->second;
+    auto it = Hashed().find(name);
+    return it == Hashed().end() ? nullptr : it->second;
 }
 std::vector<TypeInfo*> All() {
     std::vector<TypeInfo*> out;

@@ -101,8 +101,7 @@ const CityMapImage::Made* CityMapImage::MakeOrReuse() {
         int x1 = std::clamp(static_cast<int>(std::ceil((b.bounds.max().x - lo.x) * sx)), 0, w);
         int z0 = std::clamp(static_cast<int>(std::floor((b.bounds.min().z - lo.z) * sz)), 0, h);
         int z1 = std::clamp(static_cast<int>(std::ceil((b.bounds.max().z - lo.z) * sz)), 0, h);
-        for (int y = z0; y < z1; ++y)
-            for (int x = x0; x < x1; ++x) picture->SetPixel(x, y, b.color);
+        picture->FillRect(x0, z0, x1, z1, b.color);
     }
     picture->Apply();
 

@@ -27,10 +27,10 @@ namespace {
 
 // A live copy of a template door, built from the door's own tree beside it.
 engine::GameObject* CopyOf(engine::GameObject* source) {
-    engine::Json node;
-    engine::Assets::WriteTree(source, node);
+    engine::Json list = engine::Json::array();
+    engine::Assets::WriteTree(source, list.emplace_back());  // written in place: a door's tree is not copied
     std::vector<engine::GameObject*> roots =
-        engine::Assets::BuildObjects(engine::Json::array({node}), source->name + " copy", source->scene().handle);
+        engine::Assets::BuildObjects(list, source->name + " copy", source->scene().handle);
     return roots.empty() ? nullptr : roots.front();
 }
 

@@ -93,21 +93,37 @@ Color Texture2D::GetPixel(int x, int y) const {
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
+namespace {
+// Rounds half away from zero as lround does, without the library call: pictures made pixel by
+// pixel set millions of them.
+uint8_t ToByte(float v) {
+    const float s = Mathf::Clamp01(v) * 255.f;
+    if (!(s > 0.f)) return uint8_t(0);  // also NaN, which lround turns into 0 here
+    const int whole = static_cast<int>(s);
+    return static_cast<uint8_t>(whole + (s - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+}  // namespace
+
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-    // Rounds half away from zero as lround does, without the library call: pictures made
-    // pixel by pixel (the city map) set millions of them.
-    auto q = [](float v) {
-        const float s = Mathf::Clamp01(v) * 255.f;
-        if (!(s > 0.f)) return uint8_t(0);  // also NaN, which lround turns into 0 here
-        const int whole = static_cast<int>(s);
-        return static_cast<uint8_t>(whole + (s - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-    };
-    p[0] = q(c.r);
-    p[1] = q(c.g);
-    p[2] = q(c.b);
-    p[3] = q(c.a);
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Texture2D::FillRect(int x0, int y0, int x1, int y1, const Color& c) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = &pixels_[(static_cast<size_t>(y) * width_ + x0) * 4];
+        for (int x = x0; x < x1; ++x, row += 4) std::memcpy(row, px, 4);
+    }
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {

@@ -31,6 +31,9 @@ public:
     // Coordinates outside the picture are clamped to its edge.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
+    // Sets every pixel from (x0, y0) up to but not including (x1, y1), clipped to the picture,
+    // to what SetPixel would make of `c`: the colour is rounded once, not per pixel.
+    void FillRect(int x0, int y0, int x1, int y1, const Color& c);
     // Bilinear sample at uv in 0..1 from the lower left.
     Color GetPixelBilinear(float u, float v) const;
     // 4 bytes per pixel, bottom row first.

@@ -116,6 +116,22 @@ TEST_F(RenderTest, TexturesDecodePngAndJpegAndRefuseGarbage) {
     EXPECT_FALSE(Sprite::Create(nullptr, Rect(0, 0, 1, 1), {0, 0}));
 }
 
+TEST_F(RenderTest, FilledRectanglesHoldTheBytesOfPixelsSetOneByOne) {
+    // Rounding at the halves, out-of-range and NaN channels, and rectangles past every edge.
+    const Color colours[] = {{0.5f / 255.f, 1.5f / 255.f, 254.5f / 255.f, 1.f},
+                             {-1.f, 2.f, std::nanf(""), 0.3f},
+                             {0.2f, 0.4f, 0.6f, 0.8f}};
+    const int rects[][4] = {{1, 1, 4, 3}, {-5, -5, 2, 9}, {3, 0, 99, 2}, {4, 4, 2, 2}, {0, 0, 6, 5}};
+    for (const Color& c : colours)
+        for (const auto& r : rects) {
+            Texture2D filled(6, 5), set(6, 5);
+            filled.FillRect(r[0], r[1], r[2], r[3], c);
+            for (int y = r[1]; y < r[3]; ++y)
+                for (int x = r[0]; x < r[2]; ++x) set.SetPixel(x, y, c);
+            EXPECT_EQ(filled.GetRawTextureData(), set.GetRawTextureData()) << r[0] << "," << r[1] << " " << r[2] << "," << r[3];
+        }
+}
+
 TEST_F(RenderTest, QualityLevelsApplyTheirSettingsAndResetRestoresThem) {
     EXPECT_EQ(QualitySettings::count(), 6);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);

@@ -1,0 +1,102 @@
+// The data files' reader against the JSON library it stands in for: the same value, numbers of the
+// same kinds to the bit, and the library's own error for text that is not JSON.
+#include "engine/Json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Json;
+
+// Equal as values and as kinds all the way down (the library's == takes 1 and 1.0 as equal).
+bool Same(const Json& a, const Json& b, std::string& where) {
+    std::vector<std::pair<const Json*, const Json*>> todo{{&a, &b}};
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x->type() != y->type()) {
+            where = x->dump() + " vs " + y->dump();
+            return false;
+        }
+        if (x->is_object()) {
+            if (x->size() != y->size()) return where = "object sizes", false;
+            for (auto i = x->begin(), j = y->begin(); i != x->end(); ++i, ++j) {
+                if (i.key() != j.key()) return where = i.key() + " vs " + j.key(), false;
+                todo.push_back({&*i, &*j});
+            }
+        } else if (x->is_array()) {
+            if (x->size() != y->size()) return where = "list sizes", false;
+            for (size_t k = 0; k < x->size(); ++k) todo.push_back({&(*x)[k], &(*y)[k]});
+        } else if (x->is_number_float()) {
+            const double u = x->get<double>(), v = y->get<double>();
+            if (std::memcmp(&u, &v, sizeof u) != 0) return where = x->dump() + " vs " + y->dump(), false;
+        } else if (*x != *y) {
+            where = x->dump() + " vs " + y->dump();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ExpectLikeTheLibrary(const std::string& text, const std::string& what) {
+    Json expected;
+    std::string expectedError;
+    try {
+        expected = Json::parse(text, nullptr, true, true);
+    } catch (const Json::exception& e) {
+        expectedError = e.what();
+    }
+    try {
+        const Json got = engine::ParseJsonText(text);
+        ASSERT_TRUE(expectedError.empty()) << what << ": read, but the library refuses it: " << expectedError;
+        std::string where;
+        EXPECT_TRUE(Same(got, expected, where)) << what << ": " << where;
+    } catch (const Json::exception& e) {
+        EXPECT_EQ(e.what(), expectedError) << what;
+    }
+}
+
+TEST(JsonRead, EveryShippedFileReadsToTheLibrarysValue) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SKYLINE_ASSETS_DIR)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        ExpectLikeTheLibrary(ss.str(), entry.path().string());
+        ++files;
+    }
+    EXPECT_GT(files, 100);
+}
+
+TEST(JsonRead, EdgesReadAsTheLibraryReadsThem) {
+    const std::vector<std::string> cases = {
+        // Numbers: kinds, signs, limits, and past them.
+        "[0, -0, 1, -1, 0.0, -0.0, 1e2, 1E-2, 2.5e+3, 0.1, 3.4028235e38, 1e-320, 5e-324, 1e-400]",
+        "[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+        "[4294967296, 1e308, 1e309, -1e309, 123456789012345678901234567890]",
+        "[01]", "[-]", "[1.]", "[.5]", "[1e]", "[+1]", "[1.5e+]", "[-01]", "[0x10]",
+        // Strings and escapes.
+        R"({"a": "plain", "b": "q\"b\\s\/b\bf\fn\nr\rt\t", "c": "\u00e9\ud83d\ude00", "d": ""})",
+        R"(["caf)" "\xc3\xa9" R"(", "bad )" "\xff" R"("])", "[\"tab\there\"]", R"(["\x"])", "[\"open",
+        // Structure: duplicates (the later value), empties, nesting, what may follow.
+        R"({"k": 1, "k": {"deep": [1]}, "j": [], "i": {}})", R"({"k": [1, 2], "k": 3})",
+        "  [ [ [ ] , { } ] ]  \n", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\": 1,}", "{1: 2}", "[1]]", "[1] x",
+        "", "   ", "nul", "true", "false ", "null", "\"top\"", "42", "[true, false, null, tru]",
+        // Comments and a byte-order mark are the library's.
+        "// note\n{\"a\": 1 /* inline */}", "\xef\xbb\xbf{\"a\": 1}",
+    };
+    for (const std::string& c : cases) ExpectLikeTheLibrary(c, c);
+    // Nesting far past any stack: neither reader recurses.
+    ExpectLikeTheLibrary(std::string(100000, '[') + std::string(100000, ']'), "deep lists");
+    ExpectLikeTheLibrary(std::string(100000, '['), "deep open lists");
+}
+
+}  // namespace
