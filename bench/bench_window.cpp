@@ -6,6 +6,7 @@
 // population, as a player who has played on sees it.
 //
 //   build/release/bench/bench_window [frames] [city]
+// BENCH_WINDOW_DISPLAY=:N draws on that (running) display instead of a private Xvfb.
 #include "XvfbDisplay.hpp"
 
 #include "engine/Log.hpp"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 using Clock = std::chrono::steady_clock;
@@ -38,8 +40,11 @@ int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) frames = 600;
     const bool city = argc > 2 && std::string(argv[2]) == "city";
-    XvfbDisplay xvfb("1280x720x24");
-    if (!xvfb.Use()) {
+    const char* given = std::getenv("BENCH_WINDOW_DISPLAY");
+    std::unique_ptr<XvfbDisplay> xvfb;
+    if (given && *given) {
+        setenv("DISPLAY", given, 1);
+    } else if (xvfb = std::make_unique<XvfbDisplay>("1280x720x24"); !xvfb->Use()) {
         std::fprintf(stderr, "bench_window: Xvfb did not start (Debian package xvfb)\n");
         return 1;
     }
