@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
         logic += std::chrono::duration<double>(t1 - t0).count();
         drawing += std::chrono::duration<double>(t2 - t1).count();
     }
+    // The last frame drawn is still being rasterised: it counts once it is shown.
+    auto t1 = Clock::now();
+    win->ShowDrawn(false);
+    drawing += std::chrono::duration<double>(Clock::now() - t1).count();
     double total = std::chrono::duration<double>(Clock::now() - start).count();
     double cpu = CpuSeconds() - cpuStart;
     std::printf("bench_window: %d frames at 1280x720 (GamePlay, %s, %zu objects)\n", frames,

@@ -103,14 +103,17 @@ void main() {
 #if FOG == 0
     fragColor = vec4(c, base.a);
 #else
+#if FOG == 3
+    // (density x distance) squared, without the square root.
+    float f = 1.0 - exp(-(uFogParams.x * uFogParams.x) * dot(vFromEye, vFromEye));
+#else
     float d = length(vFromEye);
+#endif
 #if FOG == 1
     float f = uFogParams.z > uFogParams.y ? clamp((d - uFogParams.y) / (uFogParams.z - uFogParams.y), 0.0, 1.0)
                                           : (d >= uFogParams.z ? 1.0 : 0.0);
 #elif FOG == 2
     float f = 1.0 - exp(-uFogParams.x * d);
-#else
-    float f = 1.0 - exp(-(uFogParams.x * d) * (uFogParams.x * d));
 #endif
     fragColor = vec4(mix(c, uFogColor.rgb, f), base.a);
 #endif
