@@ -1,6 +1,7 @@
 // The window drawing the GamePlay scene for 600 frames at 1280x720 on a private Xvfb (Mesa's
 // software GL), with frames per second, the draws of a frame and the share of each frame spent
-// in game logic (the engine frame) and in drawing (scene, HUD, GL finished, swap), and the
+// in game logic (the engine frame, while the last frame rasterises) and in drawing (the swap
+// waiting for the last frame, then this one handed to the GL: scene and HUD), and the
 // processor time a frame takes over all threads (software GL rasterises on several). A fresh store
 // opens the empty opening level; "city" sets the saved level first, so the city loads with its
 // population, as a player who has played on sees it.
