@@ -274,7 +274,7 @@ SceneDrawer::GpuMesh* SceneDrawer::Upload(const Mesh& mesh) {
     glBindVertexArray(0);
     // Triangles with one normal at all three corners, counted up to each triangle: a range of
     // them is flat when the count does not grow across it.
-    g.roundBefore.assign(n / 3 + 1, 0);
+    g.curvedBefore.assign(n / 3 + 1, 0);
     for (size_t t = 0; t < n / 3; ++t) {
         const Vertex& a = v[mesh.triangles[3 * t]];
         bool flat = true;
@@ -282,9 +282,9 @@ SceneDrawer::GpuMesh* SceneDrawer::Upload(const Mesh& mesh) {
             const Vertex& b = v[mesh.triangles[3 * t + k]];
             flat = flat && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz;
         }
-        g.roundBefore[t + 1] = g.roundBefore[t] + (flat ? 0 : 1);
+        g.curvedBefore[t + 1] = g.curvedBefore[t] + (flat ? 0 : 1);
     }
-    g.flat = g.roundBefore.back() == 0;
+    g.flat = g.curvedBefore.back() == 0;
     g.version = mesh.version();
     g.vertexCount = mesh.vertices.size();
     g.indexCount = static_cast<int>(mesh.triangles.size());

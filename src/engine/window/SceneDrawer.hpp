@@ -53,9 +53,9 @@ private:
         uint32_t rank = 0;
         bool flat = false;  // every triangle has one normal at its three corners
         // Of the first t triangles, how many have not (curved surfaces), by t.
-        std::vector<uint32_t> roundBefore;
+        std::vector<uint32_t> curvedBefore;
         // Whether the triangles of indices [first, first + count) are all flat.
-        bool Flat(int first, int count) const { return roundBefore[(first + count) / 3] == roundBefore[first / 3]; }
+        bool Flat(int first, int count) const { return curvedBefore[(first + count) / 3] == curvedBefore[first / 3]; }
     };
     struct Vertex {
         float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
