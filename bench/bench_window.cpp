@@ -1,11 +1,13 @@
 // The window drawing the GamePlay scene for 600 frames at 1280x720 on a private Xvfb (Mesa's
 // software GL), with frames per second, the draws of a frame and the share of each frame spent
-// in game logic (the engine frame) and in drawing (scene, HUD, GL finished, swap), and the
+// in game logic (the engine frame, while the last frame rasterises) and in drawing (the swap
+// waiting for the last frame, then this one handed to the GL: scene and HUD), and the
 // processor time a frame takes over all threads (software GL rasterises on several). A fresh store
 // opens the empty opening level; "city" sets the saved level first, so the city loads with its
 // population, as a player who has played on sees it.
 //
 //   build/release/bench/bench_window [frames] [city]
+// BENCH_WINDOW_DISPLAY=:N draws on that (running) display instead of a private Xvfb.
 #include "XvfbDisplay.hpp"
 
 #include "engine/Log.hpp"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 using Clock = std::chrono::steady_clock;
@@ -38,8 +41,11 @@ int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) frames = 600;
     const bool city = argc > 2 && std::string(argv[2]) == "city";
-    XvfbDisplay xvfb("1280x720x24");
-    if (!xvfb.Use()) {
+    const char* given = std::getenv("BENCH_WINDOW_DISPLAY");
+    std::unique_ptr<XvfbDisplay> xvfb;
+    if (given && *given) {
+        setenv("DISPLAY", given, 1);
+    } else if (xvfb = std::make_unique<XvfbDisplay>("1280x720x24"); !xvfb->Use()) {
         std::fprintf(stderr, "bench_window: Xvfb did not start (Debian package xvfb)\n");
         return 1;
     }
@@ -84,6 +90,10 @@ int main(int argc, char** argv) {
         logic += std::chrono::duration<double>(t1 - t0).count();
         drawing += std::chrono::duration<double>(t2 - t1).count();
     }
+    // The last frame drawn is still being rasterised: it counts once it is shown.
+    auto t1 = Clock::now();
+    win->ShowDrawn(false);
+    drawing += std::chrono::duration<double>(Clock::now() - t1).count();
     double total = std::chrono::duration<double>(Clock::now() - start).count();
     double cpu = CpuSeconds() - cpuStart;
     std::printf("bench_window: %d frames at 1280x720 (GamePlay, %s, %zu objects)\n", frames,

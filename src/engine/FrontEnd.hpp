@@ -10,7 +10,8 @@ public:
     virtual ~FrontEnd() = default;
     // Platform events into engine input, before the frame runs. False once the player closed the window.
     virtual bool PollEvents() = 0;
-    // Draws the frame that just ran, shows it and waits out the frame-rate cap (when `paced`).
+    // Draws the frame that just ran and shows it (a window shows it at the next call, so its
+    // rasterising overlaps the next frame's logic), waiting out the frame-rate cap (when `paced`).
     virtual void Present(bool paced) = 0;
     // Draws the current frame again and writes it as a PNG; false (and an error) when it cannot.
     virtual bool SaveScreenshot(const std::string& path) = 0;

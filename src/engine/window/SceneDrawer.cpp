@@ -25,7 +25,13 @@
 namespace engine::window {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Both shaders are compiled once per variant: TEXTURED (0, 1), LIGHTING (0 unlit, 1 the light
+// worked out per vertex, 2 per fragment) and FOG (the fog mode, 0 none) are defined after the
+// version line. Software GL runs every side of a branch, even one on a uniform, so each variant
+// carries only its own code. A mesh whose triangles each have one normal at all three corners
+// (boxes, flat strips) has the same light over a whole face: per vertex it is the same sum, done
+// three times a triangle instead of once a pixel.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -41,58 +47,76 @@ layout(location = 10) in vec3 iNormal2;
 layout(location = 11) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
-out vec3 vNormal;
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vShade;    // material colour x vertex colour (x the light when it is done here)
 out vec2 vUv;
-out vec3 vWorld;
-out vec4 vColor;
-flat out vec4 vTint;
+out vec3 vFromEye;  // linear across a triangle, so interpolated exactly
+#if LIGHTING == 2
+out vec3 vNormal;
+#endif
 void main() {
     vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+    vFromEye = w.xyz - uEye;
+    vec4 shade = iColor * aColor;
+#if LIGHTING == 1
+    vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    float len = length(n);
+    float diffuse = len > 0.001 ? max(dot(n / len, -uLightDir), 0.0) : 1.0;
+    shade.rgb *= uAmbient + uLightColor * diffuse;
+#elif LIGHTING == 2
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+#endif
+    vShade = shade;
     vUv = aUv * uUvST.xy + uUvST.zw;
-    vColor = aColor;
-    vTint = iColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled once per variant: TEXTURED and LIT are defined to 0 or 1 after the version line.
-// Under software GL a branch on a uniform still costs its texture fetch, so the untextured
-// and unlit surfaces get programs without that code (the same sums, so the same pixels).
 const char* kFragment = R"(
-in vec3 vNormal;
+in vec4 vShade;
 in vec2 vUv;
-in vec3 vWorld;
-in vec4 vColor;
-flat in vec4 vTint;
+in vec3 vFromEye;
+#if LIGHTING == 2
+in vec3 vNormal;
+#endif
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uFogMode;
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;
-uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-    vec4 base = vTint * vColor;
+    vec4 base = vShade;
 #if TEXTURED
     base *= texture(uTex, vUv);
 #endif
     vec3 c = base.rgb;
-#if LIT
+#if LIGHTING == 2
     float len = length(vNormal);
     float diffuse = len > 0.001 ? max(dot(vNormal / len, -uLightDir), 0.0) : 1.0;
-    c = base.rgb * (uAmbient + uLightColor * diffuse);
+    c *= uAmbient + uLightColor * diffuse;
 #endif
-    float d = length(vWorld - uEye);
-    float f = 0.0;
-    if (uFogMode == 1) f = uFogParams.z > uFogParams.y ? clamp((d - uFogParams.y) / (uFogParams.z - uFogParams.y), 0.0, 1.0)
-                                                       : (d >= uFogParams.z ? 1.0 : 0.0);
-    else if (uFogMode == 2) f = 1.0 - exp(-uFogParams.x * d);
-    else if (uFogMode == 3) f = 1.0 - exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#if FOG == 0
+    fragColor = vec4(c, base.a);
+#else
+#if FOG == 3
+    // (density x distance) squared, without the square root.
+    float f = 1.0 - exp(-(uFogParams.x * uFogParams.x) * dot(vFromEye, vFromEye));
+#else
+    float d = length(vFromEye);
+#endif
+#if FOG == 1
+    float f = uFogParams.z > uFogParams.y ? clamp((d - uFogParams.y) / (uFogParams.z - uFogParams.y), 0.0, 1.0)
+                                          : (d >= uFogParams.z ? 1.0 : 0.0);
+#elif FOG == 2
+    float f = 1.0 - exp(-uFogParams.x * d);
+#endif
     fragColor = vec4(mix(c, uFogColor.rgb, f), base.a);
+#endif
 }
 )";
 
@@ -138,51 +162,52 @@ SceneDrawer::~SceneDrawer() {
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (stripVbo_) glDeleteBuffers(1, &stripVbo_);
     if (stripVao_) glDeleteVertexArrays(1, &stripVao_);
-    for (auto& lit : programs_)
-        for (Program& p : lit)
-            if (p.id) glDeleteProgram(p.id);
+    for (auto& lightings : programs_)
+        for (auto& fogs : lightings)
+            for (Program& p : fogs)
+                if (p.id) glDeleteProgram(p.id);
 }
 
 bool SceneDrawer::Init(std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!vs) return false;
     for (int textured = 0; textured < 2; ++textured)
-        for (int lit = 0; lit < 2; ++lit) {
-            std::string source = std::string("#version 330 core\n#define TEXTURED ") + char('0' + textured) +
-                                 "\n#define LIT " + char('0' + lit) + "\n" + kFragment;
-            GLuint fs = Compile(GL_FRAGMENT_SHADER, source.c_str(), error);
-            if (!fs) {
+        for (int lighting = 0; lighting < 3; ++lighting)
+            for (int fog = 0; fog < 4; ++fog) {
+                std::string defines = std::string("#version 330 core\n#define TEXTURED ") + char('0' + textured) +
+                                      "\n#define LIGHTING " + char('0' + lighting) + "\n#define FOG " + char('0' + fog) +
+                                      "\n";
+                GLuint vs = Compile(GL_VERTEX_SHADER, (defines + kVertex).c_str(), error);
+                if (!vs) return false;
+                GLuint fs = Compile(GL_FRAGMENT_SHADER, (defines + kFragment).c_str(), error);
+                if (!fs) {
+                    glDeleteShader(vs);
+                    return false;
+                }
+                Program& p = programs_[textured][lighting][fog];
+                p.id = glCreateProgram();
+                glAttachShader(p.id, vs);
+                glAttachShader(p.id, fs);
+                glLinkProgram(p.id);
                 glDeleteShader(vs);
-                return false;
+                glDeleteShader(fs);
+                GLint ok = 0;
+                glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+                if (!ok) {
+                    char log[1024] = {};
+                    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+                    error = log;
+                    return false;
+                }
+                auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+                p.uViewProj = loc("uViewProj");
+                p.uUvST = loc("uUvST");
+                p.uTex = loc("uTex");
+                p.uLightDir = loc("uLightDir");
+                p.uLightColor = loc("uLightColor");
+                p.uAmbient = loc("uAmbient");
+                p.uFogColor = loc("uFogColor");
+                p.uFogParams = loc("uFogParams");
+                p.uEye = loc("uEye");
             }
-            Program& p = programs_[textured][lit];
-            p.id = glCreateProgram();
-            glAttachShader(p.id, vs);
-            glAttachShader(p.id, fs);
-            glLinkProgram(p.id);
-            glDeleteShader(fs);
-            GLint ok = 0;
-            glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-            if (!ok) {
-                char log[1024] = {};
-                glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-                error = log;
-                glDeleteShader(vs);
-                return false;
-            }
-            auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-            p.uViewProj = loc("uViewProj");
-            p.uUvST = loc("uUvST");
-            p.uTex = loc("uTex");
-            p.uLightDir = loc("uLightDir");
-            p.uLightColor = loc("uLightColor");
-            p.uAmbient = loc("uAmbient");
-            p.uFogMode = loc("uFogMode");
-            p.uFogColor = loc("uFogColor");
-            p.uFogParams = loc("uFogParams");
-            p.uEye = loc("uEye");
-        }
-    glDeleteShader(vs);
     glGenVertexArrays(1, &stripVao_);
     glGenBuffers(1, &stripVbo_);
     glBindVertexArray(stripVao_);
@@ -231,9 +256,15 @@ SceneDrawer::GpuMesh* SceneDrawer::Upload(const Mesh& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+    // The triangles as listed, then in the opposite order (the opaque pass draws back to front of
+    // the scene's order, see Draw).
+    const size_t n = mesh.triangles.size();
+    std::vector<int> indices(2 * n);
+    std::copy(mesh.triangles.begin(), mesh.triangles.end(), indices.begin());
+    for (size_t t = 0; t + 3 <= n; t += 3) std::copy_n(mesh.triangles.begin() + t, 3, indices.begin() + (2 * n - t - 3));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(int)),
-                 mesh.triangles.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(int)), indices.data(),
+                 GL_STATIC_DRAW);
     SetLayout();
     // The instance arrays: pointed into the instance buffer before each draw.
     for (GLuint a = 4; a <= 11; ++a) {
@@ -241,6 +272,19 @@ SceneDrawer::GpuMesh* SceneDrawer::Upload(const Mesh& mesh) {
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
+    // Triangles with one normal at all three corners, counted up to each triangle: a range of
+    // them is flat when the count does not grow across it.
+    g.curvedBefore.assign(n / 3 + 1, 0);
+    for (size_t t = 0; t < n / 3; ++t) {
+        const Vertex& a = v[mesh.triangles[3 * t]];
+        bool flat = true;
+        for (int k = 1; k < 3; ++k) {
+            const Vertex& b = v[mesh.triangles[3 * t + k]];
+            flat = flat && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz;
+        }
+        g.curvedBefore[t + 1] = g.curvedBefore[t] + (flat ? 0 : 1);
+    }
+    g.flat = g.curvedBefore.back() == 0;
     g.version = mesh.version();
     g.vertexCount = mesh.vertices.size();
     g.indexCount = static_cast<int>(mesh.triangles.size());
@@ -291,8 +335,10 @@ void SceneDrawer::Draw(int width, int height) {
         break;
     }
     float ai = RenderSettings::ambientIntensity;
-    for (auto& lit : programs_)
-        for (Program& p : lit) {
+    const int fog = RenderSettings::fog ? std::clamp(static_cast<int>(RenderSettings::fogMode), 0, 3) : 0;
+    for (auto& lightings : programs_)
+        for (auto& fogs : lightings) {
+            Program& p = fogs[fog];
             glUseProgram(p.id);
             glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3f(p.uEye, eye.x, eye.y, eye.z);
@@ -300,7 +346,6 @@ void SceneDrawer::Draw(int width, int height) {
             glUniform3f(p.uLightColor, lightColor.r, lightColor.g, lightColor.b);
             glUniform3f(p.uAmbient, RenderSettings::ambientLight.r * ai, RenderSettings::ambientLight.g * ai,
                         RenderSettings::ambientLight.b * ai);
-            glUniform1i(p.uFogMode, RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
             glUniform4f(p.uFogColor, RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b, 1.f);
             glUniform3f(p.uFogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
                         RenderSettings::fogEndDistance);
@@ -308,8 +353,8 @@ void SceneDrawer::Draw(int width, int height) {
         }
     glActiveTexture(GL_TEXTURE0);
     const Program* bound = nullptr;
-    auto use = [&](bool textured, bool lit) {
-        const Program* p = &programs_[textured][lit];
+    auto use = [&](bool textured, int lighting) {
+        const Program* p = &programs_[textured][lighting][fog];
         if (p != bound) glUseProgram(p->id);
         bound = p;
         return p;
@@ -345,13 +390,26 @@ void SceneDrawer::Draw(int width, int height) {
             model);
     };
 
-    // The merged statics: of each batch, the members this camera sees, as index ranges.
+    // The merged statics: of each batch, the members this camera sees, as index ranges. The opaque
+    // pass goes through the scene's order backwards (see below): last batch first, each one's
+    // members last first, as ranges of its reversed triangle list, split where flat members and
+    // curved ones take turns (they are shaded by different programs).
     ranges_.clear();
-    for (const auto& b : statics_.batches()) {
+    const auto& batches = statics_.batches();
+    for (auto bi = batches.rbegin(); bi != batches.rend(); ++bi) {
+        const StaticBatches::Batch& b = **bi;
+        GpuMesh* g = nullptr;
+        bool uploaded = false;
         Range range;
-        range.firstRange = rangeFirsts_.size();
         int end = -1;  // where the last taken range ends, to join a range that follows it
-        for (const StaticBatches::Member& m : b->members) {
+        auto close = [&] {
+            range.rangeCount = rangeFirsts_.size() - range.firstRange;
+            if (range.rangeCount > 0) ranges_.push_back(range);
+            range.firstRange = rangeFirsts_.size();
+            end = -1;
+        };
+        for (auto mi = b.members.rbegin(); mi != b.members.rend(); ++mi) {
+            const StaticBatches::Member& m = *mi;
             const MeshRenderer* r = m.renderer.get();
             if (!InMask(*cam, r)) continue;
             if (!GeometryUtility::TestPlanesAABB(planes, r->bounds())) {
@@ -359,21 +417,31 @@ void SceneDrawer::Draw(int width, int height) {
                 continue;
             }
             ++drawn_;
-            if (m.firstIndex == end) {
+            if (!uploaded) {
+                uploaded = true;
+                g = Upload(*b.mesh);
+                if (!g) continue;
+                range.mesh = g;
+                range.texture = b.texture.empty() ? 0 : textures_.Get(b.texture);
+                range.uvST = {b.uvST.x, b.uvST.y, b.uvST.z, b.uvST.w};
+                range.firstRange = rangeFirsts_.size();
+                range.flat = g->Flat(m.firstIndex, m.indexCount);
+            }
+            if (!g) continue;
+            if (bool flat = g->Flat(m.firstIndex, m.indexCount); flat != range.flat) {
+                close();
+                range.flat = flat;
+            }
+            int first = 2 * g->indexCount - m.firstIndex - m.indexCount;
+            if (first == end) {
                 rangeCounts_.back() += m.indexCount;
             } else {
-                rangeFirsts_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(m.firstIndex) * sizeof(int)));
+                rangeFirsts_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(int)));
                 rangeCounts_.push_back(m.indexCount);
             }
-            end = m.firstIndex + m.indexCount;
+            end = first + m.indexCount;
         }
-        range.rangeCount = rangeFirsts_.size() - range.firstRange;
-        if (range.rangeCount == 0) continue;
-        range.mesh = Upload(*b->mesh);
-        if (!range.mesh) continue;
-        range.texture = b->texture.empty() ? 0 : textures_.Get(b->texture);
-        range.uvST = {b->uvST.x, b->uvST.y, b->uvST.z, b->uvST.w};
-        ranges_.push_back(range);
+        close();
     }
     for (Component* c : MeshRenderer::StaticType().instances) {
         auto* r = static_cast<MeshRenderer*>(c);
@@ -408,6 +476,8 @@ void SceneDrawer::Draw(int width, int height) {
         if (a.mesh->rank != b.mesh->rank) return a.mesh->rank < b.mesh->rank;
         return a.uvST < b.uvST;
     });
+    // Drawn backwards (see below).
+    std::reverse(items_.begin(), items_.end());
     // See-through surfaces last, one by one, far to near, over what is behind them.
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
@@ -428,14 +498,36 @@ void SceneDrawer::Draw(int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
-    auto setSurface = [&](unsigned texture, const std::array<float, 4>& uvST) {
-        const Program* p = use(texture != 0, true);
+    auto setSurface = [&](unsigned texture, const std::array<float, 4>& uvST, bool flat) {
+        const Program* p = use(texture != 0, flat ? 1 : 2);
         glUniform4f(p->uUvST, uvST[0], uvST[1], uvST[2], uvST[3]);
         if (texture) glBindTexture(GL_TEXTURE_2D, texture);
     };
-    // Statics first: they were made before what moves among them, as the scene's order has it.
+    // The opaque pass, backwards: the scene's order is statics first (they were made before what
+    // moves among them), the later of two surfaces at one depth covering the earlier (less or
+    // equal). Drawn last first, with "less", every pixel ends the same, and a surface behind
+    // one already drawn (the ground under a road, a wall behind a wall) is rejected by the depth
+    // test before it is shaded. Each mesh's triangles are listed twice, the second time reversed.
+    glDepthFunc(GL_LESS);
+    auto drawRun = [&](const Item& it, size_t first, size_t count, bool backwards) {
+        setSurface(it.texture, it.uvST, it.mesh->flat);
+        glBindVertexArray(it.mesh->vao);
+        PointInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(backwards ? it.mesh->indexCount * sizeof(int) : 0),
+                                static_cast<GLsizei>(count));
+        ++drawCalls_;
+    };
+    for (size_t i = 0; i < items_.size();) {
+        size_t j = i + 1;
+        while (j < items_.size() && items_[j].texture == items_[i].texture && items_[j].mesh == items_[i].mesh &&
+               items_[j].uvST == items_[i].uvST)
+            ++j;
+        drawRun(items_[i], 1 + i, j - i, true);
+        i = j;
+    }
     for (const Range& range : ranges_) {
-        setSurface(range.texture, range.uvST);
+        setSurface(range.texture, range.uvST, range.flat);
         glBindVertexArray(range.mesh->vao);
         PointInstances(0);
         glMultiDrawElements(GL_TRIANGLES, rangeCounts_.data() + range.firstRange, GL_UNSIGNED_INT,
@@ -444,30 +536,16 @@ void SceneDrawer::Draw(int width, int height) {
     }
     rangeFirsts_.clear();
     rangeCounts_.clear();
-    auto drawRun = [&](const Item& it, size_t first, size_t count) {
-        setSurface(it.texture, it.uvST);
-        glBindVertexArray(it.mesh->vao);
-        PointInstances(first);
-        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-        ++drawCalls_;
-    };
-    for (size_t i = 0; i < items_.size();) {
-        size_t j = i + 1;
-        while (j < items_.size() && items_[j].texture == items_[i].texture && items_[j].mesh == items_[i].mesh &&
-               items_[j].uvST == items_[i].uvST)
-            ++j;
-        drawRun(items_[i], 1 + i, j - i);
-        i = j;
-    }
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < transparent_.size(); ++i) drawRun(transparent_[i], 1 + items_.size() + i, 1);
+    for (size_t i = 0; i < transparent_.size(); ++i) drawRun(transparent_[i], 1 + items_.size() + i, 1, false);
 
     // Lines, trails and particles: unlit strips facing the camera, in one buffer, placed as they are.
     BuildStrips(eye);
     if (!strip_.empty()) {
-        glUniform4f(use(false, false)->uUvST, 1, 1, 0, 0);
+        glUniform4f(use(false, 0)->uUvST, 1, 1, 0, 0);
         glBindVertexArray(stripVao_);
         // The strip buffer has no instance arrays: these constants stand in for them.
         glVertexAttrib4f(4, 1, 0, 0, 0);

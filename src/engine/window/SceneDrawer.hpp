@@ -51,6 +51,11 @@ private:
         uint64_t lastUsed = 0;
         uint64_t rankFrame = 0;  // the frame `rank` was given in
         uint32_t rank = 0;
+        bool flat = false;  // every triangle has one normal at its three corners
+        // Of the first t triangles, how many have not (curved surfaces), by t.
+        std::vector<uint32_t> curvedBefore;
+        // Whether the triangles of indices [first, first + count) are all flat.
+        bool Flat(int first, int count) const { return curvedBefore[(first + count) / 3] == curvedBefore[first / 3]; }
     };
     struct Vertex {
         float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
@@ -80,11 +85,12 @@ private:
     TextureCache& textures_;
     struct Program {
         unsigned id = 0;
-        int uViewProj = -1, uUvST = -1, uTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogMode = -1,
-            uFogColor = -1, uFogParams = -1, uEye = -1;
+        int uViewProj = -1, uUvST = -1, uTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1,
+            uFogParams = -1, uEye = -1;
     };
-    // By [textured][lit]: surfaces without a texture, and the unlit strips, skip that code.
-    Program programs_[2][2];
+    // By [textured][lighting: unlit strips, per vertex for flat meshes, per fragment][fog mode]:
+    // each variant carries only its own code.
+    Program programs_[2][3][4];
     unsigned stripVao_ = 0, stripVbo_ = 0;
     size_t stripCapacity_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -101,6 +107,7 @@ private:
         unsigned texture = 0;
         std::array<float, 4> uvST{1, 1, 0, 0};
         size_t firstRange = 0, rangeCount = 0;
+        bool flat = false;  // every member in it is
     };
     std::vector<Range> ranges_;
     std::vector<const void*> rangeFirsts_;

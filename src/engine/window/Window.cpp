@@ -216,7 +216,9 @@ void Window::Render() {
     ui_->Draw(ImGui::GetBackgroundDrawList(), w, h);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glFinish();
+    // Software GL rasterises on its own threads once the frame is handed over: the next frame's
+    // logic runs meanwhile, and the swap (ShowDrawn) waits for it.
+    glFlush();
     renderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -227,7 +229,15 @@ void Window::Present(bool paced) {
             AudioDevice::SetListener(t->position(), t->forward(), t->up());
         }
     }
+    ShowDrawn(paced);
     Render();
+    drawnUnshown_ = true;
+}
+
+void Window::ShowDrawn(bool paced) {
+    if (!drawnUnshown_) return;
+    drawnUnshown_ = false;
+    SDL_GL_MakeCurrent(window_, context_);
     // A frame-rate cap waits on the clock with vsync off; otherwise vsync paces an unbounded run.
     int cap = Application::targetFrameRate;
     int interval = paced && cap <= 0 ? 1 : 0;

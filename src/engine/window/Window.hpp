@@ -35,7 +35,11 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool PollEvents() override;
+    // Shows the frame drawn by the last call (so its rasterising overlaps this frame's logic),
+    // then draws this one.
     void Present(bool paced) override;
+    // Shows the frame drawn last and not yet shown, waiting for the GL to finish it.
+    void ShowDrawn(bool paced);
     bool SaveScreenshot(const std::string& path) override;
 
     // Draws the current state into the back buffer without showing it.
@@ -45,7 +49,7 @@ public:
     // Drawable size in pixels.
     int width() const;
     int height() const;
-    // Seconds the last Render took (scene, UI and the GL work, finished).
+    // Seconds the last Render took to hand the scene and UI to the GL (not their rasterising).
     double lastRenderSeconds() const { return renderSeconds_; }
     const SceneDrawer& scene() const { return *scene_; }
     SDL_Window* sdlWindow() const { return window_; }
@@ -60,6 +64,7 @@ private:
     bool audio_ = false;
     bool fullscreen_ = false;
     bool minimised_ = false;
+    bool drawnUnshown_ = false;
     int swapInterval_ = -2;
     double renderSeconds_ = 0;
     std::chrono::steady_clock::time_point lastPresent_{};

@@ -12,6 +12,8 @@
 #include "engine/Transform.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshFilter.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -216,7 +218,8 @@ TEST_F(WindowTest, StillBoxesAreMergedIntoOneDrawWithTheSamePictureAndOneThatMov
     Draw();
     EXPECT_EQ(win->scene().statics().memberCount(), 2u);
     EXPECT_EQ(win->scene().drawnCount(), 2);
-    EXPECT_EQ(win->scene().drawCalls(), 1) << "both in one draw";
+    // One batch, drawn as two ranges: the flat box lit per vertex, the curved capsule per pixel.
+    EXPECT_EQ(win->scene().drawCalls(), 2) << "one draw for each kind of lighting";
     int changed = 0;
     for (size_t i = 0; i < rgba.size(); ++i)
         if (std::abs(rgba[i] - alone[i]) > 2) ++changed;
@@ -236,6 +239,56 @@ TEST_F(WindowTest, StillBoxesAreMergedIntoOneDrawWithTheSamePictureAndOneThatMov
     Draw();
     EXPECT_TRUE(Sky(AtWorld({2.5f, 1, -0.5f})));
     EXPECT_EQ(win->scene().statics().memberCount(), 0u);
+}
+
+// Of two surfaces at one depth the later made shows (the opaque pass runs the scene's order
+// backwards with a less-than depth test): two boxes drawn as one run of instances, then merged,
+// then one merged and one drawn alone; and of two triangles of one mesh at one place, the second.
+TEST_F(WindowTest, OfTwoSurfacesAtOneDepthTheLaterMadeShowsInstancedMergedOrMixed) {
+    LoadFixture();
+    auto made = [](const char* name, const Vector3& at, const Color& c) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->primitive = PrimitiveType::Cube;
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        r->SetSharedMaterial(m);
+        return go;
+    };
+    made("Under", {0, 1, 0}, Color::red());
+    GameObject* over = made("Over", {0, 1, 0}, Color::green());
+    // A square of two triangles, the second (blue) lying on the first (red).
+    GameObject* pair = made("Pair", {-2.5f, 1, -1.5f}, Color::white());
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0},
+                      {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    mesh->colors = {Color::red(), Color::red(), Color::red(), Color::red(),
+                    Color::blue(), Color::blue(), Color::blue(), Color::blue()};
+    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+    mesh->normals.assign(8, Vector3(0, 0, -1));  // toward the camera
+    mesh->RecalculateBounds();
+    pair->AddComponent<MeshFilter>()->SetMesh(mesh);
+    Frames(1);
+    auto check = [&](const char* what, size_t merged) {
+        SCOPED_TRACE(what);
+        Draw();
+        EXPECT_EQ(win->scene().statics().memberCount(), merged);
+        EXPECT_TRUE(Greenish(AtWorld({0, 1, -0.5f}))) << "the later box";
+        EXPECT_TRUE(Bluish(AtWorld({-2.5f, 1, -1.5f}))) << "the later triangles";
+    };
+    check("drawn alone", 0);
+    for (int i = 0; i < 70; ++i) {
+        Frames(1);
+        win->Render();
+    }
+    check("merged", 5);
+    // Moved away and back, the later box is drawn alone again, at the same depth as the merged one.
+    over->transform()->SetPosition({0, 1, 5});
+    Frames(1);
+    over->transform()->SetPosition({0, 1, 0});
+    Frames(1);
+    check("one merged, one alone", 4);
 }
 
 TEST_F(WindowTest, TexturesLoadByNameAndBadOnesDrawPlainColourWithOneWarning) {
