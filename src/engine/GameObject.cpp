@@ -63,6 +63,7 @@ IndexedName::~IndexedName() {
 }
 
 void IndexedName::ForgetAll() {
+    g_untagged = nullptr;  // its list goes with the rest
     IndexOf(false).clear();
     IndexOf(true).clear();
 }

@@ -103,6 +103,22 @@ TEST_F(ObjectIndexTest, ObjectsFromDataAndSurvivorsAreFoundAndUnloadedOnesAreNot
     EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
 }
 
+// A reset drops the lists whole; the objects made after it, untagged ones above all (every new
+// object joins that list first), must be listed afresh and leave cleanly.
+TEST_F(ObjectIndexTest, ObjectsMadeAfterAResetAreListedAndLeaveCleanly) {
+    for (int round = 0; round < 3; ++round) {
+        GameObject* plain = GameObject::Create("Plain");
+        GameObject* tagged = GameObject::Create("Tagged");
+        tagged->tag = "Player";
+        EXPECT_EQ(GameObject::Find("Plain"), plain) << "round " << round;
+        EXPECT_EQ(GameObject::FindWithTag("Untagged"), plain) << "round " << round;
+        EXPECT_EQ(GameObject::FindWithTag("Player"), tagged) << "round " << round;
+        Runtime::Get().Reset();
+        EXPECT_EQ(GameObject::Find("Plain"), nullptr) << "round " << round;
+        EXPECT_EQ(GameObject::FindWithTag("Untagged"), nullptr) << "round " << round;
+    }
+}
+
 TEST_F(ObjectIndexTest, RandomEditsAgreeWithAWalkOfTheScene) {
     std::mt19937 rng(12);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
