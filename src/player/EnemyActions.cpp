@@ -371,7 +371,6 @@ bool EnemyActions::IsGrounded() {
     groundRadius_ = c->radius;
     groundEpoch_ = engine::Transform::GlobalPoseEpoch();
     turnedSinceGroundProbe_ = false;
-    ownCollidersOnGround_ = -1;
     groundHitBoundsKnown_ = false;
     isGrounded = groundHitCount_ > 0;
     return isGrounded;
@@ -411,9 +410,17 @@ bool EnemyActions::GroundHitsHold() {
     // Own turns are the only moves since the probe: they matter only if this enemy's own
     // colliders count as ground.
     if (!turnedSinceGroundProbe_) return true;
-    if (ownCollidersOnGround_ < 0)
+    return !OwnCollidersOnGround();
+}
+
+bool EnemyActions::OwnCollidersOnGround() {
+    // While those counts stay, the walk would find the same.
+    const OwnCollidersKey key{engine::GameObject::StructureChanges(), engine::LayerNumber::Changes(), CollisionLayer};
+    if (ownCollidersOnGround_ < 0 || !(key == ownCollidersKey_)) {
         ownCollidersOnGround_ = CollidersOnLayers(transform(), CollisionLayer, &engine::Collider::StaticType());
-    return ownCollidersOnGround_ == 0;
+        ownCollidersKey_ = key;
+    }
+    return ownCollidersOnGround_ != 0;
 }
 
 const std::array<engine::Bounds, 8>& EnemyActions::GroundHitBounds() {
