@@ -423,9 +423,21 @@ bool EnemyActions::OwnCollidersOnGround() {
     return ownCollidersOnGround_ != 0;
 }
 
+engine::Bounds EnemyActions::BoundsOf(const engine::Collider* c) {
+    // A box's bounds come from its enabled state, size, centre and world pose alone.
+    const engine::ColliderShape shape = c->Shape();
+    if (shape.kind != engine::ColliderShape::Kind::Box) return c->bounds();
+    const uint64_t structure = engine::GameObject::StructureChanges();
+    const uint64_t pose = c->transform()->WorldPoseVersion();
+    KeptBox& k = keptBox_;
+    if (k.collider != c || k.structure != structure || k.pose != pose || k.size != shape.size || k.center != c->center)
+        k = {c, structure, pose, shape.size, c->center, c->bounds()};
+    return k.bounds;
+}
+
 const std::array<engine::Bounds, 8>& EnemyActions::GroundHitBounds() {
     if (!groundHitBoundsKnown_)
-        for (int i = 0; i < groundHitCount_; ++i) groundHitBounds_[i] = groundHits_[i]->bounds();
+        for (int i = 0; i < groundHitCount_; ++i) groundHitBounds_[i] = BoundsOf(groundHits_[i]);
     groundHitBoundsKnown_ = true;
     return groundHitBounds_;
 }

@@ -232,6 +232,16 @@ private:
     std::array<engine::Bounds, 8> groundHitBounds_{};
     bool groundHitBoundsKnown_ = false;
     const std::array<engine::Bounds, 8>& GroundHitBounds();
+    // The last box among them whose bounds were worked out (the floor under a walking enemy),
+    // kept across probes while its pose, size, centre and the hierarchies everywhere stay.
+    struct KeptBox {
+        const engine::Collider* collider = nullptr;
+        uint64_t structure = 0, pose = 0;
+        engine::Vector3 size{0, 0, 0}, center{0, 0, 0};
+        engine::Bounds bounds;
+    };
+    KeptBox keptBox_;
+    engine::Bounds BoundsOf(const engine::Collider* c);
     engine::Vector3 groundTop_{0, 0, 0}, groundBottom_{0, 0, 0};
     float groundRadius_ = 0.f;
     uint64_t groundEpoch_ = 0;

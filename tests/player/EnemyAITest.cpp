@@ -367,3 +367,59 @@ TEST_F(EnemyAITest, TheKeptOwnColliderAnswerFollowsEveryChangeToTheHierarchy) {
         Frames(1);
     }
 }
+
+// The floor box's bounds are kept from one step to the next: a floor that rises into the wall
+// probe's sphere, whichever way, is searched for and seen as the wall a fresh search finds.
+TEST_F(EnemyAITest, AKeptFloorBoxFollowsItsPoseAndSize) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject* ground, engine::BoxCollider* floor)> change;
+    };
+    const Case cases[] = {
+        {"floor raised", [](engine::GameObject*, engine::BoxCollider* f) {
+             f->transform()->SetLocalPosition(f->transform()->localPosition() + engine::Vector3(0, 0.8f, 0));
+         }},
+        {"its parent raised", [](engine::GameObject* g, engine::BoxCollider*) {
+             g->transform()->SetPosition(g->transform()->position() + engine::Vector3(0, 0.8f, 0));
+         }},
+        {"floor grown", [](engine::GameObject*, engine::BoxCollider* f) { f->size = {4, 2.6f, 4}; }},
+    };
+    const float height = 20.f;
+    std::array<engine::Collider*, 10> found{};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        z += 12.f;
+        engine::GameObject* ground = engine::Runtime::Get().CreateObject("Ground");
+        ground->transform()->SetPosition({5, height, z});
+        engine::GameObject* floorObject = engine::GameObject::Create("Floor", ground);
+        floorObject->transform()->SetLocalPosition({0, -0.5f, 0});
+        auto* floor = floorObject->AddComponent<engine::BoxCollider>();
+        floor->size = {4, 1, 4};
+        engine::GameObject* e = SpawnAt("CombatEnemy", {5, height, z}, 270);
+        e->GetComponent<AIAdvanceController>()->SetEnabled(false);
+        auto* ai = e->GetComponent<EnemyAI>();
+        ai->randomizeValues = false;
+        ai->Init();
+        engine::GameObject* mark = engine::Runtime::Get().CreateObject("Mark");
+        mark->transform()->SetPosition({0, height, z});
+        ai->target = mark;
+        ai->enableAI = true;
+        ai->targetSpotted = true;
+        ai->enemyTactic = ENEMYTACTIC::ENGAGE;
+        ai->SetEnabled(false);
+        Frames(3);
+        // Held where it stands: the floor coming up does not lift it.
+        ai->rb()->isKinematic = true;
+        ai->Update();
+        ASSERT_TRUE(ai->isGrounded);
+        EXPECT_FALSE(ai->wallspotted) << "open floor";
+        c.change(ground, floor);
+        Frames(1);
+        ai->Update();
+        const bool wall = engine::Physics::OverlapSphereNonAlloc(ai->boxPosition, 0.35f, found, ai->CollisionLayer,
+                                                                 engine::QueryTriggerInteraction::Ignore) > 0;
+        EXPECT_TRUE(wall) << "the floor now reaches the probe";
+        EXPECT_EQ(ai->wallspotted, wall);
+    }
+}
