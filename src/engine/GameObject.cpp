@@ -113,6 +113,7 @@ void GameObject::SetLayerByName(const std::string& layerName) {
 void GameObject::AttachComponent(Component* c, const TypeInfo&) {
     c->gameObject_ = this;
     components_.emplace_back(c);
+    NoteStructureChange();
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {

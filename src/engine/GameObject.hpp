@@ -143,6 +143,12 @@ public:
     void SendMessageUpwards(const std::string& method, const Value& arg = {},
                             SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
+    // Changes so far to any object's children, components, or whether an object is active or
+    // built or a component enabled: anything that walks a hierarchy asking what is active and
+    // enabled in it (with the layers, LayerNumber::Changes()) gets the same answer while this
+    // count stays. Poses are not counted (Transform::GlobalPoseEpoch).
+    static uint64_t StructureChanges() { return structureChanges_; }
+
     // First active object with this name / tag across loaded scenes and survivors;
     // among several, the one made first. Indexed: the cost does not grow with the
     // number of objects, only with those of that name or tag.
@@ -177,6 +183,9 @@ private:
     template <class F>
     bool VisitChildren(bool includeInactive, F& f) const;
     int SendMessageLocal(const std::string& method, const Value& arg);
+
+    static void NoteStructureChange() { ++structureChanges_; }
+    static inline uint64_t structureChanges_ = 0;
 
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;

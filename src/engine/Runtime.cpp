@@ -87,6 +87,7 @@ void Runtime::RemoveSystem(System* system) {
     if (it == systems_.end()) return;
     const uint32_t phases = it->second;
     systems_.erase(it);
+    std::erase_if(wakeOnStepChange_, [&](const auto& e) { return e.first == system; });
     ChangeSystems(phases, false);
 }
 
@@ -110,6 +111,15 @@ void System::WakeOnAdd(TypeInfo& type, SystemPhase phase) {
     type.wakeOnAdd.emplace_back(this, PhaseBit(phase));
 }
 
+void System::WakeOnStepChange(SystemPhase phase) {
+    for (auto& [s, bits] : Runtime::Get().wakeOnStepChange_)
+        if (s == this) {
+            bits |= PhaseBit(phase);
+            return;
+        }
+    Runtime::Get().wakeOnStepChange_.emplace_back(this, PhaseBit(phase));
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* Runtime::CreateObject(const std::string& name, GameObject* parent, int sceneHandle) {
@@ -131,6 +141,7 @@ GameObject* Runtime::CreateObject(const std::string& name, GameObject* parent, i
         parent->transform_->children_.push_back(t);
     }
     go->activeInHierarchy_ = go->activeSelf_ && (!parent || parent->activeInHierarchy_);
+    GameObject::NoteStructureChange();
     return go;
 }
 
@@ -184,6 +195,7 @@ void Runtime::DeliverDisable(Component* c) {
 void Runtime::SetComponentEnabled(Component* c, bool enabled) {
     if (c->enabled_ == enabled) return;
     c->enabled_ = enabled;
+    GameObject::NoteStructureChange();
     GameObject* go = c->gameObject_;
     if (!go || go->building_ || !go->activeInHierarchy_ || c->IsDestroying()) return;
     if (enabled) {
@@ -210,6 +222,7 @@ void Runtime::PropagateActive(GameObject* go, bool parentActive) {
     bool now = parentActive && go->activeSelf_;
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
+    GameObject::NoteStructureChange();
     if (!go->building_ && !go->IsDestroying()) {
         // Hooks may add components; walk by index over a stable count.
         size_t n = go->components_.size();
@@ -246,6 +259,7 @@ void Runtime::ActivateTrees(const std::vector<GameObject*>& roots) {
         r->VisitChildren(true, collect);
     }
     for (GameObject* g : order) g->building_ = false;
+    GameObject::NoteStructureChange();
     for (GameObject* g : order) {
         if (!g->activeInHierarchy_ || g->IsDestroying()) continue;
         size_t n = g->components_.size();
@@ -352,6 +366,7 @@ void Runtime::ProcessDestroyQueue() {
                 auto& sib = t->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
                 t->parent_ = nullptr;
+                GameObject::NoteStructureChange();
             }
             for (GameObject* g : tree) freedObjects.push_back(g);
         }
@@ -382,6 +397,7 @@ void Runtime::ProcessDestroyQueue() {
     if (!freedObjects.empty()) {
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->IsDestroying(); });
     }
+    GameObject::NoteStructureChange();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -654,7 +670,11 @@ void Runtime::Frame(double realDelta) {
     time.unscaledDeltaTime = static_cast<float>(realDelta);
     time.unscaledTime += realDelta;
     double dt = std::min<double>(realDelta, time.maximumDeltaTime) * time.timeScale;
-    time.deltaTime = static_cast<float>(dt);
+    const float step = static_cast<float>(dt);
+    if (step != time.deltaTime)
+        for (auto& [s, bits] : wakeOnStepChange_)
+            if (s->asleep_ & bits) SetSystemAsleep(s, bits, false);
+    time.deltaTime = step;
     time.time += dt;
 
     RunPendingStarts();

@@ -169,6 +169,8 @@ private:
     std::array<PhaseList, static_cast<size_t>(SystemPhase::Count)> phases_;
     uint64_t framesBegun_ = 0;
     uint64_t systemsAdded_ = 0;
+    // Systems woken (in these phases) by a frame whose step differs from the frame before's.
+    std::vector<std::pair<System*, uint32_t>> wakeOnStepChange_;
 
     struct DelayedDestroy {
         Ref<Object> target;

@@ -34,6 +34,10 @@ public:
     // Woken in `phase` whenever a component of `type` (or one derived from it) is added, so a
     // hook that walks those components may sleep while none exists.
     void WakeOnAdd(TypeInfo& type, SystemPhase phase);
+    // Woken in `phase` at the start of a frame whose game time step (Time::deltaTime) differs
+    // from the frame before's, so a hook that only counts time down may sleep and make up for
+    // the frames it slept, each of them the step it last saw.
+    void WakeOnStepChange(SystemPhase phase);
 
 private:
     friend class Runtime;

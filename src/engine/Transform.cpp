@@ -186,6 +186,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vector3 ps = newParent ? newParent->lossyScale() : Vec3::one;
         localScale_ = SafeDivide(ws, ps);
     }
+    GameObject::NoteStructureChange();
     Touch();
     Runtime::Get().RefreshActive(go);
 }

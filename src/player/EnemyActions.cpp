@@ -371,7 +371,6 @@ bool EnemyActions::IsGrounded() {
     groundRadius_ = c->radius;
     groundEpoch_ = engine::Transform::GlobalPoseEpoch();
     turnedSinceGroundProbe_ = false;
-    ownCollidersOnGround_ = -1;
     groundHitBoundsKnown_ = false;
     isGrounded = groundHitCount_ > 0;
     return isGrounded;
@@ -411,14 +410,34 @@ bool EnemyActions::GroundHitsHold() {
     // Own turns are the only moves since the probe: they matter only if this enemy's own
     // colliders count as ground.
     if (!turnedSinceGroundProbe_) return true;
-    if (ownCollidersOnGround_ < 0)
+    return !OwnCollidersOnGround();
+}
+
+bool EnemyActions::OwnCollidersOnGround() {
+    // While those counts stay, the walk would find the same.
+    const OwnCollidersKey key{engine::GameObject::StructureChanges(), engine::LayerNumber::Changes(), CollisionLayer};
+    if (ownCollidersOnGround_ < 0 || !(key == ownCollidersKey_)) {
         ownCollidersOnGround_ = CollidersOnLayers(transform(), CollisionLayer, &engine::Collider::StaticType());
-    return ownCollidersOnGround_ == 0;
+        ownCollidersKey_ = key;
+    }
+    return ownCollidersOnGround_ != 0;
+}
+
+engine::Bounds EnemyActions::BoundsOf(const engine::Collider* c) {
+    // A box's bounds come from its enabled state, size, centre and world pose alone.
+    const engine::ColliderShape shape = c->Shape();
+    if (shape.kind != engine::ColliderShape::Kind::Box) return c->bounds();
+    const uint64_t structure = engine::GameObject::StructureChanges();
+    const uint64_t pose = c->transform()->WorldPoseVersion();
+    KeptBox& k = keptBox_;
+    if (k.collider != c || k.structure != structure || k.pose != pose || k.size != shape.size || k.center != c->center)
+        k = {c, structure, pose, shape.size, c->center, c->bounds()};
+    return k.bounds;
 }
 
 const std::array<engine::Bounds, 8>& EnemyActions::GroundHitBounds() {
     if (!groundHitBoundsKnown_)
-        for (int i = 0; i < groundHitCount_; ++i) groundHitBounds_[i] = groundHits_[i]->bounds();
+        for (int i = 0; i < groundHitCount_; ++i) groundHitBounds_[i] = BoundsOf(groundHits_[i]);
     groundHitBoundsKnown_ = true;
     return groundHitBounds_;
 }

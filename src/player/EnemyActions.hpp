@@ -160,6 +160,10 @@ public:
     bool WallSpotted();
     bool PitfallSpotted();
     bool IsGrounded();
+    // Some active collider of this enemy's own hierarchy is on its CollisionLayer (the probes
+    // would find it). Walked once and kept while no object anywhere changes its children,
+    // components, active or enabled state or layer.
+    bool OwnCollidersOnGround();
     void SetAnimatorValues();
     void SetVelocity(const engine::Vector3& velocity);
 
@@ -228,6 +232,16 @@ private:
     std::array<engine::Bounds, 8> groundHitBounds_{};
     bool groundHitBoundsKnown_ = false;
     const std::array<engine::Bounds, 8>& GroundHitBounds();
+    // The last box among them whose bounds were worked out (the floor under a walking enemy),
+    // kept across probes while its pose, size, centre and the hierarchies everywhere stay.
+    struct KeptBox {
+        const engine::Collider* collider = nullptr;
+        uint64_t structure = 0, pose = 0;
+        engine::Vector3 size{0, 0, 0}, center{0, 0, 0};
+        engine::Bounds bounds;
+    };
+    KeptBox keptBox_;
+    engine::Bounds BoundsOf(const engine::Collider* c);
     engine::Vector3 groundTop_{0, 0, 0}, groundBottom_{0, 0, 0};
     float groundRadius_ = 0.f;
     uint64_t groundEpoch_ = 0;
@@ -236,9 +250,16 @@ private:
     engine::Vector3 forcedTurnDirection_{0, 0, 0};
     uint64_t forcedTurnEpoch_ = 0;
     bool forcedTurnLive_ = false;
-    // This enemy turned since the probe; whether its own colliders count as ground (-1: not asked).
+    // This enemy turned since the probe; whether its own colliders count as ground (-1: not
+    // asked), kept across probes while the hierarchies and layers everywhere stay as they were.
     bool turnedSinceGroundProbe_ = false;
     int ownCollidersOnGround_ = -1;
+    struct OwnCollidersKey {
+        uint64_t structure = 0, layers = 0;
+        uint32_t mask = 0;
+        bool operator==(const OwnCollidersKey&) const = default;
+    };
+    OwnCollidersKey ownCollidersKey_;
     // The kept colliders answer for the world now: same moves, full buffer, own colliders apart.
     bool GroundHitsHold();
     // Answers the wall probe from the kept colliders when its sphere lies inside the ground

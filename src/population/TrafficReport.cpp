@@ -39,6 +39,9 @@ struct State {
     int activeCars = 0, mostActiveCars = 0, carsPlaced = 0, heldAtFrozenLights = 0, mostHeldAtFrozenLights = 0;
     // The player's car standing at a light (noted once per stop).
     engine::Ref<AIVehicle> playerCarAtLight;
+    // The step of the last frame the hook saw, and the frame it fell asleep after.
+    float lastStep = -1.f;
+    uint64_t asleepAfter = 0;
 };
 
 State& S() {
@@ -192,21 +195,58 @@ void CheckPlayerCar() {
     engine::Report::Note("car stopped at light", d);
 }
 
+// Nothing a frame could check or report: no car, and no count a check would change or publish.
+// Only the countdown runs then.
+bool Idle(const State& s) {
+    return AIVehicle::StaticType().instances.empty() && s.activeCars == 0 && s.heldAtFrozenLights == 0 &&
+           s.junctionPasses == 0 && !s.playerCarAtLight.get();
+}
+
+// The countdown of one frame; true when a check is due.
+bool CountDown(State& s, float step) {
+    s.untilCheck -= step;
+    if (s.untilCheck > 0.f) return false;
+    s.untilCheck += kCheckInterval;
+    return true;
+}
+
+// While idle the hook sleeps, woken by the first car or by a frame whose step differs; so every
+// frame it slept through had the step it last saw, and it makes up for their countdowns (their
+// checks would have counted nobody and published nothing), the checks' times in a later city
+// staying as if it had run every frame.
 class TrafficReportSystem : public engine::System {
 public:
+    TrafficReportSystem() {
+        WakeOnAdd(AIVehicle::StaticType(), engine::SystemPhase::AfterUpdate);
+        WakeOnStepChange(engine::SystemPhase::AfterUpdate);
+    }
     void OnAfterUpdate() override {
         State& s = S();
+        const uint64_t frame = engine::Time::frameCount();
+        if (s.asleepAfter != 0) {
+            for (uint64_t f = s.asleepAfter + 1; f < frame; ++f) CountDown(s, s.lastStep);
+            s.asleepAfter = 0;
+        }
         // No car anywhere: none for the player to drive, and a check would count none. The
         // countdown still runs, as the checks' times in a later city depend on it.
         if (!AIVehicle::StaticType().instances.empty()) CheckPlayerCar();
         else if (s.playerCarAtLight.get()) s.playerCarAtLight = nullptr;
-        s.untilCheck -= engine::Time::deltaTime();
-        if (s.untilCheck > 0.f) return;
-        s.untilCheck += kCheckInterval;
-        CheckCars();
-        if (s.activeCars > 0 || s.junctionPasses > 0) Publish();
+        const float step = engine::Time::deltaTime();
+        const bool sameStep = step == s.lastStep;
+        s.lastStep = step;
+        if (CountDown(s, step)) {
+            CheckCars();
+            if (s.activeCars > 0 || s.junctionPasses > 0) Publish();
+        }
+        if (sameStep && frame != 0 && Idle(s)) {
+            s.asleepAfter = frame;
+            Sleep(engine::SystemPhase::AfterUpdate);
+        }
     }
-    void OnReset() override { S() = State{}; }
+    void OnReset() override {
+        S() = State{};
+        Wake(engine::SystemPhase::AfterUpdate);
+    }
 };
 
 struct RegisterTrafficReport {

@@ -7,6 +7,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/System.hpp"
+#include "engine/Time.hpp"
 
 #include <functional>
 #include <memory>
@@ -239,4 +240,30 @@ TEST_F(IdleFramesTest, CoreSystemsDoTheirWorkAfterIdleFrames) {
         Frames(5);  // nothing to do: the systems go to sleep
         EXPECT_TRUE(k.run());
     }
+}
+
+// A system that only counts time down sleeps while the frames' steps stay the same: a frame
+// whose step differs from the one before wakes it before its hook runs.
+TEST_F(SystemSleepTest, AChangedStepWakesAStepWatcherInThatFrame) {
+    b.WakeOnStepChange(SystemPhase::AfterUpdate);
+    Frames(2);
+    Calls();
+    b.Sleep(SystemPhase::AfterUpdate);
+    Frames(3);
+    EXPECT_EQ(Calls(), "acacac") << "the same step each frame";
+    Time::SetTimeScale(0.5f);
+    Frames(1);
+    EXPECT_EQ(Calls(), "abc") << "woken by the slower step";
+    b.Sleep(SystemPhase::AfterUpdate);
+    Frames(1);
+    EXPECT_EQ(Calls(), "ac");
+    Time::SetTimeScale(0.f);
+    Frames(1);
+    EXPECT_EQ(Calls(), "abc") << "woken by the pause";
+    // One that did not ask sleeps on.
+    c.Sleep(SystemPhase::AfterUpdate);
+    Time::SetTimeScale(1.f);
+    Frames(1);
+    EXPECT_EQ(Calls(), "ab");
+    c.Wake(SystemPhase::AfterUpdate);
 }

@@ -4,12 +4,14 @@
 #include "OnFootTestSupport.hpp"
 #include "player/EnemyAI.hpp"
 #include "player/EnemyManager.hpp"
+#include "engine/Layers.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "population/AIAdvanceController.hpp"
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace onfoot;
@@ -304,4 +306,120 @@ TEST_F(EnemyAITest, WalkingProbesAnswerAsTheirOwnSearches) {
     late->GetComponent<engine::BoxCollider>()->SetEnabled(true);
     placed[0].ai->MoveLeft();
     EXPECT_TRUE(placed[0].ai->wallspotted);
+}
+
+// Whether the enemy's own colliders count as ground is walked once and kept: every kind of
+// change to its hierarchy since gives the answer a fresh walk gives.
+TEST_F(EnemyAITest, TheKeptOwnColliderAnswerFollowsEveryChangeToTheHierarchy) {
+    struct Case {
+        const char* what;
+        bool handCollider;  // the enemy's hand starts with a collider on the ground layer
+        std::function<void(engine::GameObject* hand, engine::GameObject* loose)> change;
+        bool before, after;
+    };
+    auto rt = [] { return &engine::Runtime::Get(); };
+    const Case cases[] = {
+        {"collider disabled", true,
+         [](engine::GameObject* h, engine::GameObject*) { h->GetComponent<engine::BoxCollider>()->SetEnabled(false); },
+         true, false},
+        {"layer changed", true, [](engine::GameObject* h, engine::GameObject*) { h->layer = 2; }, true, false},
+        {"child reparented away", true,
+         [](engine::GameObject* h, engine::GameObject*) { h->transform()->SetParent(nullptr); }, true, false},
+        {"child deactivated", true, [](engine::GameObject* h, engine::GameObject*) { h->SetActive(false); }, true,
+         false},
+        {"object destroyed", true,
+         [&](engine::GameObject* h, engine::GameObject*) {
+             rt()->Destroy(h);
+             Frames(1);
+         },
+         true, false},
+        {"collider added", false,
+         [](engine::GameObject* h, engine::GameObject*) { h->AddComponent<engine::BoxCollider>(); }, false, true},
+        {"child with a collider reparented in", false,
+         [](engine::GameObject* h, engine::GameObject* l) { l->transform()->SetParent(h->transform()); }, false, true},
+        {"child made under it", false,
+         [](engine::GameObject* h, engine::GameObject*) {
+             engine::GameObject::Create("Finger", h)->AddComponent<engine::BoxCollider>();
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A bare enemy on its own layer, a hand below it and a loose part elsewhere, 50 m up.
+        engine::GameObject* body = rt()->CreateObject("Enemy");
+        body->layer = engine::Layers::NameToLayer("TransparentFX");
+        body->transform()->SetPosition({0, 50, 0});
+        auto* actions = body->AddComponent<EnemyActions>();
+        actions->CollisionLayer = engine::Layers::GetMask({"Default"});
+        engine::GameObject* hand = engine::GameObject::Create("Hand", body);
+        if (c.handCollider) hand->AddComponent<engine::BoxCollider>();
+        engine::GameObject* loose = rt()->CreateObject("Loose");
+        loose->AddComponent<engine::BoxCollider>();
+        EXPECT_EQ(actions->OwnCollidersOnGround(), c.before);
+        EXPECT_EQ(actions->OwnCollidersOnGround(), c.before);  // kept
+        c.change(hand, loose);
+        EXPECT_EQ(actions->OwnCollidersOnGround(), c.after);
+        // Another mask is another question.
+        actions->CollisionLayer = engine::Layers::GetMask({"Water"});
+        EXPECT_FALSE(actions->OwnCollidersOnGround());
+        rt()->Destroy(body);
+        rt()->Destroy(loose);
+        Frames(1);
+    }
+}
+
+// The floor box's bounds are kept from one step to the next: a floor that rises into the wall
+// probe's sphere, whichever way, is searched for and seen as the wall a fresh search finds.
+TEST_F(EnemyAITest, AKeptFloorBoxFollowsItsPoseAndSize) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject* ground, engine::BoxCollider* floor)> change;
+    };
+    const Case cases[] = {
+        {"floor raised", [](engine::GameObject*, engine::BoxCollider* f) {
+             f->transform()->SetLocalPosition(f->transform()->localPosition() + engine::Vector3(0, 0.8f, 0));
+         }},
+        {"its parent raised", [](engine::GameObject* g, engine::BoxCollider*) {
+             g->transform()->SetPosition(g->transform()->position() + engine::Vector3(0, 0.8f, 0));
+         }},
+        {"floor grown", [](engine::GameObject*, engine::BoxCollider* f) { f->size = {4, 2.6f, 4}; }},
+    };
+    const float height = 20.f;
+    std::array<engine::Collider*, 10> found{};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        z += 12.f;
+        engine::GameObject* ground = engine::Runtime::Get().CreateObject("Ground");
+        ground->transform()->SetPosition({5, height, z});
+        engine::GameObject* floorObject = engine::GameObject::Create("Floor", ground);
+        floorObject->transform()->SetLocalPosition({0, -0.5f, 0});
+        auto* floor = floorObject->AddComponent<engine::BoxCollider>();
+        floor->size = {4, 1, 4};
+        engine::GameObject* e = SpawnAt("CombatEnemy", {5, height, z}, 270);
+        e->GetComponent<AIAdvanceController>()->SetEnabled(false);
+        auto* ai = e->GetComponent<EnemyAI>();
+        ai->randomizeValues = false;
+        ai->Init();
+        engine::GameObject* mark = engine::Runtime::Get().CreateObject("Mark");
+        mark->transform()->SetPosition({0, height, z});
+        ai->target = mark;
+        ai->enableAI = true;
+        ai->targetSpotted = true;
+        ai->enemyTactic = ENEMYTACTIC::ENGAGE;
+        ai->SetEnabled(false);
+        Frames(3);
+        // Held where it stands: the floor coming up does not lift it.
+        ai->rb()->isKinematic = true;
+        ai->Update();
+        ASSERT_TRUE(ai->isGrounded);
+        EXPECT_FALSE(ai->wallspotted) << "open floor";
+        c.change(ground, floor);
+        Frames(1);
+        ai->Update();
+        const bool wall = engine::Physics::OverlapSphereNonAlloc(ai->boxPosition, 0.35f, found, ai->CollisionLayer,
+                                                                 engine::QueryTriggerInteraction::Ignore) > 0;
+        EXPECT_TRUE(wall) << "the floor now reaches the probe";
+        EXPECT_EQ(ai->wallspotted, wall);
+    }
 }

@@ -2,9 +2,11 @@
 // light stop, the throttle and the six rays against real Bullet colliders.
 #include "TrafficTestSupport.hpp"
 
+#include "engine/Time.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "population/CreateAI.hpp"
+#include "population/TrafficReport.hpp"
 
 #include <map>
 #include <set>
@@ -320,4 +322,43 @@ TEST_F(TrafficDriverTest, ThePlayersCarStandingBeforeALightThatIsNotGreenIsRepor
     EXPECT_EQ(seen[1]["light"], "Wait");
 }
 
+// With no car anywhere the report's hook sleeps; the countdown to its checks still runs as if
+// it had counted every frame (the steps changing meanwhile), so the first check after a car
+// arrives comes at the frame a countdown of every frame's step gives.
+TEST_F(TrafficDriverTest, TheChecksCountdownRunsOnWhileNoCarExists) {
+    struct Span {
+        float timeScale;
+        int frames;
+    };
+    const Span spans[] = {{1.f, 130}, {0.5f, 75}, {0.f, 20}, {1.f, 3}, {2.f, 41}, {1.f, 200}};
+    Node* ahead = MakeNode("3", {0, 0, 40});
+    Open();
+    float model = TrafficReport::kCheckInterval;  // TrafficReport's countdown, frame by frame
+    auto count = [&] {
+        model -= engine::Time::deltaTime();
+        if (model > 0.f) return false;
+        model += TrafficReport::kCheckInterval;
+        return true;
+    };
+    for (const Span& s : spans) {
+        engine::Time::SetTimeScale(s.timeScale);
+        for (int i = 0; i < s.frames; ++i) {
+            Frames(1);
+            count();
+        }
+    }
+    EXPECT_FALSE(engine::Report::Game().contains("traffic")) << "nothing to report without cars";
+    engine::Time::SetTimeScale(1.f);
+    AIVehicle* car = Driver();
+    car->nextNode = ahead->transform();
+    int expected = 0, checkedAt = -1;
+    for (int frame = 1; frame <= 120 && checkedAt < 0; ++frame) {
+        Frames(1);
+        if (expected == 0 && count()) expected = frame;
+        if (engine::Report::Game().contains("traffic")) checkedAt = frame;
+    }
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(checkedAt, expected);
+    EXPECT_EQ(engine::Report::Game()["traffic"]["cars"], 1);
+}
 }  // namespace
