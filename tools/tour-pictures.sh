@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A picture per stage of the second tour (tools/scripts/tour2.json), made from the current build
-# in a 1920x1080 window (the headless screen's size: at 1280x720 the ad banner covers the pause
-# menu's rate-us tab) on a private Xvfb from a fresh store, against the local ad service (its own
+# in a 1920x1080 window (the headless screen's size, so the big map's touches land where the
+# headless run's do) on a private Xvfb from a fresh store, against the local ad service (its own
 # content with the timed in-play and vehicle-pickup ads off, as tests/app/Tour2RunTest has it) and
 # a local time service on 127.0.0.1. The run takes a picture every half second; each stage's
 # picture is the one that follows its report event. Then, an hour later by the buildings' clock,
