@@ -105,7 +105,7 @@ pick mission-fight "task counted" '"enemiesKilled":2' 0
 pick mission-passed "level passed" '"level":"Level1"' 0.5
 pick parked-car "car entered" "Parked Car" 6
 pick big-map "route found" "" 0.5
-pick route "route target reached" "" -10
+pick route "route target reached" "" -5.6
 pick horse "horse ridden" '"input":[0,1]' 1
 pick helicopter "helicopter flown" '"grounded":false' 3
 pick stunt "stunt message" "CHECK POINT!" 1
@@ -113,4 +113,4 @@ pick race "car entered" "RaceCar" 8
 pick roof-helicopter "helicopter entered" "RoofHelicopter" 4
 pick building "building bought" "Corner Flats0" 0
 REPORT=rent pick rent "building panels shown" "rent due" 1
-REPORT=rent pick pub "pub entered" '"radio":true' 4.5
+REPORT=rent pick pub "pub entered" '"radio":true' 8
