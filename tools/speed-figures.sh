@@ -153,9 +153,11 @@ fi
 
 if [ $quick = 0 ]; then
     "$bench/bench_tour" >"$tmp/tour.txt" 2>&1 || true
+    tour="the tour"
     while IFS= read -r line; do
         case $line in
-        *"game s per wall s"*) row "the tour headless (\`bench_tour\`, best of 3): $(echo "$line" | sed 's/ *[0-9.]* game s in.*//; s/^ *//')" "$(echo "$line" | sed 's/^.*: *//')" ;;
+        "the second tour"*) tour="the second tour and its visit an hour later" ;;
+        *"game s per wall s"*) row "$tour headless (\`bench_tour\`, best of 3): $(echo "$line" | sed 's/ *[0-9.]* game s in.*//; s/^ *//')" "$(echo "$line" | sed 's/^.*wall s: *//')" ;;
         esac
     done <"$tmp/tour.txt"
     if [ $have_valgrind = 1 ]; then

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A picture per stage of the second tour (tools/scripts/tour2.json), made from the current build
-# in a 1920x1080 window (the headless screen's size: at 1280x720 the ad banner covers the pause
-# menu's rate-us tab) on a private Xvfb from a fresh store, against the local ad service (its own
+# in a 1920x1080 window (the headless screen's size, so the big map's touches land where the
+# headless run's do) on a private Xvfb from a fresh store, against the local ad service (its own
 # content with the timed in-play and vehicle-pickup ads off, as tests/app/Tour2RunTest has it) and
 # a local time service on 127.0.0.1. The run takes a picture every half second; each stage's
-# picture is the one that follows its report event. The README shows them (docs/tour2/).
+# picture is the one that follows its report event. Then, an hour later by the buildings' clock,
+# the same store is launched again for tools/scripts/tour2-rent.json (the rent collected, the pub
+# visited), filmed the same way. The README shows them (docs/tour2/).
 #
 #   tools/tour-pictures.sh [OUT_DIR]   (default docs/tour2; SKYLINE=path picks the executable,
 #                                      XVFB_DISPLAY=N a display number instead of a free one)
@@ -62,24 +64,35 @@ for _ in $(seq 100); do [ -s "$work/clock.port" ] && break; sleep 0.1; done
 [ -s "$work/clock.port" ] || { echo "tour-pictures: the time service did not start" >&2; exit 1; }
 
 printf '#!/bin/sh\n' >"$work/opener.sh" && chmod +x "$work/opener.sh"
-SKYLINE_REACHABILITY=lan SKYLINE_WORLD_CLOCK_URL="http://127.0.0.1:$(cat "$work/clock.port")/time" \
+# The buildings' clock: a fixed morning for the tour, an hour on for the visit (as the test has it).
+clock=1798365600
+SKYLINE_RENT_CLOCK=$clock SKYLINE_REACHABILITY=lan SKYLINE_WORLD_CLOCK_URL="http://127.0.0.1:$(cat "$work/clock.port")/time" \
   SKYLINE_LINK_OPENER="$work/opener.sh" XDG_STATE_HOME="$work/state" \
-  "$exe" --data-dir "$work/data" --scene Start --device-memory 12288 --seed 12 --frames 49500 \
+  "$exe" --data-dir "$work/data" --scene Start --device-memory 12288 --seed 12 --frames 51000 \
   --window 1920x1080 --ad-service "$adurl" --script "$top/tools/scripts/tour2.json" \
   --report "$work/r.json" --screenshot-every 0.5 "$work/shots" --log-level warning
+SKYLINE_RENT_CLOCK=$((clock + 3600)) SKYLINE_REACHABILITY=lan \
+  SKYLINE_WORLD_CLOCK_URL="http://127.0.0.1:$(cat "$work/clock.port")/time" \
+  SKYLINE_LINK_OPENER="$work/opener.sh" XDG_STATE_HOME="$work/state" \
+  "$exe" --data-dir "$work/data" --scene Start --device-memory 12288 --seed 12 --frames 14400 \
+  --window 1920x1080 --script "$top/tools/scripts/tour2-rent.json" \
+  --report "$work/rent.json" --screenshot-every 0.5 "$work/rent-shots" --log-level warning
 
-# The picture after an event: name, the event, text its detail holds, seconds after it.
+# The picture after an event: name, the event, text its detail holds, seconds after it (of the
+# tour's run, or with REPORT=rent of the visit an hour later).
 pick() {
-  local name=$1 what=$2 has=$3 after=$4 frame file
+  local name=$1 what=$2 has=$3 after=$4 frame file run=${REPORT:-r}
+  local shots=$work/shots
+  [ "$run" = r ] || shots=$work/$run-shots
   frame=$(jq -r --arg w "$what" --arg h "$has" --argjson a "$after" \
     '[.events[] | select(.what == $w and ((.detail | tojson) | contains($h)))][0].frame // empty
-     | . + ($a * 60 | floor)' "$work/r.json")
+     | . + ($a * 60 | floor)' "$work/$run.json")
   if [ -z "$frame" ]; then echo "tour-pictures: $name: the run has no \"$what\" $has"; return; fi
   file=$(jq -r --argjson f "$frame" \
-    '[.events[] | select(.what == "screenshot saved" and .frame >= $f)][0].detail.file // empty' "$work/r.json")
+    '[.events[] | select(.what == "screenshot saved" and .frame >= $f)][0].detail.file // empty' "$work/$run.json")
   if [ -z "$file" ]; then echo "tour-pictures: $name: no picture after frame $frame"; return; fi
   mkdir -p "$out"
-  cp "$work/shots/$file" "$out/$name.png"
+  cp "$shots/$file" "$out/$name.png"
   echo "tour-pictures: $out/$name.png ($what + ${after}s)"
 }
 pick consent "consent asked" "" 0.5
@@ -92,9 +105,12 @@ pick mission-fight "task counted" '"enemiesKilled":2' 0
 pick mission-passed "level passed" '"level":"Level1"' 0.5
 pick parked-car "car entered" "Parked Car" 6
 pick big-map "route found" "" 0.5
+pick route "route target reached" "" -5.6
 pick horse "horse ridden" '"input":[0,1]' 1
 pick helicopter "helicopter flown" '"grounded":false' 3
 pick stunt "stunt message" "CHECK POINT!" 1
 pick race "car entered" "RaceCar" 8
 pick roof-helicopter "helicopter entered" "RoofHelicopter" 4
 pick building "building bought" "Corner Flats0" 0
+REPORT=rent pick rent "building panels shown" "rent due" 1
+REPORT=rent pick pub "pub entered" '"radio":true' 8

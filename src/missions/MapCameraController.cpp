@@ -63,6 +63,8 @@ SKY_DEFINE_COMPONENT(MapCameraController) {
 
 namespace {
 constexpr float kTapMin = 0.25f, kTapMax = 1.8f;
+// On the ground within this of the route's end (its point B) the player has reached it.
+constexpr float kRouteTargetReach = 5.f;
 
 engine::Json PositionJson(const engine::Vector3& p) {
     auto r = [](float v) { return std::round(v * 100.f) / 100.f; };
@@ -283,6 +285,27 @@ void MapCameraController::GenerateLineRenderer() {
     });
 }
 
+// A report of the player at the end of the route drawn (once for each route): how far from it,
+// where, and the route's length.
+void MapCameraController::NoteRouteTargetReached() {
+    const Lunderik::MapNode* b = secondMapNode.get();
+    if (!b || path.nodes().empty() || path.nodes().back() != b) {
+        reached_ = nullptr;
+        return;
+    }
+    PlayerCharacterScriptsContainer* player = PlayerCharacterScriptsContainer::Instance();
+    if (!player || reached_ == b) return;
+    const engine::Vector3 at = player->transform()->position(), target = b->transform()->position();
+    const float distance = engine::Distance(engine::Vector3(at.x, 0.f, at.z), engine::Vector3(target.x, 0.f, target.z));
+    if (distance > kRouteTargetReach) return;
+    reached_ = b;
+    engine::Report::Note("route target reached", {{"to", NodeName(b)},
+                                                   {"distance", std::round(distance * 100.f) / 100.f},
+                                                   {"position", PositionJson(at)},
+                                                   {"target", PositionJson(target)},
+                                                   {"length", std::round(path.length() * 100.f) / 100.f}});
+}
+
 void MapCameraController::ThrowRayForPoints(const engine::Vector2& screenPoint) {
     engine::Camera* cam = MainCamera();
     if (!cam) return;
@@ -431,6 +454,7 @@ void MapCameraController::Update() {
         line->transform()->SetLocalScale({s, s, s});
     }
     if (!isMapModeActive) {
+        NoteRouteTargetReached();
         UIObjectsContainer* ui = UIObjectsContainer::Instance();
         Switch(ui ? ui->releaseFingerToAddPointGameObject.get() : nullptr, false);
         mouseWasDown_ = engine::Input::GetMouseButton(0);

@@ -102,9 +102,12 @@ private:
     void EmptyRouteLine();
     void MoveMarker(engine::Transform* marker, const engine::Vector3& to);
     void ShowRouteInfo(const std::string& line);
+    void NoteRouteTargetReached();
     Lunderik::MapNode* NodeOf(engine::Collider* c) const;
     std::vector<engine::Touch> MouseTouches();
     std::array<engine::Collider*, 30> nodesNearPosition{};
     bool mouseWasDown_ = false;
     engine::Vector2 lastMouse_{0, 0};
+    // The route's end the player reached last (noted once a route).
+    const Lunderik::MapNode* reached_ = nullptr;
 };

@@ -21,6 +21,8 @@
 #include <deque>
 #include <thread>
 
+SKY_DEFINE_COMPONENT(AdServiceBanner) { r.Field("strip", &AdServiceBanner::strip); }
+
 SKY_DEFINE_COMPONENT(AdServiceScreen) {
     r.Field("closeAfterSeconds", &AdServiceScreen::closeAfterSeconds);
     r.Field("rewardAfterSeconds", &AdServiceScreen::rewardAfterSeconds);
@@ -688,6 +690,7 @@ engine::GameObject* AdServiceScreen::MakeBanner(const AdCreative& ad, const std:
     rt->anchorMin = rt->anchorMax = rt->pivot = corner;
     rt->anchoredPosition = {0, 0};
     rt->sizeDelta = {static_cast<float>(size.width), static_cast<float>(size.height)};
+    root->AddComponent<AdServiceBanner>()->strip = rt;
     strip->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.1f, 0.1f, 1);
     engine::GameObject* picture = MakeUi("AdBannerPicture", strip);
     auto* prt = picture->GetComponent<engine::RectTransform>();

@@ -14,6 +14,7 @@
 #include "engine/Reflect.hpp"
 
 namespace engine {
+class RectTransform;
 class Texture2D;
 }
 
@@ -51,6 +52,13 @@ void FlushCallbacks();
 
 // The drawn ad: a full-screen canvas (picture, line, close control after its time) or a banner
 // strip. Counts real time, so a frozen game still shows and closes its ad.
+// On a banner's root: the strip it shows (the HUD keeps clear of the top ones).
+class AdServiceBanner final : public engine::Component {
+    SKY_COMPONENT(AdServiceBanner, engine::Component)
+public:
+    engine::Ref<engine::RectTransform> strip;
+};
+
 class AdServiceScreen final : public engine::Component {
     SKY_COMPONENT(AdServiceScreen, engine::Component)
 public:

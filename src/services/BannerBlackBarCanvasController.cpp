@@ -4,8 +4,12 @@
 #include "engine/Screen.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/Runtime.hpp"
+#include "services/AdServiceKit.hpp"
 #include "services/AdmobAdsController.hpp"
 #include "services/ShowAdsController.hpp"
+
+#include <algorithm>
 
 SKY_DEFINE_COMPONENT(BannerBlackBarCanvasController) {
     using B = BannerBlackBarCanvasController;
@@ -60,3 +64,21 @@ void BannerBlackBarCanvasController::SetImageSizesAndPosition() {
         show(left, false);
 }
 
+
+float BannersTopBand() {
+    const float top = static_cast<float>(engine::Screen::height());
+    float band = 0;
+    auto take = [&](engine::Component* c) {
+        if (!c || !c->gameObject()->activeInHierarchy()) return;
+        auto* rt = c->GetComponent<engine::RectTransform>();
+        if (!rt) return;
+        const engine::Rect r = rt->screenRect();
+        if (r.width > 0 && r.height > 0 && r.yMax() >= top - 1.f) band = std::max(band, top - r.yMin());
+    };
+    for (AdServiceBanner* banner : engine::FindObjectsOfType<AdServiceBanner>()) take(banner->strip.get());
+    for (BannerBlackBarCanvasController* bars : engine::FindObjectsOfType<BannerBlackBarCanvasController>()) {
+        take(bars->rightImage.get());
+        take(bars->leftImage.get());
+    }
+    return band;
+}

@@ -15,3 +15,7 @@ public:
     void Start() override;
     void SetImageSizesAndPosition();
 };
+
+// How far down from the top of the screen, in pixels, the banners shown there and their black
+// bars reach (0 with none at the top): the band the HUD keeps clear of.
+float BannersTopBand();

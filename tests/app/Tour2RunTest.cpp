@@ -3,8 +3,8 @@
 // steers (tools/scripts/tour2.json). It answers the consent, wins the opening level's street fight,
 // meets the interstitial of the continue tap and closes it, rates the game from the pause menu,
 // claims the daily reward, takes the ringing mission call and plays mission 1 to "MISSION PASSED!",
-// takes the car parked south of the spawn crossing and drives it, plans a route on the big map,
-// rides the horse in the park, flies the helicopter from the park's helipad, then wins a stunt level
+// takes the car parked south of the spawn crossing and drives it, plans a route on the big map from
+// where it stands to the crossing up the road and walks it to its end, rides the horse in the park, flies the helicopter from the park's helipad, then wins a stunt level
 // and a race from the HUD's buttons, flies the roof helicopter near the start to Corner Flats and
 // buys it; an hour later (the buildings' clock), launched again on the same store, it goes back and
 // collects the rent in person, then flies west and visits the pub (tools/scripts/tour2-rent.json).
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <future>
 #include <string>
@@ -59,7 +60,7 @@ std::vector<engine::Json> InOrder(const engine::Json& events, const std::vector<
 class Tour2RunTest : public SkylineRunTest {
 protected:
     // One launch of the game on the saved store `name`, from the start-up screens; its exit code.
-    int Tour(const std::string& name, const std::string& ads, const std::string& script = kTour2, int frames = 49500,
+    int Tour(const std::string& name, const std::string& ads, const std::string& script = kTour2, int frames = 51000,
              const std::string& report = "r.json") {
         const fs::path d = dir / name;
         fs::create_directories(d / "data");
@@ -134,11 +135,11 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
     ASSERT_EQ(other, 0) << ReadText(dir / "b" / "out.txt");
 
     const std::vector<Stage> stages = {
-        {"consent asked", ""},                                       // 0
+        {"consent asked", ""},                                        // 0
         {"consent answered", "\"consent\":1"},
         {"loading ready", "StartSceneLoader"},                        // 2
         {"level loaded", "Level0"},
-        {"task started", "\"task\":\"FightTask\""},                    // 4
+        {"task started", "\"task\":\"FightTask\""},                   // 4
         {"task counted", "\"enemiesKilled\":3"},
         {"level passed", "\"currentLevel\":1"},                       // 6
         {"mission passed shown", "MISSION PASSED!"},
@@ -161,7 +162,7 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
         {"ad shown", "interstitial"},                                 // 24
         {"ad closed", "interstitial"},
         // Mission 1: the three thugs down, on to the meeting point, passed; back in the city paid.
-        {"task counted", "\"enemiesKilled\":3"},                     // 26
+        {"task counted", "\"enemiesKilled\":3"},                      // 26
         {"task completed", "FightTask"},
         {"zone entered", "MeetingPoint"},                             // 28
         {"task completed", "MeetTask"},
@@ -177,52 +178,54 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
         {"ad closed", "interstitial"},
         {"car driven", "Parked Car"},                                 // 38
         {"car left", "Parked Car"},
-        // The big map: two crossings held, the route between them, closed.
+        // The big map: a finger held where the player stands, then on the crossing up the road by
+        // the park; the route between them, closed; on foot up the road to the route's end.
         {"map opened", ""},                                           // 40
         {"route point set", "\"point\":\"A\""},
         {"route found", ""},                                          // 42
         {"map closed", ""},
-        // Across the road into the park, north of the pond to the horse: mounted, ridden, off;
-        // on to the helicopter on the park's helipad: in, up, down on the ground again, out.
-        {"horse mounted", "\"name\":\"Horse\""},                      // 44
-        {"horse ridden", "\"input\":[0.0,1.0]"},
-        {"horse left", "\"name\":\"Horse\""},                         // 46
-        {"helicopter entered", "ParkHelicopter"},
-        {"helicopter flown", "\"grounded\":false"},                    // 48
-        {"helicopter flown", "\"grounded\":true"},
-        {"helicopter left", "ParkHelicopter"},                        // 50
+        {"route target reached", ""},                                 // 44
+        // Into the park, north of the pond to the horse: mounted, ridden, off; on to the
+        // helicopter on the park's helipad: in, up, down on the ground again, out.
+        {"horse mounted", "\"name\":\"Horse\""},
+        {"horse ridden", "\"input\":[0.0,1.0]"},                      // 46
+        {"horse left", "\"name\":\"Horse\""},
+        {"helicopter entered", "ParkHelicopter"},                     // 48
+        {"helicopter flown", "\"grounded\":false"},
+        {"helicopter flown", "\"grounded\":true"},                    // 50
+        {"helicopter left", "ParkHelicopter"},
         // The stunt level from the HUD: its loading panel's interstitial closed, on foot past its
         // pickups to the stunt car (its pickup interstitial closed), over the ramp, the roofs and
         // their bridges to the finish; back in the city paid, out of the car.
-        {"level loaded", "StuntLevel1"},
-        {"car entered", "StuntCar"},                                  // 52
-        {"stunt message", "CHECK POINT!"},
-        {"level passed", "\"level\":\"StuntLevel1\""},                // 54
-        {"level loaded", "GenericLevel"},
-        {"coins added", "\"paid\":25000"},                            // 56
-        {"car left", "StuntCar"},
+        {"level loaded", "StuntLevel1"},                              // 52
+        {"car entered", "StuntCar"},
+        {"stunt message", "CHECK POINT!"},                            // 54
+        {"level passed", "\"level\":\"StuntLevel1\""},
+        {"level loaded", "GenericLevel"},                             // 56
+        {"coins added", "\"paid\":25000"},
+        {"car left", "StuntCar"},                                     // 58
         // The race from the HUD: to the race car, round the course's corners to the line.
-        {"level loaded", "RacingLevel1"},                             // 58
-        {"car entered", "RaceCar"},
-        {"level passed", "\"level\":\"RacingLevel1\""},               // 60
-        {"level loaded", "GenericLevel"},
-        {"coins added", "\"paid\":25000"},                            // 62
-        {"car left", "RaceCar"},
+        {"level loaded", "RacingLevel1"},
+        {"car entered", "RaceCar"},                                   // 60
+        {"level passed", "\"level\":\"RacingLevel1\""},
+        {"level loaded", "GenericLevel"},                             // 62
+        {"coins added", "\"paid\":25000"},
+        {"car left", "RaceCar"},                                      // 64
         // Back by the start: the jet pack up to the roof helicopter, in, up and north to the street
         // before Corner Flats, down on the ground, out; the mission call that rang in the air
         // rejected and the phone put away (which gives the map's panels back to the fingers); on
         // foot to its door, where the panels offer it for sale: bought, its interstitial closed.
-        {"player mode EnableFlyingMode", ""},                         // 64
-        {"helicopter entered", "RoofHelicopter"},
-        {"helicopter flown", "\"grounded\":false"},                   // 66
-        {"helicopter flown", "\"grounded\":true"},
-        {"helicopter left", "RoofHelicopter"},                        // 68
-        {"call rejected", ""},
-        {"map interaction", "\"on\":true"},                           // 70
-        {"building panels shown", "Corner Flats0"},
-        {"ad shown", "interstitial"},                                 // 72
-        {"building bought", "Corner Flats0"},
-        {"ad closed", "interstitial"},                                // 74
+        {"player mode EnableFlyingMode", ""},
+        {"helicopter entered", "RoofHelicopter"},                     // 66
+        {"helicopter flown", "\"grounded\":false"},
+        {"helicopter flown", "\"grounded\":true"},                    // 68
+        {"helicopter left", "RoofHelicopter"},
+        {"call rejected", ""},                                        // 70
+        {"map interaction", "\"on\":true"},
+        {"building panels shown", "Corner Flats0"},                   // 72
+        {"ad shown", "interstitial"},
+        {"building bought", "Corner Flats0"},                         // 74
+        {"ad closed", "interstitial"},
     };
     std::vector<engine::Json> runs[2];
     for (int i = 0; i < 2; ++i) {
@@ -272,33 +275,48 @@ TEST_F(Tour2RunTest, AFreshStorePlayedByInputsOnlyReachesEveryStageTwiceTheSame)
             break;
         }
     EXPECT_EQ(a, b);
-    // The car taken is the one parked at x 8, z -60; the route runs from a crossing in the west.
+    // The car taken is the one parked at x 8, z -60.
     const engine::Json& car = runs[0][36]["detail"]["player"]["position"];
     EXPECT_NEAR(car[0].get<double>(), 8.0, 1.5);
     EXPECT_NEAR(car[2].get<double>(), -60.0, 3.0);
-    EXPECT_GT(runs[0][42]["detail"]["nodes"].get<int>(), 2);
+    // The route starts on the road where the player left the car and runs up it to the crossing
+    // by the park, 100 m on; on foot by its marker he reaches its end, within 5 m of it.
+    const engine::Json& left = runs[0][39]["detail"]["player"]["position"];
+    const engine::Json& start = runs[0][41]["detail"]["position"];
+    EXPECT_LT(std::hypot(start[0].get<double>() - left[0].get<double>(), start[2].get<double>() - left[2].get<double>()), 15.0);
+    const engine::Json& route = runs[0][42]["detail"];
+    EXPECT_GT(route["nodes"].get<int>(), 2);
+    EXPECT_NEAR(route["length"].get<double>(), 100.0, 0.5);
+    const engine::Json& reached = runs[0][44]["detail"];
+    EXPECT_EQ(reached["to"], route["to"]);
+    EXPECT_EQ(reached["length"], route["length"]);
+    EXPECT_LE(reached["distance"].get<double>(), 5.0);
+    EXPECT_NEAR(std::hypot(reached["position"][0].get<double>() - reached["target"][0].get<double>(),
+                           reached["position"][2].get<double>() - reached["target"][2].get<double>()),
+                reached["distance"].get<double>(), 0.05);
+    EXPECT_GT(reached["position"][2].get<double>(), left[2].get<double>() + 80.0);
     // The helicopter rose well clear of the park (its lift is 12 m/s for 3 s) and came down again.
     double top = 0;
     const engine::Json report = ReadJson("a/r.json");
     for (const engine::Json& e : report["events"])
-        if (e["what"] == "helicopter flown" && e["frame"] >= runs[0][47]["frame"] && e["frame"] <= runs[0][49]["frame"])
+        if (e["what"] == "helicopter flown" && e["frame"] >= runs[0][48]["frame"] && e["frame"] <= runs[0][50]["frame"])
             top = std::max(top, e["detail"]["position"][1].get<double>());
     EXPECT_GT(top, 20.0);
-    EXPECT_LT(runs[0][49]["detail"]["position"][1].get<double>(), 1.0);
+    EXPECT_LT(runs[0][50]["detail"]["position"][1].get<double>(), 1.0);
     // The roof helicopter was boarded on its roof near the start and set down on the ground before
     // Corner Flats, 330 m north; the panels offered the building, bought at its price.
-    const engine::Json& roof = runs[0][65]["detail"]["position"];
+    const engine::Json& roof = runs[0][66]["detail"]["position"];
     EXPECT_NEAR(roof[0].get<double>(), 154.9, 1.0);
     EXPECT_NEAR(roof[1].get<double>(), 14.6, 0.5);
     EXPECT_NEAR(roof[2].get<double>(), 30.3, 1.0);
-    const engine::Json& down = runs[0][68]["detail"]["position"];
+    const engine::Json& down = runs[0][69]["detail"]["position"];
     EXPECT_LT(down[1].get<double>(), 1.0);
     EXPECT_GT(down[2].get<double>(), 350.0);
-    const engine::Json& panels = runs[0][71]["detail"];
+    const engine::Json& panels = runs[0][72]["detail"];
     EXPECT_EQ(panels["panel"], "buy");
     EXPECT_EQ(panels["owned"], false);
     EXPECT_EQ(panels["resale"], 15000);
-    const engine::Json& bought = runs[0][73]["detail"];
+    const engine::Json& bought = runs[0][74]["detail"];
     EXPECT_EQ(bought["owned"], true);
     EXPECT_EQ(bought["coins"].get<int>(), panels["coins"].get<int>() - kCornerFlatsPrice);
     const double ring = runs[0][18]["time"].get<double>() - runs[0][9]["time"].get<double>();

@@ -1,6 +1,7 @@
 // The gameplay scene's HUD at the screen sizes players have: in every control panel, with every
 // overlay that can come up over it, no two controls a finger can press overlap and nothing covers
-// one (a tap anywhere on a control reaches that control).
+// one (a tap anywhere on a control reaches that control); with the two banners shown at the top
+// corners and their black bars, nothing of the HUD lies under them.
 #include "core/GameFlowTestSupport.hpp"
 
 #include "core/base/GameObjectsContainer.hpp"
@@ -20,6 +21,8 @@
 #include "missions/QVXIndicatorPrefab.hpp"
 #include "missions/QuorvexElement.hpp"
 #include "missions/UIController.hpp"
+#include "services/AdServiceKit.hpp"
+#include "services/BannerBlackBarCanvasController.hpp"
 
 #include <cmath>
 #include <sstream>
@@ -78,6 +81,30 @@ struct Overlay {
 
 class HudLayoutTest : public GameFlowTest {};
 
+// The direct network's two banners at the top corners (320x50 pixels) and their black bars (925
+// wide, 5 below the banners), as the city shows them.
+std::vector<GameObject*> ShowTopBanners() {
+    std::vector<GameObject*> made;
+    for (auto corner : {adkit::AdPosition::TopLeft, adkit::AdPosition::TopRight}) {
+        GameObject* banner = AdServiceScreen::MakeBanner(AdCreative{}, "", adkit::AdSize::Banner(), corner);
+        banner->SetActive(true);
+        made.push_back(banner);
+    }
+    GameObject* bars = engine::Assets::Instantiate("BlackBarBannerCanvas");
+    made.push_back(bars);
+    return made;
+}
+
+// The black bars as the banners size them (the bars' own controller hides them without the kit).
+void ShowBars() {
+    for (const char* name : {"RightBar", "LeftBar"})
+        for (auto* t : engine::FindObjectsOfType<engine::RectTransform>(true))
+            if (t->gameObject()->name == name) {
+                t->gameObject()->SetActive(true);
+                t->sizeDelta = {925, 55};
+            }
+}
+
 TEST_F(HudLayoutTest, NoControlOverlapsOrHidesAnotherInAnyPanelAtThreeScreenSizes) {
     SeedLevels(1, 1);
     StartGamePlay(30);
@@ -120,9 +147,19 @@ TEST_F(HudLayoutTest, NoControlOverlapsOrHidesAnotherInAnyPanelAtThreeScreenSize
     };
     const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 
+    // What the HUD shows that is not a control, which the banners must not cover either.
+    const char* displays[] = {"HealthDisplay", "WantedStars", "CoinsDisplay", "RadarPanel", "CompassPanel", "CompassDegrees"};
+
     std::ostringstream faults;
-    int checked = 0;
+    int checked = 0, belowBanners = 0;
+    std::vector<GameObject*> banners;
+    for (const bool withBanners : {false, true})
     for (auto [w, h] : sizes) {
+        if (withBanners && banners.empty()) {
+            banners = ShowTopBanners();
+            Frames(1);
+            ShowBars();
+        }
         engine::Screen::SetResolution(w, h);
         for (S state : states) {
             scene->CurrentPlayer().SetState(state);
@@ -145,8 +182,23 @@ TEST_F(HudLayoutTest, NoControlOverlapsOrHidesAnotherInAnyPanelAtThreeScreenSize
                 }
                 Frames(1);
                 GameObject* modal = overlay.modal ? GameObject::Find(overlay.modal) : nullptr;
-                const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", " +
+                const std::string where = std::to_string(w) + "x" + std::to_string(h) + (withBanners ? " with banners, " : ", ") +
                                           engine::EnumToString(state) + ", " + overlay.name + ": ";
+                if (withBanners) {
+                    // The banners' band: nothing of the HUD starts above its lower edge.
+                    const float band = BannersTopBand();
+                    EXPECT_NEAR(band, 55.f, 0.5f) << where;
+                    std::vector<Control> shownHud = Controls();
+                    for (const char* name : displays)
+                        if (GameObject* d = GameObject::Find(name); d && d->activeInHierarchy())
+                            shownHud.push_back({d, ScreenBox(d)});
+                    for (const Control& c : shownHud) {
+                        if (IsUnder(c.go, banners[0]) || IsUnder(c.go, banners[1]) || IsUnder(c.go, banners[2])) continue;
+                        if (modal && !IsUnder(c.go, modal)) continue;
+                        if (c.box.y1 > h - band + 0.5f) faults << where << c.go->name << " is under the banners\n";
+                        ++belowBanners;
+                    }
+                }
                 std::vector<Control> live;
                 for (const Control& c : Controls())
                     if (!modal || IsUnder(c.go, modal)) live.push_back(c);
@@ -181,7 +233,8 @@ TEST_F(HudLayoutTest, NoControlOverlapsOrHidesAnotherInAnyPanelAtThreeScreenSize
         }
     }
     EXPECT_EQ(faults.str(), "");
-    EXPECT_GT(checked, 300);
+    EXPECT_GT(checked, 600);
+    EXPECT_GT(belowBanners, 300);
 }
 
 // A mission marker shows over its place, or as an arrow at the border when the place is off the
