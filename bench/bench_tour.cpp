@@ -4,10 +4,14 @@
 // its population caps). The first tour is tools/scripts/tour.json; the second is
 // tools/scripts/tour2.json against the local ad service and a local time service on 127.0.0.1,
 // followed by its visit an hour later on the same store (tools/scripts/tour2-rent.json), the two
-// launches counted as one.
+// launches counted as one. Then the window's frames per second at 1280x720 over the first tour's
+// city stages (on foot, flying, climbing, the gunfight): the tour played again in a window on a
+// private Xvfb, stepped at the fixed rate so it plays the headless run's frames, drawing only the
+// ten seconds after each stage's event in the headless run (--draw-frames).
 //
 //   build/release/bench/bench_tour [runs]
 #include "AdServer.hpp"
+#include "XvfbDisplay.hpp"
 
 #include "engine/Json.hpp"
 
@@ -52,11 +56,13 @@ std::string ReadText(const fs::path& path) {
 
 // One launch on the store in `dir`: the executable's own figures and what the kernel counted.
 Figures Launch(const fs::path& dir, const std::vector<std::string>& options,
-               const std::vector<std::pair<std::string, std::string>>& env, const std::string& reportName) {
+               const std::vector<std::pair<std::string, std::string>>& env, const std::string& reportName,
+               bool headless = true) {
     fs::create_directories(dir / "data");
     const std::string report = (dir / reportName).string();
-    std::vector<std::string> args = {SKYLINE_EXE, "--headless", "--scene", "Start", "--seed", "12", "--data-dir",
+    std::vector<std::string> args = {SKYLINE_EXE, "--scene", "Start", "--seed", "12", "--data-dir",
                                      (dir / "data").string(), "--report", report, "--log-level", "error"};
+    if (headless) args.insert(args.begin() + 1, "--headless");
     args.insert(args.end(), options.begin(), options.end());
     Figures f;
     const auto start = Clock::now();
@@ -202,6 +208,63 @@ int Play(const fs::path& dir, int runs) {
     return 0;
 }
 
+// The first event of each city stage in the headless tour's report, and the frames drawn after it.
+int Window(const fs::path& dir) {
+    struct Stage {
+        const char* name;
+        const char* event;
+    } stages[] = {{"on foot", "player walked"},
+                  {"flying", "player mode EnableFlyingMode"},
+                  {"climbing", "wall gripped"},
+                  {"the gunfight", "player mode EnableShootingMode"}};
+    constexpr long long kDrawn = 600;  // ten seconds a stage
+    const std::vector<std::string> tour = {"--device-memory", "12288", "--script",
+                                           std::string(SKYLINE_SOURCE_DIR "/tools/scripts/tour.json")};
+    fs::remove_all(dir);
+    std::vector<std::string> options = tour;
+    options.insert(options.end(), {"--frames", "36000"});
+    if (!Launch(dir, options, {}, "r.json").ok) return 1;
+    const engine::Json r = engine::Json::parse(ReadText(dir / "r.json"), nullptr, false);
+    options = tour;
+    long long end = 0;
+    for (const Stage& stage : stages) {
+        long long at = -1;
+        for (const auto& e : r["events"])
+            if (e.value("what", "") == stage.event) {
+                at = e.value("frame", 0LL);
+                break;
+            }
+        if (at < 0) {
+            std::fprintf(stderr, "bench_tour: the tour has no \"%s\" (%s)\n", stage.event, stage.name);
+            return 1;
+        }
+        options.insert(options.end(), {"--draw-frames", std::to_string(at) + "-" + std::to_string(at + kDrawn - 1)});
+        end = std::max(end, at + kDrawn);
+    }
+    options.insert(options.end(), {"--frames", std::to_string(end), "--window", "1280x720"});
+    XvfbDisplay xvfb("1280x720x24");
+    if (!xvfb.Use()) {
+        std::fprintf(stderr, "bench_tour: Xvfb did not start (Debian package xvfb)\n");
+        return 1;
+    }
+    fs::remove_all(dir);
+    if (!Launch(dir, options, {}, "w.json", false).ok) {
+        std::fprintf(stderr, "bench_tour: the tour in the window did not finish (see %s)\n", dir.c_str());
+        return 1;
+    }
+    const engine::Json w = engine::Json::parse(ReadText(dir / "w.json"), nullptr, false);
+    for (const auto& e : w["events"])
+        if (e.value("what", "") == "frames drawn") {
+            const engine::Json& d = e["detail"];
+            std::printf("the tour in the window at 1280x720, its city stages (on foot, flying, climbing, the gunfight)\n");
+            std::printf("  %lld frames drawn in %.2f s: %.1f frames per second\n", d.value("frames", 0LL),
+                        d.value("seconds", 0.0), d.value("fps", 0.0));
+            return 0;
+        }
+    std::fprintf(stderr, "bench_tour: the window's run reported no frames drawn\n");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,7 +273,8 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("skyline-bench-tour-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::copy(SKYLINE_ADSERVICE_CONTENT, dir / "ads", fs::copy_options::recursive);
-    const int code = Play(dir, runs);
+    int code = Play(dir, runs);
+    if (code == 0) code = Window(dir / "window");
     fs::remove_all(dir);
     return code;
 }

@@ -157,6 +157,7 @@ if [ $quick = 0 ]; then
     while IFS= read -r line; do
         case $line in
         "the second tour"*) tour="the second tour and its visit an hour later" ;;
+        *"frames per second"*) row "the tour in the window (\`bench_tour\`): 1280x720 on Xvfb's software GL, its city stages (on foot, flying, climbing, the gunfight), ten seconds each, the game's frame and its drawing" "$(echo "$line" | sed 's/^ *//')" ;;
         *"game s per wall s"*) row "$tour headless (\`bench_tour\`, best of 3): $(echo "$line" | sed 's/ *[0-9.]* game s in.*//; s/^ *//')" "$(echo "$line" | sed 's/^.*wall s: *//')" ;;
         esac
     done <"$tmp/tour.txt"

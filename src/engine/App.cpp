@@ -254,6 +254,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         ->expected(2)
         ->type_name("SECONDS DIR")
         ->excludes("--headless");
+    std::vector<std::string> drawFrames;
+    app.add_option("--draw-frames", drawFrames,
+                   "Step at the fixed rate and draw only frames FIRST to LAST (repeatable; needs a window); "
+                   "the report's \"frames drawn\" says how fast they were drawn")
+        ->type_name("FIRST-LAST")
+        ->excludes("--headless");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -285,6 +291,15 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             return Refuse("--screenshot-every: expected a number of seconds above 0, got \"" + every[0] + "\"");
         if (every[1].empty()) return Refuse("--screenshot-every: expected a folder after the seconds");
         o.screenshotDir = every[1];
+    }
+    for (const std::string& range : drawFrames) {
+        const size_t dash = range.find('-');
+        long long first = 0, last = 0;
+        if (dash == std::string::npos || !ParseWhole(range.substr(0, dash), first) ||
+            !ParseWhole(range.substr(dash + 1), last) || last < first)
+            return Refuse("--draw-frames: expected FIRST-LAST, two frame numbers with FIRST no later than LAST, got \"" +
+                          range + "\"");
+        o.drawFrames.emplace_back(first, last);
     }
     return std::nullopt;
 }
@@ -452,8 +467,16 @@ int Run(const Options& o) {
     // Unbounded runs keep real time; bounded headless runs go as fast as they can. A window
     // measures its frames, except for screenshots, which step like headless so they are the same every run.
     const bool pictures = !o.screenshot.empty() || filming;
+    const bool someFrames = !o.drawFrames.empty();
+    auto drawn = [&](long long frame) {
+        for (const auto& [first, last] : o.drawFrames)
+            if (frame >= first && frame <= last) return true;
+        return false;
+    };
+    long long framesDrawn = 0;
+    double secondsDrawing = 0;
     bool paced = !o.frames && !o.seconds;
-    bool fixedStep = !frontEnd || pictures;
+    bool fixedStep = !frontEnd || pictures || someFrames;
     // Stepped runs take what background work hands over on fixed frames, so a seed replays them.
     MainThreadQueue::SetLockstep(fixedStep);
     bool filmFailed = filming && !frontEnd;
@@ -473,6 +496,8 @@ int Run(const Options& o) {
             windowClosed = true;
             break;
         }
+        const bool drawThis = frontEnd && someFrames && drawn(static_cast<long long>(rt.time.frameCount));
+        const auto frameStart = std::chrono::steady_clock::now();
         if (fixedStep) {
             rt.Frame();
         } else {
@@ -486,7 +511,16 @@ int Run(const Options& o) {
             const bool shotDue = filming && !filmFailed && rt.time.realtime >= shots * o.screenshotEvery - 1e-9;
             // A filming run draws only the frames it keeps (drawing changes nothing of what is
             // played), so a long run of pictures takes little more than the run itself.
-            if (!filming || shotDue) frontEnd->Present(paced && !pictures);
+            if (someFrames) {
+                // Timed whole, the game's frame and its drawing, as a player's frame would be.
+                if (drawThis) {
+                    frontEnd->Present(false);
+                    ++framesDrawn;
+                    secondsDrawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+                }
+            } else if (!filming || shotDue) {
+                frontEnd->Present(paced && !pictures);
+            }
             if (shotDue) {
                 char name[32];
                 std::snprintf(name, sizeof name, "%05lld.png", shots);
@@ -503,6 +537,10 @@ int Run(const Options& o) {
             std::this_thread::sleep_until(next);
         }
     }
+    if (someFrames)
+        Report::Note("frames drawn", {{"frames", framesDrawn},
+                                      {"seconds", secondsDrawing},
+                                      {"fps", secondsDrawing > 0 ? framesDrawn / secondsDrawing : 0.0}});
     PrefStore::Global().Flush();
     int code = kExitOk;
     // A script that acted on nothing is a broken script, never a green run.

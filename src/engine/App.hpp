@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace engine::App {
@@ -30,6 +32,9 @@ struct Options {
     // 00000.png, 00001.png... in `screenshotDir`; 0 for none.
     double screenshotEvery = 0;
     std::string screenshotDir;
+    // Frames drawn, as first-last ranges of frame numbers (the run steps at the fixed rate and draws
+    // only these; the report says how fast they were drawn); empty for every frame.
+    std::vector<std::pair<long long, long long>> drawFrames;
     // Seconds of one frame in runs that step at a fixed rate (headless, pictures): 1/30 plays
     // the game as a 30 fps device would see it.
     double step = 1.0 / 60.0;

@@ -124,6 +124,33 @@ TEST_F(WindowRunTest, ScreenshotEveryRefusesWhatItCannotDo) {
     EXPECT_EQ(RunWindowed("--frames 3 --screenshot-every 1" + FixtureArgs(), false), 1) << "no folder";
 }
 
+// Only the frames asked for are drawn, at the fixed step, and the report says how fast.
+TEST_F(WindowRunTest, DrawFramesDrawsOnlyItsRangesAndRefusesWhatIsNotARange) {
+    XvfbDisplay xvfb;
+    ASSERT_TRUE(xvfb.Use()) << "Xvfb (Debian package xvfb) did not start";
+    ASSERT_EQ(RunWindowed("--frames 30 --window 320x240 --draw-frames 3-5 --draw-frames 10-11 --report " +
+                              (dir / "r.json").string() + FixtureArgs(),
+                          true),
+              0)
+        << Output();
+    const engine::Json r = ReadJson("r.json");
+    EXPECT_EQ(r["frames"], 30);
+    EXPECT_NEAR(r["gameTime"].get<double>(), 30 / 60.0, 1e-6) << "stepped at the fixed rate";
+    bool noted = false;
+    for (const auto& e : r["events"])
+        if (e["what"] == "frames drawn") {
+            noted = true;
+            EXPECT_EQ(e["detail"]["frames"], 5);
+            EXPECT_GT(e["detail"]["fps"].get<double>(), 0);
+        }
+    EXPECT_TRUE(noted);
+    for (const char* bad : {"5-3", "x-4", "4", "3-", "-2"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(RunWindowed(std::string("--frames 3 --draw-frames=") + bad + FixtureArgs(), true), 1) << Output();
+    }
+    EXPECT_EQ(RunWindowed("--headless --frames 3 --draw-frames 1-2" + FixtureArgs(), false), 1) << Output();
+}
+
 TEST_F(WindowRunTest, WithoutADisplayOrOpenGl33TheRunSaysSoAndGoesOnHeadless) {
     ASSERT_EQ(RunWindowed("--frames 3 --report " + (dir / "r.json").string() + FixtureArgs(), false), 0) << Output();
     EXPECT_NE(Output().find("no display"), std::string::npos) << Output();
