@@ -497,7 +497,8 @@ int Run(const Options& o) {
             break;
         }
         const bool drawThis = frontEnd && someFrames && drawn(static_cast<long long>(rt.time.frameCount));
-        const auto frameStart = std::chrono::steady_clock::now();
+        // Only a measured frame reads the clock: other runs' frames cost nothing more.
+        const auto frameStart = drawThis ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         if (fixedStep) {
             rt.Frame();
         } else {
