@@ -761,6 +761,7 @@ void Runtime::SetApplicationPaused(bool paused) {
 
 void Runtime::Reset() {
     inFrame_ = false;
+    tearingDown_ = true;
     for (auto& o : objects_)
         if (!o->transform_->parent_) Destroy(o.get());
     // Every object is marked, so no search by name or tag can find one any more.
@@ -787,6 +788,7 @@ void Runtime::Reset() {
         t->liveInstances = 0;
     }
     time = TimeState{};
+    tearingDown_ = false;
     ForSystems(SystemPhase::Reset, [](System* s) { s->OnReset(); });
     PrefStore::Global().Flush();
 }

@@ -50,6 +50,9 @@ public:
     void RunFrames(int count);
     // Destroys every object, routine, scene and module state; time starts over.
     void Reset();
+    // True while Reset takes everything down: a module may then free its whole state at once
+    // instead of undoing it piece by piece for objects that are all going.
+    bool tearingDown() const { return tearingDown_; }
     // Application pause or resume, delivered to every component.
     void SetApplicationPaused(bool paused);
     bool quitRequested() const { return quitRequested_; }
@@ -201,6 +204,7 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    bool tearingDown_ = false;
     uint64_t listenerChanges_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/MainThreadQueue.hpp"
+#include "engine/SharedLibrary.hpp"
 
 #include <curl/curl.h>
 
@@ -11,13 +12,61 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
 namespace engine::Web {
 namespace {
 
+// The web client is loaded at the first request: libcurl and its TLS, Kerberos and LDAP chain are
+// a good share of the process's start, and most runs send nothing.
+struct Client {
+    std::unique_ptr<SharedLibrary> library;
+    std::string error;  // why it could not start; empty when it runs
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*init)() = nullptr;
+    CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*perform)(CURL*) = nullptr;
+    CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*strerror)(CURLcode) = nullptr;
+    void (*cleanup)(CURL*) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+
+    void Load(const std::string& file) {
+        library = SharedLibrary::Open(file, error);
+        if (!library) return;
+        const SharedLibrary& l = *library;
+        if (!l.Bind(globalInit, "curl_global_init", error) || !l.Bind(init, "curl_easy_init", error) ||
+            !l.Bind(setopt, "curl_easy_setopt", error) || !l.Bind(perform, "curl_easy_perform", error) ||
+            !l.Bind(getinfo, "curl_easy_getinfo", error) || !l.Bind(strerror, "curl_easy_strerror", error) ||
+            !l.Bind(cleanup, "curl_easy_cleanup", error) || !l.Bind(slistAppend, "curl_slist_append", error) ||
+            !l.Bind(slistFreeAll, "curl_slist_free_all", error))
+            return;
+        if (const CURLcode code = globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
+            error = file + " could not start: " + strerror(code);
+    }
+    bool Runs() const { return error.empty(); }
+};
+
+std::mutex gClientMutex;
+std::string gClientFile = "libcurl.so.4";
+
+// The client of the file in use, loaded once per file and kept (requests in flight hold it).
+const Client& CurrentClient() {
+    static auto* clients = new std::map<std::string, Client>();
+    std::lock_guard lock(gClientMutex);
+    auto [it, added] = clients->try_emplace(gClientFile);
+    if (added) {
+        it->second.Load(gClientFile);
+        if (!it->second.Runs()) Log::Error("the web client could not start: " + it->second.error);
+    }
+    return it->second;
+}
+
 struct Job {
+    const Client* client = nullptr;
     Request request;
     std::function<void(Response)> done;
     MainThreadQueue::Hold hold;  // the answer is handed to the game as part of this job
@@ -29,7 +78,6 @@ struct Job {
 class Pool {
 public:
     Pool() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         for (int i = 0; i < kWorkers; ++i) std::thread([this] { Run(); }).detach();
         std::atexit([] { Instance().stopping = true; });
     }
@@ -60,7 +108,7 @@ private:
                 jobs.pop_front();
             }
             MainThreadQueue::Working working(std::move(job.hold));
-            Response response = Perform(job.request);
+            Response response = Perform(*job.client, job.request);
             if (job.done && !stopping) {
                 try {
                     job.done(std::move(response));
@@ -71,7 +119,7 @@ private:
             --inFlight;
         }
     }
-    Response Perform(const Request& request);
+    Response Perform(const Client& client, const Request& request);
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -99,9 +147,15 @@ int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return Pool::Instance().stopping ? 1 : 0;
 }
 
-Response Pool::Perform(const Request& request) {
+Response Pool::Perform(const Client& client, const Request& request) {
     Response out;
-    CURL* curl = curl_easy_init();
+    if (!client.Runs()) {
+        out.error = "the web client could not start: " + client.error;
+        return out;
+    }
+    const auto curl_easy_setopt = client.setopt;
+    const auto curl_slist_append = client.slistAppend;
+    CURL* curl = client.init();
     if (!curl) {
         out.error = "the web client could not start";
         return out;
@@ -132,8 +186,8 @@ Response Pool::Perform(const Request& request) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     }
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+    const CURLcode code = client.perform(curl);
+    client.getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
     if (transfer.tooLarge) {
         out.result = Result::DataProcessingError;
         out.error = "the answer is larger than " + std::to_string(request.maxBytes) + " bytes";
@@ -141,7 +195,7 @@ Response Pool::Perform(const Request& request) {
         out.result = (code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING)
                          ? Result::DataProcessingError
                          : Result::ConnectionError;
-        out.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        out.error = errorText[0] ? errorText : client.strerror(code);
     } else if (out.status < 200 || out.status >= 300) {
         out.result = Result::ProtocolError;
         out.error = "HTTP " + std::to_string(out.status);
@@ -149,8 +203,8 @@ Response Pool::Perform(const Request& request) {
         out.result = Result::Success;
         out.body = std::move(transfer.body);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    client.slistFreeAll(headers);
+    client.cleanup(curl);
     return out;
 }
 
@@ -175,7 +229,8 @@ std::string HostOf(const std::string& url) {
 void SendOnWorker(Request request, std::function<void(Response)> done) {
     // Named without its query, which may carry what the log should not.
     MainThreadQueue::Hold hold = MainThreadQueue::Begin("web request " + request.url.substr(0, request.url.find('?')));
-    Pool::Instance().Push(Job{std::move(request), std::move(done), std::move(hold)});
+    const Client& client = CurrentClient();
+    Pool::Instance().Push(Job{&client, std::move(request), std::move(done), std::move(hold)});
 }
 
 void Send(Request request, std::function<void(Response)> done) {
@@ -185,6 +240,11 @@ void Send(Request request, std::function<void(Response)> done) {
             done(std::move(response));
         });
     });
+}
+
+void UseClientLibrary(std::string file) {
+    std::lock_guard lock(gClientMutex);
+    gClientFile = std::move(file);
 }
 
 size_t InFlight() { return Pool::Instance().inFlight; }

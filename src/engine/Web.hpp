@@ -1,5 +1,5 @@
 #pragma once
-// Web requests over libcurl on worker threads. Every answer is bounded in time and size, so a
+// Web requests over libcurl (loaded at the first request) on worker threads. Every answer is bounded in time and size, so a
 // server that stalls or floods cannot hold up or exhaust the game. Peers are always verified on
 // HTTPS; there is no switch to turn that off.
 #include <cstddef>
@@ -32,6 +32,11 @@ struct Response {
 void SendOnWorker(Request request, std::function<void(Response)> done);
 // Sends on a worker thread and hands `done` to the main thread's queue.
 void Send(Request request, std::function<void(Response)> done);
+
+// The file the web client is loaded from at the first request that needs it (libcurl.so.4 by
+// default). When it cannot be loaded, that is logged once and every request through it fails
+// with a connection error that says why.
+void UseClientLibrary(std::string file);
 
 // Requests sent and not yet answered.
 size_t InFlight();

@@ -3,6 +3,7 @@
 #include "TextureNames.hpp"
 #include "core/scene/GamePictures.hpp"
 #include "engine/render/Texture2D.hpp"
+#include "engine/ui/Sprites.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,26 @@ TEST(GamePicturesTest, PicturesAreTheSameEveryRunAndTellWeaponsApart) {
                  GamePictures::Draw("wanted_stars_empty")->GetRawTextureData());
     // Not ours: left to the files (and to the pictures others register).
     for (const char* other : {"CityMap_1_2", "icon_", "sky", "loading_"}) EXPECT_FALSE(GamePictures::Draw(other)) << other;
+}
+
+// The radar's pictures are measured before they are drawn (the HUD sizes itself by them at start,
+// the picture itself comes with the first frame that shows it): the sizes must be the drawn ones.
+TEST(GamePicturesTest, TheRadarIsMeasuredBeforeItIsDrawnAndMeasuresAsDrawn) {
+    GamePictures::Install();
+    for (const char* name : {"QvxRadarDisc", "QvxDot", "QvxCompassStrip"}) {
+        SCOPED_TRACE(name);
+        engine::Vector2 size{-1, -1};
+        ASSERT_TRUE(engine::Sprites::Size(name, size));
+        auto drawn = GamePictures::Draw(name);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(size, engine::Vector2(drawn->width(), drawn->height()));
+        auto shown = engine::TextureLibrary::Find(name);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->GetRawTextureData() == drawn->GetRawTextureData());
+        ASSERT_TRUE(engine::Sprites::Size(name, size));
+        EXPECT_EQ(size, engine::Vector2(drawn->width(), drawn->height()));
+    }
+    engine::TextureLibrary::SetMaker(nullptr);
 }
 
 // The library draws a maker's picture once, on the first look, keeps it ahead of the maker, and asks

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GamePictures {
@@ -380,19 +381,32 @@ constexpr const char* kLetters[4][7] = {
 bool IsSight(const std::string& n) { return n == "reticle" || n == "crosshair" || n == "lock_on" || n == "locked"; }
 bool IsNavigation(const std::string& n) { return n == "QvxRadarDisc" || n == "QvxDot" || n == "QvxCompassStrip"; }
 
+// The radar's picture sizes: the navigation HUD measures them as it starts, long before (and,
+// without a window, without ever) drawing them.
+struct Measure {
+    const char* name;
+    int w, h;
+};
+constexpr Measure kRadarSizes[] = {{"QvxRadarDisc", 256, 256}, {"QvxDot", 32, 32}, {"QvxCompassStrip", 720, 40}};
+constexpr int RadarSize(std::string_view name, bool height) {
+    for (const Measure& m : kRadarSizes)
+        if (name == m.name) return height ? m.h : m.w;
+    return 0;
+}
+
 // The radar's own: a dark disc with range rings, a round marker, and the compass strip (ticks every
 // 15 degrees and N, E, S, W over 360 degrees, wrapping; u = heading / 360 - 0.5 puts the heading in
 // the middle).
 std::shared_ptr<engine::Texture2D> Navigation(const std::string& name) {
     if (name == "QvxRadarDisc")
-        return Round(256, [](float r) {
+        return Round(RadarSize("QvxRadarDisc", false), [](float r) {
             bool ring = std::fabs(r - 0.5f) < 0.008f || r > 0.975f;
             return ring ? engine::Color(0.75f, 0.85f, 0.8f, 0.9f) : engine::Color(0.05f, 0.09f, 0.07f, 0.72f);
         });
     if (name == "QvxDot")
-        return Round(32, [](float r) { return r > 0.7f ? engine::Color(0.1f, 0.1f, 0.1f, 1.f) : engine::Color(1, 1, 1, 1); });
+        return Round(RadarSize("QvxDot", false), [](float r) { return r > 0.7f ? engine::Color(0.1f, 0.1f, 0.1f, 1.f) : engine::Color(1, 1, 1, 1); });
     // The strip covers 360 degrees over 720 pixels; u = heading / 360 - 0.5 puts the heading in the middle.
-    const int w = 720, h = 40, scale = 3;
+    const int w = RadarSize("QvxCompassStrip", false), h = RadarSize("QvxCompassStrip", true), scale = 3;
     auto strip = std::make_shared<engine::Texture2D>(w, h);
     engine::Color bg(0.05f, 0.07f, 0.06f, 0.7f), ink(0.92f, 0.95f, 0.92f, 1.f), north(1.f, 0.45f, 0.3f, 1.f);
     for (int y = 0; y < h; ++y)
@@ -475,9 +489,11 @@ void Install() {
         engine::Sprites::SetSize(name, size);
         return t;
     });
-    // The radar's pictures are measured by the navigation HUD as it starts: draw them now.
-    for (const char* name : {"QvxRadarDisc", "QvxDot", "QvxCompassStrip"}) engine::TextureLibrary::Find(name);
+    // The radar's pictures are measured by the navigation HUD as it starts; they are drawn when
+    // first shown.
     std::lock_guard<std::mutex> hold(DrawnLock());
+    for (const Measure& m : kRadarSizes)
+        Drawn().try_emplace(m.name, engine::Vector2{static_cast<float>(m.w), static_cast<float>(m.h)});
     for (const auto& [name, size] : Drawn()) engine::Sprites::SetSize(name, size);
 }
 

@@ -238,6 +238,21 @@ btDiscreteDynamicsWorld* World::dynamics() {
     return I.world.get();
 }
 
+// When the runtime is torn down every object is going: no body need hand its colliders back to
+// the world as statics, no sleeping neighbour need waking and no exit can be delivered (every
+// receiver is being destroyed), so the first removal frees the world whole, every collider, body
+// and joint state with it. A body keeps its last speeds, as a body removed one by one does.
+bool World::DropForTeardown() {
+    if (!impl_ || !Runtime::Get().tearingDown()) return false;
+    for (BodyState* b : impl_->bodies) {
+        if (!b->rb || b->kinematic) continue;
+        b->rb->velocity_ = FromBt(b->body->getLinearVelocity());
+        b->rb->angularVelocity_ = FromBt(b->body->getAngularVelocity());
+    }
+    impl_.reset();
+    return true;
+}
+
 void World::OnReset() {
     impl_.reset();
     gravity_ = {0, -9.81f, 0};
@@ -612,7 +627,7 @@ void World::AddBody(Rigidbody* rb) {
 }
 
 void World::RemoveBody(Rigidbody* rb) {
-    if (!rb || !rb->state_ || !impl_) return;
+    if (!rb || !rb->state_ || !impl_ || DropForTeardown()) return;
     auto& I = *impl_;
     BodyState* b = rb->state_;
     // A held body keeps what a caller set, not the speed of its last move.
@@ -740,7 +755,7 @@ void World::AddJoint(Joint* j) {
 }
 
 void World::RemoveJoint(Joint* j) {
-    if (!j || !j->state_ || !impl_) return;
+    if (!j || !j->state_ || !impl_ || DropForTeardown()) return;
     JointState* js = j->state_;
     if (js->constraint) impl_->world->removeConstraint(js->constraint.get());
     std::erase(impl_->joints, js);

@@ -177,6 +177,8 @@ public:
     void OnFixedStep() override;
     void OnReset() override;
 
+    // In a teardown of the whole runtime, frees the world whole and returns true (see World.cpp).
+    bool DropForTeardown();
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
     void AddBody(Rigidbody* rb);

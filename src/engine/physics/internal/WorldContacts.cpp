@@ -297,7 +297,7 @@ void World::AddCollider(Collider* c) {
 }
 
 void World::RemoveCollider(Collider* c) {
-    if (!c || !c->state_ || !impl_) return;
+    if (!c || !c->state_ || !impl_ || DropForTeardown()) return;
     auto& I = *impl_;
     ColliderState* cs = c->state_;
     Detach(*this, I, cs, true);
