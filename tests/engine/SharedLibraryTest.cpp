@@ -74,14 +74,17 @@ TEST(SharedLibrary, AWebClientThatCannotLoadFailsEachRequestClearlyAndTheRealOne
     std::thread serving([&] { server.listen_after_bind(); });
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/ping";
 
+    // A name of its own each time: a client is loaded (or found missing) once per process.
+    static int round = 0;
+    const std::string missing = "libskyline-missing-web-client-" + std::to_string(++round) + ".so.4";
     const int errorsBefore = engine::Log::ErrorCount();
-    engine::Web::UseClientLibrary("libskyline-missing-web-client.so.4");
+    engine::Web::UseClientLibrary(missing);
     for (int i = 0; i < 2; ++i) {
         engine::Web::Response r = Exchange(url);
         EXPECT_EQ(r.result, engine::Web::Result::ConnectionError);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.error.find("the web client could not start"), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find("libskyline-missing-web-client.so.4"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(missing), std::string::npos) << r.error;
     }
     EXPECT_EQ(engine::Log::ErrorCount(), errorsBefore + 1);  // said once, not per request
     EXPECT_EQ(served, 0);
