@@ -210,6 +210,7 @@ struct CompileCounts {
 
 std::vector<CompiledObjectKey> CompileObjectKeys(const Json& node, bool isOverride, bool isRoot) {
     std::vector<CompiledObjectKey> out;
+    out.reserve(node.size());
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string_view k = it.key();
         CompiledObjectKey key;
@@ -243,11 +244,19 @@ std::vector<CompiledObjectKey> CompileObjectKeys(const Json& node, bool isOverri
     return out;
 }
 
+// TypeInfo::FindField without making a string of the key.
+const FieldInfo* FieldNamed(const TypeInfo& type, std::string_view key) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const FieldInfo& f : t->fields)
+            if (f.name == key) return &f;
+    return nullptr;
+}
+
 CompiledField CompileField(const TypeInfo& type, std::string_view key, const Json& value) {
     CompiledField f;
     f.key = key;
     f.value = &value;
-    f.info = type.FindField(std::string(key));
+    f.info = FieldNamed(type, key);
     f.kind = f.info ? CompiledField::Load : CompiledField::Unknown;
     return f;
 }
@@ -261,11 +270,12 @@ CompiledComponents CompileComponents(const Json& list, bool mergeExisting, Compi
         const Json& cj = list[i];
         CompiledComponent& c = out.entries.emplace_back();
         c.scope = "components[" + std::to_string(i) + "]";
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        const auto typeKey = cj.is_object() ? cj.find("type") : cj.end();
+        if (typeKey == cj.end() || !typeKey->is_string()) {
             c.report = "a component needs a \"type\"";
             continue;
         }
-        const std::string& written = cj["type"].get_ref<const std::string&>();
+        const std::string& written = typeKey->get_ref<const std::string&>();
         if (!ParseTypeIndex(written, c.typeName, c.nth) || (c.nth && !mergeExisting)) {
             c.report = "bad component type " + written +
                        (mergeExisting ? "" : " (\"Type[n]\" picks a component over a template)");
@@ -277,6 +287,7 @@ CompiledComponents CompileComponents(const Json& list, bool mergeExisting, Compi
             continue;
         }
         c.type = type;
+        c.fields.reserve(cj.size() - 1);
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             const std::string_view k = it.key();
             if (k == "type" || k == "$comment") continue;
@@ -285,12 +296,13 @@ CompiledComponents CompileComponents(const Json& list, bool mergeExisting, Compi
             } else if (k == "id") {
                 c.fields.push_back({CompiledField::Id, k, nullptr, &it.value(), {}});
                 counts.ids++;
-            } else if (k == "fields" && !type->FindField(it.key())) {
+            } else if (k == "fields" && !FieldNamed(*type, k)) {
                 // Fields whose names the component node itself uses ("type", "id", "enabled").
                 CompiledField f{CompiledField::Fields, k, nullptr, &it.value(), {}};
                 if (!it.value().is_object()) {
                     f.kind = CompiledField::FieldsNotObject;
                 } else {
+                    f.inner.reserve(it.value().size());
                     for (auto f2 = it.value().begin(); f2 != it.value().end(); ++f2)
                         f.inner.push_back(CompileField(*type, f2.key(), f2.value()));
                     counts.fields += f.inner.size();
@@ -515,12 +527,12 @@ struct Builder {
         }
     }
 
-    void LoadCompiledField(const TypeInfo& type, Component* c, const CompiledField& f) {
-        if (!f.info) {
+    void LoadField(const TypeInfo& type, Component* c, const FieldInfo* info, const Json& value) {
+        if (!info) {
             ctx.Report("unknown field of " + type.name);
             return;
         }
-        f.info->load(c, *f.value, ctx);
+        info->load(c, value, ctx);
     }
 
     void ApplyCompiledComponents(GameObject* go, const CompiledComponents& list, bool mergeExisting) {
@@ -572,11 +584,11 @@ struct Builder {
                     case CompiledField::Fields:
                         for (const CompiledField& inner : f.inner) {
                             LoadContext::Scope is(ctx, inner.key);
-                            LoadCompiledField(type, c, inner);
+                            LoadField(type, c, inner.info, *inner.value);
                         }
                         break;
                     case CompiledField::Load:
-                    case CompiledField::Unknown: LoadCompiledField(type, c, f); break;
+                    case CompiledField::Unknown: LoadField(type, c, f.info, *f.value); break;
                 }
             }
         }
@@ -655,6 +667,8 @@ struct Builder {
     }
 
     GameObject* BuildTemplate(const std::string& name, GameObject* parent);
+    // Builds what BuildCompiled builds from the node WriteTree writes for `source`.
+    GameObject* CopyNode(const GameObject* source, GameObject* parent);
 
     void ResolveAll() {
         // References may add more deferred work only in exotic cases; drain fully.
@@ -739,7 +753,8 @@ bool CheckFormat(const Json& file, const std::string& fileName) {
 }
 
 namespace {
-void WriteNode(const GameObject* go, Json& out, const WriteContext& ctx) {
+// An object node's own keys (no components, no children).
+void WriteObjectKeys(const GameObject* go, Json& out, const WriteContext& ctx) {
     const Transform* t = go->transform();
     out = Json::object();
     out["name"] = go->name;
@@ -751,10 +766,20 @@ void WriteNode(const GameObject* go, Json& out, const WriteContext& ctx) {
     WriteField(t->localPosition(), out["position"], ctx);
     WriteField(t->localRotation(), out["rotation"], ctx);
     WriteField(t->localScale(), out["scale"], ctx);
+}
+
+// The components a written node lists: not the transform, none on its way out, none data cannot make.
+bool Written(const GameObject* go, const Component* c) {
+    return c != go->transform() && !c->IsDestroying() && c->GetType().create;
+}
+
+void WriteNode(const GameObject* go, Json& out, const WriteContext& ctx) {
+    const Transform* t = go->transform();
+    WriteObjectKeys(go, out, ctx);
     Json& comps = out["components"] = Json::array();
     for (auto& c : go->components()) {
         const TypeInfo& type = c->GetType();
-        if (c.get() == t || c->IsDestroying() || !type.create) continue;
+        if (!Written(go, c.get())) continue;
         Json node = Json::object();
         node["type"] = type.name;
         node["enabled"] = c->enabled();
@@ -774,7 +799,109 @@ void WriteNode(const GameObject* go, Json& out, const WriteContext& ctx) {
         if (!child->IsDestroying()) WriteNode(child, kids.emplace_back(), ctx);
     }
 }
+
+// How a component of one type is copied the way its written node loads: the node's keys in
+// their sorted order, each field with the writer whose value the node keeps (the most derived
+// one of a name) and the field that loads it (found by name, as the compiled form finds it).
+struct CopyPlan {
+    // False when a copy could not load like the written node: a field named like a component
+    // node's own keys (written under "fields"), or a type name that does not find the type.
+    bool exact = false;
+    struct Key {
+        std::string_view name;
+        const FieldInfo* writer = nullptr;  // null: "enabled"
+        const FieldInfo* loader = nullptr;
+    };
+    std::vector<Key> keys;
+};
+
+const CopyPlan& PlanOf(const TypeInfo& type) {
+    static auto& plans = *new std::unordered_map<const TypeInfo*, CopyPlan>;
+    auto [it, made] = plans.try_emplace(&type);
+    CopyPlan& plan = it->second;
+    if (!made) return plan;
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = &type; t; t = t->base) chain.insert(chain.begin(), t);
+    std::map<std::string_view, const FieldInfo*> writers;  // ordered as the node's keys
+    bool own = false;
+    for (const TypeInfo* t : chain)
+        for (const FieldInfo& f : t->fields) {
+            if (!f.write) continue;
+            writers[f.name] = &f;
+            own = own || f.name == "type" || f.name == "id" || f.name == "enabled" || f.name == "fields" ||
+                  f.name == "$comment";
+        }
+    std::string typeName;
+    std::optional<size_t> nth;
+    plan.exact = !own && ParseTypeIndex(type.name, typeName, nth) && !nth && TypeRegistry::Find(typeName) == &type &&
+                 type.isComponent;
+    writers.emplace("enabled", nullptr);
+    plan.keys.reserve(writers.size());
+    for (const auto& [name, writer] : writers)
+        plan.keys.push_back({name, writer, writer ? type.FindField(std::string(name)) : nullptr});
+    return plan;
+}
+
+bool CopiesExactly(const GameObject* go) {
+    for (auto& c : go->components())
+        if (Written(go, c.get()) && !PlanOf(c->GetType()).exact) return false;
+    const Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        const GameObject* child = t->GetChild(i)->gameObject();
+        if (!child->IsDestroying() && !CopiesExactly(child)) return false;
+    }
+    return true;
+}
 }  // namespace
+
+// The steps of BuildCompiled over WriteNode's node, in its order (scopes, reports, keys, fields in
+// key order), with each value written and loaded at once instead of the whole tree written first.
+GameObject* Builder::CopyNode(const GameObject* source, GameObject* parent) {
+    if (depth >= kMaxNesting) {
+        ctx.Report("objects nest deeper than " + std::to_string(kMaxNesting) + " levels; left out");
+        return nullptr;
+    }
+    if (!TakeObject()) return nullptr;
+    const WriteContext writing;
+    Json own;
+    WriteObjectKeys(source, own, writing);
+    const std::vector<CompiledObjectKey> keys = CompileObjectKeys(own, false, false);
+    size_t count = 0;
+    for (auto& c : source->components()) count += Written(source, c.get());
+    GameObject* go = Runtime::Get().CreateObject(source->name, parent, scene);
+    go->building_ = true;
+    go->components_.reserve(1 + count);
+    ApplyObjectKeys(go, keys);
+    size_t index = 0;
+    for (auto& from : source->components()) {
+        if (!Written(source, from.get())) continue;
+        LoadContext::Scope s(ctx, "components[", index++);
+        const TypeInfo& type = from->GetType();
+        Component* c = go->AddComponent(type);
+        for (const CopyPlan::Key& key : PlanOf(type).keys) {
+            LoadContext::Scope fs(ctx, key.name);
+            if (!key.writer) {
+                c->enabled_ = from->enabled();
+                continue;
+            }
+            Json value;
+            key.writer->write(from.get(), value, writing);
+            LoadField(type, c, key.loader, value);
+        }
+    }
+    if (!parent) roots.push_back(go);
+    const Transform* t = source->transform();
+    size_t kid = 0;
+    for (int i = 0; i < t->childCount(); ++i) {
+        const GameObject* child = t->GetChild(i)->gameObject();
+        if (child->IsDestroying()) continue;
+        depth++;
+        LoadContext::Scope s(ctx, "children[", kid++);
+        CopyNode(child, go);
+        depth--;
+    }
+    return go;
+}
 
 void WriteTree(const GameObject* root, Json& out, const WriteContext& ctx) { WriteNode(root, out, ctx); }
 
@@ -883,6 +1010,29 @@ GameObject* Instantiate(const std::string& templateName, const Vector3& position
     go->transform()->SetPositionAndRotation(position, rotation);
     if (outer) rt.ActivateTree(go);
     return go;
+}
+
+GameObject* CopyTree(const GameObject* source, const std::string& file, int sceneHandle) {
+    if (!CopiesExactly(source)) {
+        Json list = Json::array();
+        WriteTree(source, list.emplace_back());  // written in place: the tree is not copied
+        std::vector<GameObject*> roots = BuildObjects(list, file, sceneHandle);
+        return roots.empty() ? nullptr : roots.front();
+    }
+    Runtime& rt = Runtime::Get();
+    bool outer = !rt.deferActivation;
+    rt.deferActivation = true;
+    Builder b(file);
+    b.scene = sceneHandle;
+    {
+        LoadContext::Scope s(b.ctx, "objects[", 0);
+        b.CopyNode(source, nullptr);
+    }
+    b.ResolveAll();
+    for (GameObject* r : b.roots) Builder::SetScene(r, sceneHandle);
+    rt.deferActivation = !outer;
+    if (outer) rt.ActivateTrees(b.roots);
+    return b.roots.empty() ? nullptr : b.roots.front();
 }
 
 std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file, int sceneHandle) {

@@ -86,6 +86,10 @@ std::vector<const T*> LoadAll(const std::string& folder) {
 
 // Builds a list of object nodes (a scene's "objects") into a scene; used by the scene loader.
 std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file, int sceneHandle);
+// A copy of a live object tree, built as BuildObjects builds the node WriteTree writes for it
+// (the same objects, fields, references, reports and hooks, in the same order), without writing
+// the tree first. Its root goes into the scene as a root; null when nothing could be built.
+GameObject* CopyTree(const GameObject* source, const std::string& file, int sceneHandle);
 // The JSON files below assets/<folder> by name (file name without the extension), for asset
 // kinds that modules keep themselves (animators, timelines). Two files of one name: the first
 // in path order wins, with a warning.

@@ -2,7 +2,6 @@
 
 #include "engine/Assets.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Json.hpp"
 #include "engine/Transform.hpp"
 #include "population/AIAdvanceController.hpp"
 #include "population/AIDriveVehicle.hpp"
@@ -23,19 +22,6 @@ SKY_DEFINE_COMPONENT(CarComponents) {
     r.Method("SetDriverModeToDriving", &C::SetDriverModeToDriving);
 }
 
-namespace {
-
-// A live copy of a template door, built from the door's own tree beside it.
-engine::GameObject* CopyOf(engine::GameObject* source) {
-    engine::Json list = engine::Json::array();
-    engine::Assets::WriteTree(source, list.emplace_back());  // written in place: a door's tree is not copied
-    std::vector<engine::GameObject*> roots =
-        engine::Assets::BuildObjects(list, source->name + " copy", source->scene().handle);
-    return roots.empty() ? nullptr : roots.front();
-}
-
-}  // namespace
-
 void CarComponents::Awake() { GenerateDoorsInstances(); }
 
 void CarComponents::GenerateDoorsInstances() {
@@ -50,7 +36,9 @@ void CarComponents::GenerateDoorsInstances() {
         engine::Transform* door = side.source.get();
         if (!door || (side.live && side.live.get() != door)) continue;
         door->gameObject()->SetActive(false);
-        engine::GameObject* copy = CopyOf(door->gameObject());
+        // A live copy of the template door, built from the door's own tree beside it.
+        engine::GameObject* copy = engine::Assets::CopyTree(door->gameObject(), door->gameObject()->name + " copy",
+                                                            door->gameObject()->scene().handle);
         if (!copy) continue;
         copy->transform()->SetParent(door->parent(), false);
         copy->transform()->SetPosition(door->position());

@@ -5,6 +5,9 @@
 #include "vehicles/VehicleTestSupport.hpp"
 
 #include "core/base/VehicleScriptsContainer.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Json.hpp"
+#include "engine/Runtime.hpp"
 #include "engine/physics/HingeJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Renderer.hpp"
@@ -48,6 +51,40 @@ protected:
     CarComponents* seat = nullptr;
     float builtMass = 0;
 };
+
+// The live doors are copies of the template doors beside them, made straight from the live tree:
+// each equals the door's written tree built back (every field of its panel, glass and shards).
+TEST_F(VehiclePartsTest, ADoorCopyIsTheTemplateDoorsWrittenTreeBuiltBack) {
+    for (bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        GameObject* source = (left ? seat->leftDoor : seat->rightDoor)->gameObject();
+        ASSERT_FALSE(source->activeSelf()) << "the template door waits, hidden";
+        const size_t objects = engine::Runtime::Get().ObjectCount();
+        engine::Json list = engine::Json::array();
+        engine::Assets::WriteTree(source, list.emplace_back());
+        std::vector<GameObject*> built = engine::Assets::BuildObjects(list, "written door", source->scene().handle);
+        ASSERT_EQ(built.size(), 1u);
+        const size_t made = engine::Runtime::Get().ObjectCount() - objects;
+        GameObject* copy = engine::Assets::CopyTree(source, "copied door", source->scene().handle);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(engine::Runtime::Get().ObjectCount() - objects, 2 * made);
+        engine::Json a, b;
+        engine::Assets::WriteTree(built.front(), a);
+        engine::Assets::WriteTree(copy, b);
+        EXPECT_EQ(b.dump(), a.dump());
+        EXPECT_GE(b["children"].size(), 2u) << "the panel and the window";
+        // The live door has the same parts, shown (woken, its glass found its renderer and shards).
+        GameObject* live = (left ? seat->leftDoorInstanced : seat->rightDoorInstanced)->gameObject();
+        EXPECT_TRUE(live->activeSelf());
+        engine::Json l;
+        engine::Assets::WriteTree(live, l);
+        ASSERT_EQ(l["children"].size(), a["children"].size());
+        for (size_t i = 0; i < a["children"].size(); ++i) {
+            EXPECT_EQ(l["children"][i]["name"], a["children"][i]["name"]);
+            EXPECT_EQ(l["children"][i]["components"].size(), a["children"][i]["components"].size());
+        }
+    }
+}
 
 TEST_F(VehiclePartsTest, DoorsComeLooseAfterAHundredPointsLostInAllOffTheBodysMass) {
     ASSERT_NE(Door(true), nullptr);
