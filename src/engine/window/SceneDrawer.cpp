@@ -438,7 +438,8 @@ void SceneDrawer::Draw(int width, int height) {
     nearMargin_ = -1.f;
     if (!cam->orthographic) {
         float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f), a = cam->aspect();
-        nearMargin_ = 1.01f * cam->nearClipPlane * std::sqrt(1.f + t * t * (1.f + a * a)) + std::abs(cam->sideShift) + 1e-3f;
+        float nearPlane = std::max(cam->nearClipPlane, 1e-4f);
+        nearMargin_ = 1.01f * nearPlane * std::sqrt(1.f + t * t * (1.f + a * a)) + std::abs(cam->sideShift) + 1e-3f;
     }
     // Which way a face of a counter-clockwise solid turned to the eye runs on the screen: a triangle
     // counter-clockwise on the screen, taken back into the world, faces the eye or not.
