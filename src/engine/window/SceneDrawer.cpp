@@ -156,31 +156,60 @@ void SetLayout() {
 // right hand), 2 clockwise, 0 otherwise. Closed: every edge, corners matched by position, is met
 // once each way; every piece (triangles joined by corners) encloses a volume, all of one sign. A
 // sheet drawn on both sides (the same triangles twice, opposite ways) encloses none and stays 0.
-// Seen from outside such a solid, its back faces lie behind its front faces: leaving them out
-// changes no pixel and saves setting them up.
+// Corners closer than a hundred-thousandth of the mesh's size are one (a lathe's seam, where the
+// angle 2 pi comes out a few ulps from 0); triangles with two corners at one place cover nothing
+// and are passed over (a sphere's poles). Seen from outside such a solid, its back faces lie behind
+// its front faces: leaving them out changes no pixel and saves setting them up.
 uint8_t Winding(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
-    if (triangles.empty()) return 0;
+    if (triangles.empty() || vertices.empty()) return 0;
+    Vector3 lo = vertices[0], hi = vertices[0];
+    for (const Vector3& p : vertices) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float tolerance = 1e-5f * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    if (!(tolerance > 0)) return 0;
     struct Key {
-        uint32_t x, y, z;
+        int64_t x, y, z;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return (k.x * 73856093u) ^ (k.y * 19349663u) ^ (k.z * 83492791u); }
+        size_t operator()(const Key& k) const {
+            return static_cast<size_t>(k.x * 73856093) ^ static_cast<size_t>(k.y * 19349663) ^
+                   static_cast<size_t>(k.z * 83492791);
+        }
     };
-    auto bits = [](float f) {
-        f += 0.f;  // -0 is +0
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    };
-    std::unordered_map<Key, uint32_t, KeyHash> ids;
-    ids.reserve(vertices.size());
+    auto cell = [&](float v) { return static_cast<int64_t>(std::floor(v / tolerance)); };
+    // Corner ids by place: a corner within the tolerance of one already seen (in its cell or a
+    // neighbouring one) takes its id.
+    std::unordered_map<Key, std::vector<uint32_t>, KeyHash> cells;
+    std::vector<Vector3> places;
     std::vector<uint32_t> id(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vector3& p = vertices[i];
-        id[i] = ids.emplace(Key{bits(p.x), bits(p.y), bits(p.z)}, static_cast<uint32_t>(ids.size())).first->second;
+        Key k{cell(p.x), cell(p.y), cell(p.z)};
+        uint32_t found = UINT32_MAX;
+        for (int64_t dx = -1; dx <= 1 && found == UINT32_MAX; ++dx)
+            for (int64_t dy = -1; dy <= 1 && found == UINT32_MAX; ++dy)
+                for (int64_t dz = -1; dz <= 1 && found == UINT32_MAX; ++dz) {
+                    auto at = cells.find(Key{k.x + dx, k.y + dy, k.z + dz});
+                    if (at == cells.end()) continue;
+                    for (uint32_t j : at->second) {
+                        Vector3 d = glm::abs(places[j] - p);
+                        if (std::max({d.x, d.y, d.z}) <= tolerance) {
+                            found = j;
+                            break;
+                        }
+                    }
+                }
+        if (found == UINT32_MAX) {
+            found = static_cast<uint32_t>(places.size());
+            places.push_back(p);
+            cells[k].push_back(found);
+        }
+        id[i] = found;
     }
-    std::vector<uint32_t> parent(ids.size());
+    std::vector<uint32_t> parent(places.size());
     for (uint32_t i = 0; i < parent.size(); ++i) parent[i] = i;
     auto find = [&](uint32_t a) {
         while (parent[a] != a) a = parent[a] = parent[parent[a]];
@@ -191,7 +220,7 @@ uint8_t Winding(const std::vector<Vector3>& vertices, const std::vector<int>& tr
     auto edge = [](uint32_t p, uint32_t q) { return (static_cast<uint64_t>(p) << 32) | q; };
     for (size_t t = 0; t + 3 <= triangles.size(); t += 3) {
         uint32_t c[3] = {id[triangles[t]], id[triangles[t + 1]], id[triangles[t + 2]]};
-        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return 0;
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
         for (int k = 0; k < 3; ++k)
             if (!edges.insert(edge(c[k], c[(k + 1) % 3])).second) return 0;
         parent[find(c[1])] = find(c[0]);
@@ -201,16 +230,16 @@ uint8_t Winding(const std::vector<Vector3>& vertices, const std::vector<int>& tr
         if (!edges.count((e << 32) | (e >> 32))) return 0;
     // Six times each piece's volume (the same from any origin, for a closed surface).
     const glm::dvec3 origin(vertices[triangles[0]]);
-    glm::dvec3 lo(origin), hi(origin);
     std::unordered_map<uint32_t, double> volume;
     for (size_t t = 0; t + 3 <= triangles.size(); t += 3) {
+        uint32_t c0 = id[triangles[t]], c1 = id[triangles[t + 1]], c2 = id[triangles[t + 2]];
+        if (c0 == c1 || c1 == c2 || c0 == c2) continue;
         glm::dvec3 a = glm::dvec3(vertices[triangles[t]]) - origin, b = glm::dvec3(vertices[triangles[t + 1]]) - origin,
                    c = glm::dvec3(vertices[triangles[t + 2]]) - origin;
-        volume[find(id[triangles[t]])] += glm::dot(a, glm::cross(b, c));
-        lo = glm::min(lo, glm::min(a + origin, glm::min(b + origin, c + origin)));
-        hi = glm::max(hi, glm::max(a + origin, glm::max(b + origin, c + origin)));
+        volume[find(c0)] += glm::dot(a, glm::cross(b, c));
     }
-    const double size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    if (volume.empty()) return 0;
+    const double size = tolerance * 1e5;
     int sign = 0;
     for (const auto& [piece, v] : volume) {
         if (std::abs(v) <= 1e-9 * size * size * size) return 0;
