@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
     std::printf("  %.1f frames per second, %.2f ms a frame\n", frames / total, 1000.0 * total / frames);
     std::printf("  %d draws a frame (%d renderers drawn, %zu of them merged; %d culled)\n", win->scene().drawCalls(),
                 win->scene().drawnCount(), win->scene().statics().memberCount(), win->scene().culledCount());
+    std::printf("  %lld triangles a frame (%lld of them of solids, front faces only)\n",
+                static_cast<long long>(win->scene().triangleCount()), static_cast<long long>(win->scene().oneSidedCount()));
     std::printf("  game logic %.1f %%, drawing %.1f %% of the frame\n", 100.0 * logic / total, 100.0 * drawing / total);
     // Less moved by a loaded machine than the frame rate: the work a frame takes, on every core.
     std::printf("  %.1f ms of processor time a frame (all threads)\n", 1000.0 * cpu / frames);

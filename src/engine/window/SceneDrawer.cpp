@@ -19,8 +19,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <unordered_set>
 
 namespace engine::window {
 namespace {
@@ -147,6 +150,104 @@ void SetLayout() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+}
+
+// 1 when the triangles close around solids wound counter-clockwise seen from outside (by the
+// right hand), 2 clockwise, 0 otherwise. Closed: every edge, corners matched by position, is met
+// once each way; every piece (triangles joined by corners) encloses a volume, all of one sign. A
+// sheet drawn on both sides (the same triangles twice, opposite ways) encloses none and stays 0.
+// Corners closer than a hundred-thousandth of the mesh's size are one (a lathe's seam, where the
+// angle 2 pi comes out a few ulps from 0); triangles with two corners at one place cover nothing
+// and are passed over (a sphere's poles). Seen from outside such a solid, its back faces lie behind
+// its front faces: leaving them out changes no pixel and saves setting them up.
+uint8_t Winding(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
+    if (triangles.empty() || vertices.empty()) return 0;
+    Vector3 lo = vertices[0], hi = vertices[0];
+    for (const Vector3& p : vertices) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float tolerance = 1e-5f * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    if (!(tolerance > 0)) return 0;
+    struct Key {
+        int64_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return static_cast<size_t>(k.x * 73856093) ^ static_cast<size_t>(k.y * 19349663) ^
+                   static_cast<size_t>(k.z * 83492791);
+        }
+    };
+    auto cell = [&](float v) { return static_cast<int64_t>(std::floor(v / tolerance)); };
+    // Corner ids by place: a corner within the tolerance of one already seen (in its cell or a
+    // neighbouring one) takes its id.
+    std::unordered_map<Key, std::vector<uint32_t>, KeyHash> cells;
+    std::vector<Vector3> places;
+    std::vector<uint32_t> id(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vector3& p = vertices[i];
+        Key k{cell(p.x), cell(p.y), cell(p.z)};
+        uint32_t found = UINT32_MAX;
+        for (int64_t dx = -1; dx <= 1 && found == UINT32_MAX; ++dx)
+            for (int64_t dy = -1; dy <= 1 && found == UINT32_MAX; ++dy)
+                for (int64_t dz = -1; dz <= 1 && found == UINT32_MAX; ++dz) {
+                    auto at = cells.find(Key{k.x + dx, k.y + dy, k.z + dz});
+                    if (at == cells.end()) continue;
+                    for (uint32_t j : at->second) {
+                        Vector3 d = glm::abs(places[j] - p);
+                        if (std::max({d.x, d.y, d.z}) <= tolerance) {
+                            found = j;
+                            break;
+                        }
+                    }
+                }
+        if (found == UINT32_MAX) {
+            found = static_cast<uint32_t>(places.size());
+            places.push_back(p);
+            cells[k].push_back(found);
+        }
+        id[i] = found;
+    }
+    std::vector<uint32_t> parent(places.size());
+    for (uint32_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto find = [&](uint32_t a) {
+        while (parent[a] != a) a = parent[a] = parent[parent[a]];
+        return a;
+    };
+    std::unordered_set<uint64_t> edges;
+    edges.reserve(triangles.size());
+    auto edge = [](uint32_t p, uint32_t q) { return (static_cast<uint64_t>(p) << 32) | q; };
+    for (size_t t = 0; t + 3 <= triangles.size(); t += 3) {
+        uint32_t c[3] = {id[triangles[t]], id[triangles[t + 1]], id[triangles[t + 2]]};
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        for (int k = 0; k < 3; ++k)
+            if (!edges.insert(edge(c[k], c[(k + 1) % 3])).second) return 0;
+        parent[find(c[1])] = find(c[0]);
+        parent[find(c[2])] = find(c[0]);
+    }
+    for (uint64_t e : edges)
+        if (!edges.count((e << 32) | (e >> 32))) return 0;
+    // Six times each piece's volume (the same from any origin, for a closed surface).
+    const glm::dvec3 origin(vertices[triangles[0]]);
+    std::unordered_map<uint32_t, double> volume;
+    for (size_t t = 0; t + 3 <= triangles.size(); t += 3) {
+        uint32_t c0 = id[triangles[t]], c1 = id[triangles[t + 1]], c2 = id[triangles[t + 2]];
+        if (c0 == c1 || c1 == c2 || c0 == c2) continue;
+        glm::dvec3 a = glm::dvec3(vertices[triangles[t]]) - origin, b = glm::dvec3(vertices[triangles[t + 1]]) - origin,
+                   c = glm::dvec3(vertices[triangles[t + 2]]) - origin;
+        volume[find(c0)] += glm::dot(a, glm::cross(b, c));
+    }
+    if (volume.empty()) return 0;
+    const double size = tolerance * 1e5;
+    int sign = 0;
+    for (const auto& [piece, v] : volume) {
+        if (std::abs(v) <= 1e-9 * size * size * size) return 0;
+        int s = v > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return 0;
+        sign = s;
+    }
+    return sign > 0 ? 1 : 2;
 }
 
 bool Usable(const Component* c) { return c && !c->IsDestroying() && c->isActiveAndEnabled(); }
@@ -292,6 +393,43 @@ SceneDrawer::GpuMesh* SceneDrawer::Upload(const Mesh& mesh) {
     return &g;
 }
 
+const SceneDrawer::Solid& SceneDrawer::SolidOf(const Mesh& mesh) {
+    Solid& s = solids_[&mesh];
+    s.lastUsed = frame_;
+    if (s.version == mesh.version() && s.vertexCount == mesh.vertices.size() && s.indexCount == mesh.triangles.size() &&
+        (mesh.vertices.empty() || s.firstVertex == mesh.vertices[0]))
+        return s;
+    // A mesh that keeps changing (made anew each frame) is not worked out again.
+    if (s.version != ~0ull && s.changes < 2) ++s.changes;
+    s.version = mesh.version();
+    s.vertexCount = mesh.vertices.size();
+    s.indexCount = mesh.triangles.size();
+    s.firstVertex = mesh.vertices.empty() ? Vector3(0, 0, 0) : mesh.vertices[0];
+    s.winding = s.changes < 2 && mesh.IsValid() ? Winding(mesh.vertices, mesh.triangles) : 0;
+    s.lo = s.hi = s.firstVertex;
+    for (const Vector3& p : mesh.vertices) {
+        s.lo = glm::min(s.lo, p);
+        s.hi = glm::max(s.hi, p);
+    }
+    return s;
+}
+
+uint8_t SceneDrawer::Faces(const Solid& s, const Matrix4& model) const {
+    if (s.winding == 0 || nearMargin_ < 0) return 0;
+    // A mirroring matrix turns the winding over.
+    float det = glm::determinant(glm::mat3(model));
+    if (!(std::abs(det) > 0)) return 0;
+    // The box of its vertices in the world, widened by the margin: the eye in it may be inside the
+    // solid or have the near plane cut into it, showing its inside.
+    Vector3 center = Vector3(model * Vector4((s.lo + s.hi) * 0.5f, 1.f));
+    Vector3 half = (s.hi - s.lo) * 0.5f;
+    glm::mat3 m(model);
+    Vector3 extent = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+    Vector3 off = glm::abs(eye_ - center) - extent;
+    if (std::max({off.x, off.y, off.z}) <= nearMargin_) return 0;
+    return det > 0 ? s.winding : static_cast<uint8_t>(3 - s.winding);
+}
+
 Color SceneDrawer::SkyColor(const Color& cameraBackground) {
     if (RenderSettings::skybox.empty()) return cameraBackground;
     if (RenderSettings::skybox != skyName_) {
@@ -306,6 +444,7 @@ Color SceneDrawer::SkyColor(const Color& cameraBackground) {
 void SceneDrawer::Draw(int width, int height) {
     ++frame_;
     drawn_ = culled_ = drawCalls_ = 0;
+    triangles_ = oneSided_ = 0;
     glViewport(0, 0, width, height);
     Camera* cam = Camera::main();
     Color sky = SkyColor(cam ? cam->backgroundColor : Color(0.19f, 0.3f, 0.47f, 1.f));
@@ -322,6 +461,38 @@ void SceneDrawer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     Matrix4 viewProj = cam->projectionMatrix() * cam->shownWorldToCameraMatrix();
     Vector3 eye = cam->shownPosition();
+    // Back faces of solids are left out (see Winding) unless the eye is within this of a solid's
+    // box: the near plane's farthest corner from the eye, and the lens's side shift.
+    eye_ = eye;
+    nearMargin_ = -1.f;
+    if (!cam->orthographic) {
+        float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f), a = cam->aspect();
+        float nearPlane = std::max(cam->nearClipPlane, 1e-4f);
+        nearMargin_ = 1.01f * nearPlane * std::sqrt(1.f + t * t * (1.f + a * a)) + std::abs(cam->sideShift) + 1e-3f;
+    }
+    // Which way a face of a counter-clockwise solid turned to the eye runs on the screen: a triangle
+    // counter-clockwise on the screen, taken back into the world, faces the eye or not.
+    bool ccwFront = true;
+    {
+        Matrix4 back = glm::inverse(viewProj);
+        auto world = [&](float x, float y) {
+            Vector4 p = back * Vector4(x, y, 0.f, 1.f);
+            return Vector3(p) / p.w;
+        };
+        Vector3 a = world(0, 0), b = world(0.5f, 0), c = world(0, 0.5f);
+        ccwFront = glm::dot(glm::cross(b - a, c - a), eye - a) > 0;
+    }
+    uint8_t culling = 0;
+    auto setFaces = [&](uint8_t faces) {
+        if (faces == culling) return;
+        if (faces == 0) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            if (culling == 0) glEnable(GL_CULL_FACE);
+            glFrontFace((faces == 1) == ccwFront ? GL_CCW : GL_CW);
+        }
+        culling = faces;
+    };
 
     // One directional light: the first enabled one, else a soft light from above.
     Vector3 lightDir = SafeNormalize(Vector3(-0.35f, -1.f, 0.45f));
@@ -417,6 +588,8 @@ void SceneDrawer::Draw(int width, int height) {
                 continue;
             }
             ++drawn_;
+            const Mesh* source = r->drawnMesh();
+            uint8_t faces = source == m.mesh ? Faces(SolidOf(*source), r->transform()->localToWorldMatrix()) : 0;
             if (!uploaded) {
                 uploaded = true;
                 g = Upload(*b.mesh);
@@ -426,11 +599,13 @@ void SceneDrawer::Draw(int width, int height) {
                 range.uvST = {b.uvST.x, b.uvST.y, b.uvST.z, b.uvST.w};
                 range.firstRange = rangeFirsts_.size();
                 range.flat = g->Flat(m.firstIndex, m.indexCount);
+                range.faces = faces;
             }
             if (!g) continue;
-            if (bool flat = g->Flat(m.firstIndex, m.indexCount); flat != range.flat) {
+            if (bool flat = g->Flat(m.firstIndex, m.indexCount); flat != range.flat || faces != range.faces) {
                 close();
                 range.flat = flat;
+                range.faces = faces;
             }
             int first = 2 * g->indexCount - m.firstIndex - m.indexCount;
             if (first == end) {
@@ -467,7 +642,9 @@ void SceneDrawer::Draw(int width, int height) {
             transparent_.back().distance = SqrMagnitude(b.center - eye);
             continue;
         }
-        addRenderer(items_, g, m, r->transform()->localToWorldMatrix());
+        Matrix4 model = r->transform()->localToWorldMatrix();
+        addRenderer(items_, g, m, model);
+        items_.back().faces = Faces(SolidOf(*mesh), model);
     }
     // Opaque surfaces sorted by texture and mesh: each run of the same mesh, texture and tiling is
     // one instanced draw. The sort is stable, so equal surfaces keep the scene's order.
@@ -511,31 +688,42 @@ void SceneDrawer::Draw(int width, int height) {
     glDepthFunc(GL_LESS);
     auto drawRun = [&](const Item& it, size_t first, size_t count, bool backwards) {
         setSurface(it.texture, it.uvST, it.mesh->flat);
+        setFaces(it.faces);
         glBindVertexArray(it.mesh->vao);
         PointInstances(first);
         glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(backwards ? it.mesh->indexCount * sizeof(int) : 0),
                                 static_cast<GLsizei>(count));
         ++drawCalls_;
+        int64_t triangles = static_cast<int64_t>(it.mesh->indexCount / 3) * static_cast<int64_t>(count);
+        triangles_ += triangles;
+        if (it.faces) oneSided_ += triangles;
     };
     for (size_t i = 0; i < items_.size();) {
         size_t j = i + 1;
         while (j < items_.size() && items_[j].texture == items_[i].texture && items_[j].mesh == items_[i].mesh &&
-               items_[j].uvST == items_[i].uvST)
+               items_[j].uvST == items_[i].uvST && items_[j].faces == items_[i].faces)
             ++j;
         drawRun(items_[i], 1 + i, j - i, true);
         i = j;
     }
     for (const Range& range : ranges_) {
         setSurface(range.texture, range.uvST, range.flat);
+        setFaces(range.faces);
         glBindVertexArray(range.mesh->vao);
         PointInstances(0);
         glMultiDrawElements(GL_TRIANGLES, rangeCounts_.data() + range.firstRange, GL_UNSIGNED_INT,
                             rangeFirsts_.data() + range.firstRange, static_cast<GLsizei>(range.rangeCount));
         ++drawCalls_;
+        int64_t indices = 0;
+        for (size_t k = 0; k < range.rangeCount; ++k) indices += rangeCounts_[range.firstRange + k];
+        triangles_ += indices / 3;
+        if (range.faces) oneSided_ += indices / 3;
     }
     rangeFirsts_.clear();
     rangeCounts_.clear();
+    // See-through surfaces show what is behind them, their own back faces too.
+    setFaces(0);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -565,6 +753,7 @@ void SceneDrawer::Draw(int width, int height) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), strip_.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(strip_.size()));
         ++drawCalls_;
+        triangles_ += static_cast<int64_t>(strip_.size() / 3);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -580,6 +769,7 @@ void SceneDrawer::Draw(int width, int height) {
             ++it;
         }
     }
+    std::erase_if(solids_, [&](const auto& s) { return frame_ - s.second.lastUsed > 300; });
 }
 
 void SceneDrawer::PointInstances(size_t first) {

@@ -39,6 +39,9 @@ public:
     int drawnCount() const { return drawn_; }
     int culledCount() const { return culled_; }
     int drawCalls() const { return drawCalls_; }
+    // Last frame's triangles handed to the GL, and of them those of solids drawn front faces only.
+    int64_t triangleCount() const { return triangles_; }
+    int64_t oneSidedCount() const { return oneSided_; }
     const StaticBatches& statics() const { return statics_; }
 
 private:
@@ -68,12 +71,27 @@ private:
     };
     struct Item {
         GpuMesh* mesh = nullptr;
+        uint8_t faces = 0;  // see Solid: 0 both faces drawn, else the winding seen from outside
         unsigned texture = 0;
         std::array<float, 4> uvST{1, 1, 0, 0};
         float distance = 0;  // see-through ones: squared distance to the eye
         Instance instance;
     };
     GpuMesh* Upload(const Mesh& mesh);
+    // Whether a mesh's triangles close around solids, wound one way: 1 counter-clockwise seen from
+    // outside (right-handed), 2 clockwise, 0 not (open, doubled or flat). Kept per mesh version.
+    struct Solid {
+        uint64_t version = ~0ull;
+        size_t vertexCount = 0, indexCount = 0;
+        Vector3 firstVertex{0, 0, 0};
+        Vector3 lo{0, 0, 0}, hi{0, 0, 0};  // its vertices' box
+        uint64_t lastUsed = 0;
+        int changes = 0;
+        uint8_t winding = 0;
+    };
+    const Solid& SolidOf(const Mesh& mesh);
+    // The faces to draw of a solid with that world matrix: 0 (both) when the eye is near or in it.
+    uint8_t Faces(const Solid& s, const Matrix4& model) const;
     void PointInstances(size_t first);
     void Forget(GpuMesh& m);
     void BuildStrips(const Vector3& eye);
@@ -94,6 +112,11 @@ private:
     unsigned stripVao_ = 0, stripVbo_ = 0;
     size_t stripCapacity_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Mesh*, Solid> solids_;
+    // This frame: the eye, how near it may come to a solid's box before both its faces are drawn
+    // (the near plane cuts into it), negative when never culled (orthographic).
+    Vector3 eye_{0, 0, 0};
+    float nearMargin_ = -1.f;
     std::vector<Vertex> strip_;
     std::vector<Vector3> points_;
     std::vector<float> widths_;
@@ -108,6 +131,7 @@ private:
         std::array<float, 4> uvST{1, 1, 0, 0};
         size_t firstRange = 0, rangeCount = 0;
         bool flat = false;  // every member in it is
+        uint8_t faces = 0;  // as Item::faces, the same for every member in it
     };
     std::vector<Range> ranges_;
     std::vector<const void*> rangeFirsts_;
@@ -118,6 +142,7 @@ private:
     size_t instanceCapacity_ = 0;
     uint64_t frame_ = 0;
     int drawn_ = 0, culled_ = 0, drawCalls_ = 0;
+    int64_t triangles_ = 0, oneSided_ = 0;
     std::string skyName_;
     Color skyColor_{0, 0, 0, 0};
     bool skyFound_ = false;

@@ -291,6 +291,80 @@ TEST_F(WindowTest, OfTwoSurfacesAtOneDepthTheLaterMadeShowsInstancedMergedOrMixe
     check("one merged, one alone", 4);
 }
 
+// A face turned from the light: only the ambient light's share of pure blue.
+bool InnerBlue(const Pixel& p) { return p.b > 10 && p.r < 5 && p.g < 5; }
+
+// A closed box is drawn front faces only, and shows what it showed with both: its face toward
+// the eye (red), not its far face (blue, seen from within). Mirrored, it still shows red; with the
+// eye inside it, or so near that the near plane cuts into it, its far face shows from inside as
+// before; an open box shows its far face through its hole, and a sphere (a lathe, its seam and
+// poles closed) is drawn front faces only too. Each drawn alone, then merged.
+TEST_F(WindowTest, ClosedBoxesShowTheSameFacesWithTheirBackFacesLeftOut) {
+    LoadFixture();
+    // The cube, its face toward the camera (-z) red, its far face (+z) blue, the others green.
+    auto mesh = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Cube));
+    mesh->colors.clear();
+    for (const Vector3& n : mesh->normals)
+        mesh->colors.push_back(n.z < -0.5f ? Color::red() : n.z > 0.5f ? Color::blue() : Color::green());
+    mesh->RecalculateBounds();
+    // The same without its red face: open, so seen through the hole its far face shows.
+    auto open = std::make_shared<Mesh>(*mesh);
+    std::vector<int> kept;
+    for (size_t t = 0; t < open->triangles.size(); t += 3)
+        if (open->normals[open->triangles[t]].z > -0.5f)
+            kept.insert(kept.end(), open->triangles.begin() + t, open->triangles.begin() + t + 3);
+    ASSERT_TRUE(open->SetTriangles(kept));
+    // A lathe's seam and poles close too: a sphere, red all over.
+    auto sphere = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Sphere));
+    sphere->colors.assign(sphere->vertices.size(), Color::red());
+    struct Case {
+        const char* what;
+        const std::shared_ptr<Mesh>* mesh;
+        Vector3 scale;
+        float eyeZ;  // the camera looks along +z from (0, 2, eyeZ) at the box around (0, 2, 0)
+        bool (*shows)(const Pixel&);
+        bool oneSided;
+    };
+    const Case cases[] = {
+        {"seen from outside", &mesh, {1, 1, 1}, -6.f, Reddish, true},
+        {"mirrored", &mesh, {-1, 1, 1}, -6.f, Reddish, true},
+        {"the eye inside", &mesh, {1, 1, 1}, 0.f, InnerBlue, false},
+        {"the near plane cutting into it", &mesh, {1, 1, 1}, -0.55f, InnerBlue, false},
+        {"open, seen through its hole", &open, {1, 1, 1}, -6.f, InnerBlue, false},
+        {"a sphere", &sphere, {1, 1, 1}, -6.f, Reddish, true},
+    };
+    GameObject* cam = Camera::main()->gameObject();
+    Camera::main()->nearClipPlane = 0.3f;
+    // Out of the way of the centre of the picture.
+    GameObject::Find("RedBox")->transform()->SetPosition({-2.5f, 8, 0});
+    GameObject::Find("BlueCapsule")->transform()->SetPosition({2.5f, 8, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* box = GameObject::Create("Solid");
+        box->transform()->SetPosition({0, 2, 0});
+        box->transform()->SetLocalScale(c.scale);
+        box->AddComponent<MeshFilter>()->SetMesh(*c.mesh);
+        box->AddComponent<MeshRenderer>();
+        cam->transform()->SetPosition({0, 2, c.eyeZ});
+        Frames(1);
+        for (bool merged : {false, true}) {
+            SCOPED_TRACE(merged ? "merged" : "alone");
+            if (merged)
+                for (int i = 0; i < 70; ++i) {
+                    Frames(1);
+                    win->Render();
+                }
+            Draw();
+            EXPECT_EQ(win->scene().statics().Contains(box->GetComponent<MeshRenderer>()), merged);
+            Pixel p = At(kW / 2, kH / 2);
+            EXPECT_TRUE(c.shows(p)) << p.r << " " << p.g << " " << p.b;
+            EXPECT_EQ(win->scene().oneSidedCount() > 0, c.oneSided);
+        }
+        engine::Destroy(box);
+        Frames(1);
+    }
+}
+
 TEST_F(WindowTest, TexturesLoadByNameAndBadOnesDrawPlainColourWithOneWarning) {
     LoadFixture();
     Material* m = RendererOf("RedBox")->material();
