@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,13 @@ constexpr std::array<uint8_t, 256> kStringBytes = [] {
     for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c >= 0x80 ? kOther : kPlain;
     t['"'] = kQuote;
     t['\\'] = kEscape;
+    return t;
+}();
+
+// JSON's blanks between tokens.
+constexpr std::array<bool, 256> kBlank = [] {
+    std::array<bool, 256> t{};
+    t[' '] = t['\n'] = t['\r'] = t['\t'] = true;
     return t;
 }();
 
@@ -105,8 +113,15 @@ public:
     }
 
 private:
+    // Pretty-printed files indent each line with a run of spaces (the gameplay scene is mostly
+    // indentation): after a line break they go eight bytes at a time.
     void SkipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+        while (p_ != end_ && kBlank[static_cast<unsigned char>(*p_)]) {
+            if (*p_++ != '\n') continue;
+            uint64_t eight;
+            while (end_ - p_ >= 8 && (std::memcpy(&eight, p_, 8), eight == kEightSpaces)) p_ += 8;
+        }
     }
     bool Literal(std::string_view word) {
         if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;

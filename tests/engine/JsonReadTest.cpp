@@ -94,6 +94,26 @@ TEST(JsonRead, EdgesReadAsTheLibraryReadsThem) {
         "// note\n{\"a\": 1 /* inline */}", "\xef\xbb\xbf{\"a\": 1}",
     };
     for (const std::string& c : cases) ExpectLikeTheLibrary(c, c);
+    // Runs of spaces of every length around a word of eight, against other blanks, values, the
+    // end of the text and inside strings (which keep theirs).
+    for (size_t n : {0, 1, 3, 7, 8, 9, 12, 15, 16, 17, 31}) {
+        const std::string run(n, ' ');
+        const std::vector<std::string> spaced = {
+            run + "[1," + run + "\t" + run + "2]" + run,
+            "{" + run + "\"a\"" + run + ":" + run + "[\"" + run + "\"]" + run + "," + run + "\"b\":\n" + run + "{}}",
+            "[1,\n" + run + "2]", "[\n" + run + "\"v\",\r\n" + run + "{}]", "[1" + run + "x]", "{\"a\":" + run + "}", "[" + run, run, run + "7", "[1]" + run + "]",
+        };
+        for (const std::string& c : spaced) ExpectLikeTheLibrary(c, "spaced by " + std::to_string(n) + ": " + c);
+    }
+    // Every byte at every place of a string's first two words.
+    for (int byte = 1; byte < 256; ++byte)
+        for (size_t at = 0; at < 17; ++at) {
+            std::string text = "[\"" + std::string(24, 'a') + "\", \"b\"]";
+            text[2 + at] = static_cast<char>(byte);
+            ExpectLikeTheLibrary(text, "byte " + std::to_string(byte) + " at " + std::to_string(at));
+        }
+    const Json nested = Json::parse(R"({"k": [1, -2.5, {"deep": [true, null, "s   p"], "e": []}], "j": {"i": {}}})");
+    for (int indent : {2, 4, 12}) ExpectLikeTheLibrary(nested.dump(indent), "indented by " + std::to_string(indent));
     // Nesting far past any stack: neither reader recurses.
     ExpectLikeTheLibrary(std::string(100000, '[') + std::string(100000, ']'), "deep lists");
     ExpectLikeTheLibrary(std::string(100000, '['), "deep open lists");

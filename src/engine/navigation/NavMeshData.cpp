@@ -95,10 +95,15 @@ bool FiniteTile(const std::vector<uint8_t>& d) {
                             h.bmin[2],        h.bmax[0],        h.bmax[1],       h.bmax[2], h.bvQuantFactor};
     if (!AllFinite(header, std::size(header))) return false;
     const TileLayout l = LayoutOf(h);
+    // Read in place, one float at a time: a copy of a city's vertices cost more than the test.
     auto floats = [&](int64_t at, int64_t n) {
-        std::vector<float> v(static_cast<size_t>(n));
-        if (n > 0) std::memcpy(v.data(), d.data() + at, sizeof(float) * static_cast<size_t>(n));
-        return AllFinite(v.data(), n);
+        const uint8_t* p = d.data() + at;
+        for (int64_t i = 0; i < n; ++i, p += sizeof(float)) {
+            float f;
+            std::memcpy(&f, p, sizeof f);
+            if (!std::isfinite(f)) return false;
+        }
+        return true;
     };
     if (!floats(l.verts, 3 * int64_t(h.vertCount)) || !floats(l.detailVerts, 3 * int64_t(h.detailVertCount)))
         return false;

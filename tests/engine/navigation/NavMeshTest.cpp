@@ -222,6 +222,9 @@ TEST_F(NavMeshTest, BakingRepeatsByteForByteAndTheFileReadsBack) {
     // Numbers that are not finite, in the file's header (after its magic and version) and in a tile.
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const size_t tile = FirstTile(one), firstVertex = (sizeof(dtMeshHeader) + 3) & ~size_t(3);
+    dtMeshHeader header;
+    std::memcpy(&header, one.data() + tile, sizeof header);
+    const size_t lastCoordinate = firstVertex + sizeof(float) * (3 * size_t(header.vertCount) - 1);
     struct Finite {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -232,6 +235,7 @@ TEST_F(NavMeshTest, BakingRepeatsByteForByteAndTheFileReadsBack) {
         {"an infinite agent radius", WithFloatAt(one, 24, -inf), "header holds a number that is not finite"},
         {"a NaN in a tile's bounds", WithFloatAt(one, tile + offsetof(dtMeshHeader, bmin), nan), "not a finite number"},
         {"an infinite vertex", WithFloatAt(one, tile + firstVertex + 4, inf), "not a finite number"},
+        {"a NaN in the last vertex's last coordinate", WithFloatAt(one, tile + lastCoordinate, nan), "not a finite number"},
     };
     for (auto& c : finite) {
         error.clear();
