@@ -149,6 +149,13 @@ if command -v Xvfb >/dev/null; then
         what=$([ $level = city ] && echo "the city with its population" || echo "the opening level of a fresh store")
         row "window (\`bench_window\`): GamePlay at 1280x720 on Xvfb's software GL, $what, 600 frames" "$fps fps, $draws; $share; $cpu ms of processor time a frame"
     done
+    # The same city with software GL and the game held to four cores, as a four-core device has them.
+    if command -v taskset >/dev/null && [ "$(nproc)" -ge 4 ] &&
+        LP_NUM_THREADS=4 taskset -c 0-3 "$bench/bench_window" 600 city >"$tmp/window.txt" 2>/dev/null; then
+        fps=$(awk '/frames per second/ { print $1; exit }' "$tmp/window.txt")
+        cpu=$(awk '/processor time/ { print $1; exit }' "$tmp/window.txt")
+        row "the same city held to 4 cores (\`LP_NUM_THREADS=4 taskset -c 0-3\`)" "$fps fps; $cpu ms of processor time a frame"
+    fi
 fi
 
 if [ $quick = 0 ]; then
