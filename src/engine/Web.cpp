@@ -53,20 +53,26 @@ struct Client {
 std::mutex gClientMutex;
 std::string gClientFile = "libcurl.so.4";
 
-// The client of the file in use, loaded once per file and kept (requests in flight hold it).
-const Client& CurrentClient() {
+std::string ClientFile() {
+    std::lock_guard lock(gClientMutex);
+    return gClientFile;
+}
+
+// The client of a file, loaded once on a worker (loading it is no hitch in the game's frame) and
+// kept: later requests use it as it is.
+const Client& ClientOf(const std::string& file) {
     static auto* clients = new std::map<std::string, Client>();
     std::lock_guard lock(gClientMutex);
-    auto [it, added] = clients->try_emplace(gClientFile);
+    auto [it, added] = clients->try_emplace(file);
     if (added) {
-        it->second.Load(gClientFile);
+        it->second.Load(file);
         if (!it->second.Runs()) Log::Error("the web client could not start: " + it->second.error);
     }
     return it->second;
 }
 
 struct Job {
-    const Client* client = nullptr;
+    std::string clientFile;  // the client in use when the request was sent
     Request request;
     std::function<void(Response)> done;
     MainThreadQueue::Hold hold;  // the answer is handed to the game as part of this job
@@ -108,7 +114,7 @@ private:
                 jobs.pop_front();
             }
             MainThreadQueue::Working working(std::move(job.hold));
-            Response response = Perform(*job.client, job.request);
+            Response response = Perform(ClientOf(job.clientFile), job.request);
             if (job.done && !stopping) {
                 try {
                     job.done(std::move(response));
@@ -229,8 +235,7 @@ std::string HostOf(const std::string& url) {
 void SendOnWorker(Request request, std::function<void(Response)> done) {
     // Named without its query, which may carry what the log should not.
     MainThreadQueue::Hold hold = MainThreadQueue::Begin("web request " + request.url.substr(0, request.url.find('?')));
-    const Client& client = CurrentClient();
-    Pool::Instance().Push(Job{&client, std::move(request), std::move(done), std::move(hold)});
+    Pool::Instance().Push(Job{ClientFile(), std::move(request), std::move(done), std::move(hold)});
 }
 
 void Send(Request request, std::function<void(Response)> done) {
