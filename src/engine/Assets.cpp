@@ -8,6 +8,7 @@
 #include "engine/Reflect.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
+#include "engine/Workers.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -1119,11 +1119,9 @@ namespace {
 // Background parse, handed over (and waited for) at the next frame start, so runs stay reproducible.
 struct PendingTemplate {
     AssetRequestPtr request;
-    std::thread worker;
-    // A run may end with a parse in flight; a joinable thread must not be destroyed.
-    ~PendingTemplate() {
-        if (worker.joinable()) worker.join();
-    }
+    Workers::Job worker;
+    // A run may end with a parse in flight: it is waited for.
+    ~PendingTemplate() { worker.Wait(); }
 };
 
 class AssetLoader final : public System {
@@ -1135,7 +1133,7 @@ public:
         auto pending = std::move(pending_);
         pending_.clear();
         for (auto& p : pending) {
-            if (p->worker.joinable()) p->worker.join();
+            p->worker.Wait();
             p->request->Complete();
         }
     }
@@ -1147,7 +1145,7 @@ public:
         std::function<void()> parsed = [this, weak] {
             auto p = weak.lock();
             if (!p) return;
-            if (p->worker.joinable()) p->worker.join();
+            p->worker.Wait();
             pending_.erase(std::find(pending_.begin(), pending_.end(), p));
             p->request->Complete();
         };
@@ -1158,7 +1156,7 @@ public:
             return;
         }
         MainThreadQueue::Hold hold = MainThreadQueue::Begin("the parse of the template " + r->name, true);
-        p->worker = std::thread([path, hold = std::move(hold), parsed = std::move(parsed)]() mutable {
+        p->worker = Workers::Run([path, hold = std::move(hold), parsed = std::move(parsed)]() mutable {
             MainThreadQueue::Working working(std::move(hold));
             Parsed(path);
             MainThreadQueue::Enqueue(std::move(parsed));

@@ -1,6 +1,7 @@
 #include "engine/Network.hpp"
 
 #include "engine/MainThreadQueue.hpp"
+#include "engine/Workers.hpp"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <string_view>
 
 namespace engine::Network {
@@ -212,13 +212,13 @@ PingResult PingNow(const std::string& address, double timeoutSeconds) {
 
 void Ping(const std::string& address, double timeoutSeconds, std::function<void(PingResult)> done) {
     MainThreadQueue::Hold hold = MainThreadQueue::Begin("ping " + address);
-    std::thread([address, timeoutSeconds, done = std::move(done), hold = std::move(hold)]() mutable {
+    Workers::Run([address, timeoutSeconds, done = std::move(done), hold = std::move(hold)]() mutable {
         MainThreadQueue::Working working(std::move(hold));
         PingResult result = PingNow(address, timeoutSeconds);
         MainThreadQueue::Enqueue([done = std::move(done), result = std::move(result)]() mutable {
             if (done) done(std::move(result));
         });
-    }).detach();
+    });
 }
 
 }  // namespace engine::Network

@@ -6,8 +6,8 @@
 #include "engine/MainThreadQueue.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/System.hpp"
+#include "engine/Workers.hpp"
 
-#include <thread>
 
 namespace engine::SceneManager {
 namespace {
@@ -55,12 +55,10 @@ public:
     std::string name;
     LoadSceneMode mode = LoadSceneMode::Single;
     std::shared_ptr<const Json> json;
-    std::thread worker;
+    Workers::Job worker;
     bool parsed = false;
-    // A run may end with a parse in flight; a joinable thread must not be destroyed.
-    ~AsyncSceneLoad() override {
-        if (worker.joinable()) worker.join();
-    }
+    // A run may end with a parse in flight: it is waited for.
+    ~AsyncSceneLoad() override { worker.Wait(); }
 };
 
 class SceneLoader final : public System {
@@ -83,7 +81,7 @@ public:
     }
     void OnReset() override {
         for (auto& l : loads_)
-            if (l->worker.joinable()) l->worker.join();
+            l->worker.Wait();
         loads_.clear();
     }
     std::vector<std::shared_ptr<AsyncSceneLoad>> loads_;
@@ -125,12 +123,12 @@ AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     // Parsed off the main thread and handed over at the next frame start, which waits for it.
     MainThreadQueue::Hold hold = MainThreadQueue::Begin("the parse of the scene " + name, true);
     std::function<void()> parsed = [op] {
-        if (op->worker.joinable()) op->worker.join();
+        op->worker.Wait();
         if (op->json && !Assets::CheckFormat(*op->json, op->name)) op->json = nullptr;
         op->parsed = true;
         op->progress = 0.9f;
     };
-    op->worker = std::thread([raw, name, hold = std::move(hold), parsed = std::move(parsed)]() mutable {
+    op->worker = Workers::Run([raw, name, hold = std::move(hold), parsed = std::move(parsed)]() mutable {
         MainThreadQueue::Working working(std::move(hold));
         raw->json = Assets::SceneJson(name);
         MainThreadQueue::Enqueue(std::move(parsed));

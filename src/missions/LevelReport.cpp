@@ -29,23 +29,35 @@ void Refresh() {
     if (!level || Counted().get() == level) return;
     Counted() = level;
     engine::GameObject* root = level->gameObject();
+    // One walk of the level (some 20,000 components) for every count, not one walk each.
+    size_t laneNodes = 0, junctions = 0, walkwayNodes = 0, spots = 0, helicopters = 0, horses = 0;
     // By the template each spot names: the vehicles themselves come a frame later.
     engine::Json parked = engine::Json::object();
-    for (auto* spot : root->GetComponentsInChildren<IdleCarPositioningInEnvironmentHandler>(true)) {
-        const std::string kind = spot->_carPrefab.IsSet() ? spot->_carPrefab.name : std::string("random");
-        parked[kind] = parked.value(kind, 0) + 1;
+    for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(true)) {
+        const engine::TypeInfo& type = c->GetType();
+        laneNodes += type.IsA(Node::StaticType());
+        junctions += type.IsA(WaysControl::StaticType());
+        walkwayNodes += type.IsA(PedestrianNode::StaticType());
+        helicopters += type.IsA(HelicopterControls::StaticType());
+        horses += type.IsA(HorseController::StaticType());
+        if (type.IsA(IdleCarPositioningInEnvironmentHandler::StaticType())) {
+            auto* spot = static_cast<IdleCarPositioningInEnvironmentHandler*>(c);
+            ++spots;
+            const std::string kind = spot->_carPrefab.IsSet() ? spot->_carPrefab.name : std::string("random");
+            parked[kind] = parked.value(kind, 0) + 1;
+        }
     }
-    engine::Json counts{
+    engine::Json counts = {
         {"level", root->name},
         {"blocks", Children(root, "City/Blocks")},
         {"buildings", Children(root, "City/Buildings")},
-        {"laneNodes", root->GetComponentsInChildren<Node>(true).size()},
-        {"junctions", root->GetComponentsInChildren<WaysControl>(true).size()},
-        {"walkwayNodes", root->GetComponentsInChildren<PedestrianNode>(true).size()},
-        {"parkingSpots", root->GetComponentsInChildren<IdleCarPositioningInEnvironmentHandler>(true).size()},
+        {"laneNodes", laneNodes},
+        {"junctions", junctions},
+        {"walkwayNodes", walkwayNodes},
+        {"parkingSpots", spots},
         {"parkedVehicles", parked},
-        {"helicopters", root->GetComponentsInChildren<HelicopterControls>(true).size()},
-        {"horses", root->GetComponentsInChildren<HorseController>(true).size()},
+        {"helicopters", helicopters},
+        {"horses", horses},
     };
     engine::Report::Game()["levelContents"] = counts;
 }
