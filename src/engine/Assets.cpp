@@ -906,8 +906,10 @@ GameObject* Builder::CopyNode(const GameObject* source, GameObject* parent) {
 void WriteTree(const GameObject* root, Json& out, const WriteContext& ctx) { WriteNode(root, out, ctx); }
 
 void SetRoot(const std::string& dir) {
+    // The same folder keeps its index: the start-up names its data folder after static set-up
+    // (the layers' names) has already read it.
+    if (dir != I().root) I().scanned = false;
     I().root = dir;
-    I().scanned = false;
     ClearCache();
 }
 const std::string& Root() { return I().root; }

@@ -31,6 +31,8 @@ using AssetRequestPtr = std::shared_ptr<AssetRequest>;
 
 namespace Assets {
 
+// The data folder. Another folder is indexed afresh; the same one keeps its index (see Rescan).
+// Either way the caches are cleared.
 void SetRoot(const std::string& dir);
 const std::string& Root();
 // Re-reads the folder index (after files were added).

@@ -33,6 +33,7 @@ public:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
         engine::Assets::SetRoot(root_.string());
+        engine::Assets::Rescan();
     }
     const std::filesystem::path& Root() const { return root_; }
 

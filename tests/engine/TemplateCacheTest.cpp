@@ -117,6 +117,25 @@ TEST_F(TemplateCacheTest, AFileChangedOnDiskIsSeenOnlyAfterTheCacheIsCleared) {
     EXPECT_EQ(Assets::Instantiate("Gun")->name, "NewGun");
 }
 
+TEST_F(TemplateCacheTest, TheSameDataFolderKeepsItsIndexAndAnotherIsIndexedAfresh) {
+    ASSERT_NE(Assets::Instantiate("Gun"), nullptr);
+    std::ofstream(files.Root() / "templates/Scope.json") << R"({"name": "Scope"})";
+    // Named again (as the start-up does after static set-up read it): the index stays.
+    Assets::SetRoot(files.Root().string());
+    EXPECT_EQ(Assets::Instantiate("Scope"), nullptr);
+    EXPECT_TRUE(Said({"Scope"})) << AllSaid();
+    Assets::Rescan();
+    ASSERT_NE(Assets::Instantiate("Scope"), nullptr);
+    // Another folder, and back: each is indexed afresh, with the caches cleared.
+    TempAssets other;
+    other.Write("templates/Gun.json", R"({"name": "OtherGun"})");
+    EXPECT_EQ(Assets::Instantiate("Gun")->name, "OtherGun");
+    EXPECT_EQ(Assets::Instantiate("Holder"), nullptr);
+    Assets::SetRoot(files.Root().string());
+    EXPECT_EQ(Assets::Instantiate("Gun")->name, "Gun");
+    ASSERT_NE(Assets::Instantiate("Holder"), nullptr);
+}
+
 TEST_F(TemplateCacheTest, ABadTemplateBuildsNothingAndSaysWhy) {
     const struct {
         const char* text;
