@@ -942,13 +942,39 @@ std::map<std::string, std::string> IndexFolder(const std::string& folder) {
     fs::path dir = fs::path(I().root) / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
-    std::vector<fs::path> files;
+    // Paths as plain strings: the filesystem library's path objects cost some 12 k instructions a
+    // file here, most of a start-up's index of the data.
+    struct File {
+        std::string path;
+        size_t nameAt;  // where the file's name starts
+    };
+    std::vector<File> files;
+    constexpr std::string_view kExtension = ".json";
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (auto& p : files) {
-        auto [pos, inserted] = out.emplace(p.stem().string(), p.string());
+         it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string& path = it->path().native();
+        const size_t slash = path.rfind('/');
+        const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+        // As path::extension has it: the last dot, not a name's leading one.
+        const size_t dot = path.rfind('.');
+        if (dot == std::string::npos || dot <= nameAt || std::string_view(path).substr(dot) != kExtension) continue;
+        files.push_back({path, nameAt});
+    }
+    // In the order paths compare (folder by folder: a separator sorts before any other byte), so
+    // the first of two same-named files is the one it always was.
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) {
+        const size_t n = std::min(a.path.size(), b.path.size());
+        for (size_t i = 0; i < n; ++i) {
+            const int x = a.path[i] == '/' ? -1 : static_cast<unsigned char>(a.path[i]);
+            const int y = b.path[i] == '/' ? -1 : static_cast<unsigned char>(b.path[i]);
+            if (x != y) return x < y;
+        }
+        return a.path.size() < b.path.size();
+    });
+    for (const File& f : files) {
+        std::string stem = f.path.substr(f.nameAt, f.path.size() - kExtension.size() - f.nameAt);
+        auto [pos, inserted] = out.emplace(std::move(stem), f.path);
         if (!inserted) Log::Warning("two files in " + folder + " are named " + pos->first + "; using " + pos->second);
     }
     return out;
