@@ -10,6 +10,11 @@ namespace {
 // The module's entry point: a window of that size, or null (it logs why).
 using OpenWindowFn = engine::FrontEnd*(int width, int height, bool fullscreen);
 
+// Loaded once and never unloaded: SDL, the GL driver and the sound libraries stay mapped to the
+// end of the process, as they would linked in.
+engine::SharedLibrary* gModule = nullptr;
+OpenWindowFn* gOpen = nullptr;
+
 }  // namespace
 
 std::unique_ptr<engine::FrontEnd> OpenGameWindow(const engine::App::Options& o, std::string& error) {
@@ -18,10 +23,7 @@ std::unique_ptr<engine::FrontEnd> OpenGameWindow(const engine::App::Options& o, 
         engine::Log::Info(why + ": running headless in real time");
         return nullptr;
     }
-    // Loaded once and never unloaded: SDL, the GL driver and the sound libraries stay mapped to
-    // the end of the process, as they would linked in.
-    static OpenWindowFn* open = nullptr;
-    if (!open) {
+    if (!gOpen) {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
         if (ec) {
@@ -31,12 +33,12 @@ std::unique_ptr<engine::FrontEnd> OpenGameWindow(const engine::App::Options& o, 
         const std::string file = (exe.parent_path() / SKYLINE_WINDOW_MODULE).lexically_normal().string();
         std::string why;
         std::unique_ptr<engine::SharedLibrary> module = engine::SharedLibrary::Open(file, why);
-        if (!module || !module->Bind(open, "skyline_open_window", why)) {
-            open = nullptr;
+        if (!module || !module->Bind(gOpen, "skyline_open_window", why)) {
+            gOpen = nullptr;
             error = "the window cannot open: " + why;
             return nullptr;
         }
-        (void)module.release();
+        gModule = module.release();
     }
-    return std::unique_ptr<engine::FrontEnd>(open(o.windowWidth, o.windowHeight, o.fullscreen));
+    return std::unique_ptr<engine::FrontEnd>(gOpen(o.windowWidth, o.windowHeight, o.fullscreen));
 }
