@@ -155,14 +155,83 @@ bool Finished(const Slot& s) {
 
 float SafeGain(float g) { return std::isfinite(g) ? std::max(0.f, g) : 0.f; }
 
-int PlayOn(const AudioClip& clip, bool loop, float gain);
-void SetGainOf(int voice, float gain);
-void UpdateVoice(int voice, float gain, float pitch, const Vector3& position, bool positional);
-void PauseVoice(int voice);
-void ResumeVoice(int voice);
-void StopVoice(int voice);
-bool Sounding(int voice);
-void PlaceListener(const Vector3& p, const Vector3& f, const Vector3& u);
+int PlayOn(const AudioClip& clip, bool loop, float gain) {
+    if (!D().context) return -1;
+    Device::Buffer buffer = BufferFor(clip);
+    if (!buffer.id) return -1;
+    // A clip longer than its file (a short placeholder loop for a long piece) repeats the file
+    // until the clip's own clock stops the voice.
+    bool repeat = loop || clip.length > buffer.seconds * 1.05f;
+    for (int i = 0; i < kVoices; ++i) {
+        Slot& s = D().slots[i];
+        if (s.busy && (s.paused || !Finished(s))) continue;
+        s.busy = true;
+        s.paused = false;
+        ++s.generation;
+        alSourceStop(s.source);
+        alSourcei(s.source, AL_BUFFER, static_cast<ALint>(buffer.id));
+        alSourcei(s.source, AL_LOOPING, repeat ? AL_TRUE : AL_FALSE);
+        alSourcef(s.source, AL_GAIN, SafeGain(gain));
+        alSourcef(s.source, AL_PITCH, 1.f);
+        alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(s.source, AL_POSITION, 0, 0, 0);
+        alSourcePlay(s.source);
+        return IdOf(i);
+    }
+    return -1;  // every voice busy: this one stays silent, its clock still runs
+}
+
+void SetGainOf(int voice, float gain) {
+    if (Slot* s = SlotOf(voice)) alSourcef(s->source, AL_GAIN, SafeGain(gain));
+}
+
+void UpdateVoice(int voice, float gain, float pitch, const Vector3& position, bool positional) {
+    Slot* s = SlotOf(voice);
+    if (!s) return;
+    alSourcef(s->source, AL_GAIN, SafeGain(gain));
+    float p = std::isfinite(pitch) ? std::clamp(std::fabs(pitch), 0.01f, 4.f) : 1.f;
+    alSourcef(s->source, AL_PITCH, p);
+    if (positional && std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z)) {
+        alSourcei(s->source, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(s->source, AL_POSITION, position.x, position.y, -position.z);
+    } else {
+        alSourcei(s->source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(s->source, AL_POSITION, 0, 0, 0);
+    }
+}
+
+void PauseVoice(int voice) {
+    if (Slot* s = SlotOf(voice)) {
+        alSourcePause(s->source);
+        s->paused = true;
+    }
+}
+void ResumeVoice(int voice) {
+    if (Slot* s = SlotOf(voice); s && s->paused) {
+        s->paused = false;
+        alSourcePlay(s->source);
+    }
+}
+void StopVoice(int voice) {
+    if (Slot* s = SlotOf(voice)) {
+        alSourceStop(s->source);
+        s->busy = false;
+        s->paused = false;
+    }
+}
+
+bool Sounding(int voice) {
+    Slot* s = SlotOf(voice);
+    return s && !s->paused && !Finished(*s);
+}
+
+void PlaceListener(const Vector3& p, const Vector3& f, const Vector3& u) {
+    if (!D().context) return;
+    // The game's +Z forward is OpenAL's -Z: mirror z for the ears and the sources alike.
+    alListener3f(AL_POSITION, p.x, p.y, -p.z);
+    float orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
+    alListenerfv(AL_ORIENTATION, orientation);
+}
 
 class OpenAlOutput final : public Output {
 public:
@@ -246,85 +315,4 @@ void Close() {
     d.device = nullptr;
 }
 
-namespace {
-
-int PlayOn(const AudioClip& clip, bool loop, float gain) {
-    if (!D().context) return -1;
-    Device::Buffer buffer = BufferFor(clip);
-    if (!buffer.id) return -1;
-    // A clip longer than its file (a short placeholder loop for a long piece) repeats the file
-    // until the clip's own clock stops the voice.
-    bool repeat = loop || clip.length > buffer.seconds * 1.05f;
-    for (int i = 0; i < kVoices; ++i) {
-        Slot& s = D().slots[i];
-        if (s.busy && (s.paused || !Finished(s))) continue;
-        s.busy = true;
-        s.paused = false;
-        ++s.generation;
-        alSourceStop(s.source);
-        alSourcei(s.source, AL_BUFFER, static_cast<ALint>(buffer.id));
-        alSourcei(s.source, AL_LOOPING, repeat ? AL_TRUE : AL_FALSE);
-        alSourcef(s.source, AL_GAIN, SafeGain(gain));
-        alSourcef(s.source, AL_PITCH, 1.f);
-        alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(s.source, AL_POSITION, 0, 0, 0);
-        alSourcePlay(s.source);
-        return IdOf(i);
-    }
-    return -1;  // every voice busy: this one stays silent, its clock still runs
-}
-
-void SetGainOf(int voice, float gain) {
-    if (Slot* s = SlotOf(voice)) alSourcef(s->source, AL_GAIN, SafeGain(gain));
-}
-
-void UpdateVoice(int voice, float gain, float pitch, const Vector3& position, bool positional) {
-    Slot* s = SlotOf(voice);
-    if (!s) return;
-    alSourcef(s->source, AL_GAIN, SafeGain(gain));
-    float p = std::isfinite(pitch) ? std::clamp(std::fabs(pitch), 0.01f, 4.f) : 1.f;
-    alSourcef(s->source, AL_PITCH, p);
-    if (positional && std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z)) {
-        alSourcei(s->source, AL_SOURCE_RELATIVE, AL_FALSE);
-        alSource3f(s->source, AL_POSITION, position.x, position.y, -position.z);
-    } else {
-        alSourcei(s->source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(s->source, AL_POSITION, 0, 0, 0);
-    }
-}
-
-void PauseVoice(int voice) {
-    if (Slot* s = SlotOf(voice)) {
-        alSourcePause(s->source);
-        s->paused = true;
-    }
-}
-void ResumeVoice(int voice) {
-    if (Slot* s = SlotOf(voice); s && s->paused) {
-        s->paused = false;
-        alSourcePlay(s->source);
-    }
-}
-void StopVoice(int voice) {
-    if (Slot* s = SlotOf(voice)) {
-        alSourceStop(s->source);
-        s->busy = false;
-        s->paused = false;
-    }
-}
-
-bool Sounding(int voice) {
-    Slot* s = SlotOf(voice);
-    return s && !s->paused && !Finished(*s);
-}
-
-void PlaceListener(const Vector3& p, const Vector3& f, const Vector3& u) {
-    if (!D().context) return;
-    // The game's +Z forward is OpenAL's -Z: mirror z for the ears and the sources alike.
-    alListener3f(AL_POSITION, p.x, p.y, -p.z);
-    float orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
-    alListenerfv(AL_ORIENTATION, orientation);
-}
-
-}  // namespace
 }  // namespace engine::AudioDevice
