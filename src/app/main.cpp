@@ -3,9 +3,9 @@
 #include "engine/Analytics.hpp"
 #include "engine/App.hpp"
 #include "engine/Device.hpp"
-#include "engine/window/Window.hpp"
 #include "services/AdServiceKit.hpp"
 #include "services/CrossPromotion.hpp"
+#include "WindowModule.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -111,13 +111,7 @@ int main(int argc, char** argv) {
         return engine::App::kExitCommandLine;
     }
     // Without --headless the game opens a window when a display can be had.
-    engine::App::SetFrontEndFactory([](const engine::App::Options& o) -> std::unique_ptr<engine::FrontEnd> {
-        engine::window::WindowSettings s;
-        s.width = o.windowWidth;
-        s.height = o.windowHeight;
-        s.fullscreen = o.fullscreen;
-        return engine::window::Window::Open(s);
-    });
+    engine::App::SetFrontEndFactory(OpenGameWindow);
     const int code = engine::App::Main(static_cast<int>(args.size()), args.data());
     if (AsksForHelp(args))
         std::printf("\nGame options:\n  --device-memory MB          Play as a device with this much memory (its device tier)\n"

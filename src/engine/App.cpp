@@ -164,7 +164,7 @@ constexpr const char* kExitCodes =
     "  0  the run ended (its time or frame limit, or the game quit)\n"
     "  1  the command line is wrong\n"
     "  2  the game could not start: no game data, a data directory that cannot be written,\n"
-    "     a scene or a script that cannot be used\n"
+    "     a scene or a script that cannot be used, a window whose module cannot be loaded\n"
     "  3  a script step found nothing to act on\n"
     "  4  another run of the game holds the data directory\n"
     "  5  the report, or a screenshot asked for, could not be written\n"
@@ -442,7 +442,9 @@ int Run(const Options& o) {
 
     std::unique_ptr<FrontEnd> frontEnd;
     if (!o.headless) {
-        if (Factory()) frontEnd = Factory()(o);
+        std::string why;
+        if (Factory()) frontEnd = Factory()(o, why);
+        if (!why.empty()) return fail(kExitCannotStart, why);
         if (!frontEnd && !Factory()) Log::Info("no window front end in this build: running headless in real time");
     }
     if (!o.screenshot.empty() && !frontEnd) Log::Error("no window, so no screenshot: " + o.screenshot);

@@ -44,7 +44,7 @@ struct Options {
 enum ExitCode : int {
     kExitOk = 0,             // the run ended: its limit, or the game quit
     kExitCommandLine = 1,    // the command line is wrong
-    kExitCannotStart = 2,    // no game data, an unwritable data directory, a scene or script that cannot be used
+    kExitCannotStart = 2,    // no game data, an unwritable data directory, a scene or script that cannot be used, no window module
     kExitScriptMissed = 3,   // a script step found nothing to act on
     kExitDataInUse = 4,      // another run holds the data directory
     kExitReportFailed = 5,   // the report (or a screenshot asked for) could not be written
@@ -63,8 +63,10 @@ std::optional<int> Parse(int argc, char** argv, Options& out);
 int Run(const Options& options);
 int Main(int argc, char** argv);
 
-// Makes the window for runs without --headless; null when none can be had (it says why).
-using FrontEndFactory = std::function<std::unique_ptr<FrontEnd>(const Options&)>;
+// Makes the window for runs without --headless; null when none can be had (it says why), and the
+// run goes on headless in real time. Null with `error` set when the game cannot show a window it
+// should (its window module is missing): the run stops with that error.
+using FrontEndFactory = std::function<std::unique_ptr<FrontEnd>(const Options&, std::string& error)>;
 void SetFrontEndFactory(FrontEndFactory factory);
 
 // The first scene when none is named on the command line; game code may change it.

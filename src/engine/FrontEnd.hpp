@@ -17,4 +17,8 @@ public:
     virtual bool SaveScreenshot(const std::string& path) = 0;
 };
 
+// Why no window can be asked for: no display named (neither DISPLAY nor WAYLAND_DISPLAY set)
+// and no video driver asked for by name (SDL_VIDEODRIVER). Empty when one can be tried.
+std::string NoDisplay();
+
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
 // The sound output over OpenAL Soft. Closed (silent) unless a front end asks for it: headless
 // runs and CI never touch an audio device. Either way sources keep their own clock in game time.
+// The sound libraries live in the window module with the rest of the front end (so headless runs
+// never load them): Open, Close and DecodeFile are defined there; the calls below forward to
+// the output it attaches, and do nothing while none is.
 #include "engine/Math.hpp"
 #include "engine/audio/AudioClip.hpp"
 
@@ -14,6 +17,22 @@ namespace engine::AudioDevice {
 bool Open();
 void Close();
 bool IsOpen();
+
+// What an open device does with the calls below (see them).
+class Output {
+public:
+    virtual ~Output() = default;
+    virtual int Play(const AudioClip& clip, bool loop, float gain) = 0;
+    virtual void SetGain(int voice, float gain) = 0;
+    virtual void Update(int voice, float gain, float pitch, const Vector3& position, bool positional) = 0;
+    virtual void Pause(int voice) = 0;
+    virtual void Resume(int voice) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual void SetListener(const Vector3& position, const Vector3& forward, const Vector3& up) = 0;
+    virtual bool IsSounding(int voice) = 0;
+};
+// The open device's output (kept by its opener), or null once it is closed.
+void Attach(Output* output);
 
 // Voices on the device; all do nothing (and Play gives -1) while it is closed or the clip has no
 // playable file. A voice id stays unique after its sound ends, so a stale id touches nothing.

@@ -56,13 +56,13 @@ void KeepGlDriverForTheLeakCheck() {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
-    // SDL would fall back to an invisible off-screen surface; that is no window unless asked for by name.
-    const char* driverWanted = std::getenv("SDL_VIDEODRIVER");
-    bool wanted = driverWanted && *driverWanted;
-    if (!wanted && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        Log::Info("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless in real time");
+    if (std::string why = NoDisplay(); !why.empty()) {
+        Log::Info(why + ": running headless in real time");
         return nullptr;
     }
+    // SDL would fall back to an invisible off-screen surface; that is no window unless asked for by name.
+    const char* driverWanted = std::getenv("SDL_VIDEODRIVER");
+    const bool wanted = driverWanted && *driverWanted;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Info(std::string("no display (") + SDL_GetError() + "): running headless in real time");
         return nullptr;
@@ -303,3 +303,11 @@ bool Window::SaveScreenshot(const std::string& path) {
 }
 
 }  // namespace engine::window
+
+extern "C" engine::FrontEnd* skyline_open_window(int width, int height, bool fullscreen) {
+    engine::window::WindowSettings s;
+    s.width = width;
+    s.height = height;
+    s.fullscreen = fullscreen;
+    return engine::window::Window::Open(s).release();
+}

@@ -75,3 +75,7 @@ private:
 };
 
 }  // namespace engine::window
+
+// The module's entry point for the game (which loads the module when it opens a window):
+// Window::Open with the sound device, or null (logged why). The caller owns the window.
+extern "C" engine::FrontEnd* skyline_open_window(int width, int height, bool fullscreen);
