@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -67,17 +68,21 @@ std::shared_ptr<const Json> ParseFile(const std::string& path, std::string& erro
         return nullptr;
     }
     g_parses++;
-    // Read whole in one go: the city's files are a megabyte each.
-    std::string text;
+    // Read whole in one go: the city's files are a megabyte each. The buffer is not zeroed
+    // first, since the read writes over it.
+    std::unique_ptr<char[]> bytes;
+    std::string streamed;
+    std::string_view text;
     if (const std::streamoff size = in.tellg(); size >= 0) {
-        text.resize(static_cast<size_t>(size));
+        bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
         in.seekg(0);
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
+        in.read(bytes.get(), size);
+        text = std::string_view(bytes.get(), static_cast<size_t>(in.gcount()));
     } else {
         std::stringstream ss;  // not seekable
         ss << in.rdbuf();
-        text = std::move(ss).str();
+        streamed = std::move(ss).str();
+        text = streamed;
     }
     try {
         return std::make_shared<const Json>(ParseJsonText(text));

@@ -1,5 +1,6 @@
 // The data files' reader against the JSON library it stands in for: the same value, numbers of the
 // same kinds to the bit, and the library's own error for text that is not JSON.
+#include "engine/Assets.hpp"
 #include "engine/Json.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -120,3 +123,34 @@ TEST(JsonRead, EdgesReadAsTheLibraryReadsThem) {
 }
 
 }  // namespace
+
+// A data file on disk reads to the value of its whole text; what is not JSON is refused.
+TEST(JsonRead, AFileReadsWholeFromDisk) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("jsonfile-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Json big = Json::object();
+    for (int i = 0; i < 3000; ++i) big["key" + std::to_string(i)] = {{"x", i * 0.25}, {"name", std::string(i % 40, 'n')}};
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"empty.json", "", false},
+        {"object.json", "{}", true},
+        {"no-newline.json", "[1, 2.5, \"three\"]", true},
+        {"pretty.json", big.dump(4) + "\n", true},
+        {"cut.json", big.dump(4).substr(0, 5000), false},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / c.name;
+        std::ofstream(file, std::ios::binary).write(c.text.data(), static_cast<std::streamsize>(c.text.size()));
+        const auto got = engine::Assets::ReadJsonFile(file.string());
+        ASSERT_EQ(got != nullptr, c.reads) << c.name;
+        std::string where;
+        if (got) {
+            EXPECT_TRUE(Same(*got, Json::parse(c.text), where)) << c.name << ": " << where;
+        }
+    }
+    fs::remove_all(dir);
+}
