@@ -98,7 +98,7 @@ void FieldCodec<std::string>::Read(std::string& out, const Json& j, LoadContext&
         ctx.Report("expected a string, found " + JsonTypeName(j));
 }
 
-std::string LoadContext::Where() const { return path.text; }
+std::string LoadContext::Where() const { return path.Text(); }
 
 void LoadContext::Report(const std::string& message) {
     std::string where = Where();
@@ -416,7 +416,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
         LoadContext::Scope ts(ctx, "target");
         if (!ReadRefText(e["target"], ctx, target) || target.isNull) continue;
         Ref<GameObject>* slot = &call.target;
-        ctx.deferred.push_back([slot, target, where = ctx.path.text, &ctx]() {
+        ctx.deferred.push_back([slot, target, where = ctx.path.Text(), &ctx]() {
             auto saved = std::move(ctx.path);
             ctx.path.Set(where);
             if (GameObject* go = ResolveRef(target, ctx).object) *slot = go;
@@ -430,7 +430,7 @@ void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadConte
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string_view k = it.key();
         if (k == "type" || k == "$comment" || (k == "format" && ctx.path.empty())) continue;
-        LoadContext::Scope s(ctx, it.key());
+        LoadContext::Scope s(ctx, LoadContext::Scope::kLasting, it.key());
         const FieldInfo* f = type.FindField(it.key());
         if (!f) {
             ctx.Report("unknown field of " + type.name);
