@@ -956,12 +956,18 @@ std::map<std::string, std::string> IndexFolder(const std::string& folder) {
     fs::path dir = fs::path(I().root) / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
-    std::vector<fs::path> files;
+    // In the order of paths compared part by part (which file wins a name depends on it), made
+    // cheap: with every separator as the lowest byte, one string compare gives that order.
+    std::vector<std::pair<std::string, fs::path>> files;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (auto& p : files) {
+        if (it->is_regular_file() && it->path().extension() == ".json") {
+            std::string key = it->path().native();
+            std::replace(key.begin(), key.end(), '/', '\0');
+            files.emplace_back(std::move(key), it->path());
+        }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, p] : files) {
         auto [pos, inserted] = out.emplace(p.stem().string(), p.string());
         if (!inserted) Log::Warning("two files in " + folder + " are named " + pos->first + "; using " + pos->second);
     }

@@ -258,3 +258,35 @@ TEST_F(LoadPlaceTest, EveryReportNamesTheWholePlace) {
         Frames(1);
     }
 }
+
+// Two files of one name: the first in the order of their paths compared folder by folder wins,
+// whatever bytes the folder names hold ("x-y" sorts before "x/" as text, after "x" as a folder).
+TEST_F(LoadPlaceTest, OfTwoFilesOfOneNameTheFirstByFolderWins) {
+    struct Case {
+        std::vector<const char*> folders;  // each holds a Twin.json naming its folder
+        const char* wins;
+    };
+    const Case cases[] = {
+        {{"x", "x-y"}, "x"},
+        {{"x-y", "x"}, "x"},
+        {{"a.b", "a"}, "a"},
+        {{"a-b", "a/b"}, "a/b"},
+        {{"A", "a"}, "A"},
+        {{"deep/er/still", "deep/er-still", "deep0"}, "deep/er/still"},
+        {{"z", "y/z", "y"}, "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wins);
+        TempAssets rowFiles;
+        for (const char* f : c.folders)
+            rowFiles.Write(std::string("templates/") + f + "/Twin.json", std::string(R"({"name": ")") + f + "\"}");
+        said.clear();
+        GameObject* go = Assets::Instantiate("Twin");
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->name, c.wins);
+        EXPECT_TRUE(Said({"two files in templates are named Twin; using ", std::string("/") + c.wins + "/Twin.json"}))
+            << AllSaid();
+        Destroy(go);
+        Frames(1);
+    }
+}
