@@ -45,7 +45,7 @@ public:
             switch (*p_) {
             case '{':
                 ++p_;
-                *slot = Json::object();
+                *slot = Json(Json::value_t::object);  // not from an empty initializer list: no checks to make
                 SkipSpace();
                 if (p_ != end_ && *p_ == '}') {
                     ++p_;
@@ -56,7 +56,7 @@ public:
                 continue;
             case '[':
                 ++p_;
-                *slot = Json::array();
+                *slot = Json(Json::value_t::array);
                 SkipSpace();
                 if (p_ != end_ && *p_ == ']') {
                     ++p_;
