@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -67,17 +68,21 @@ std::shared_ptr<const Json> ParseFile(const std::string& path, std::string& erro
         return nullptr;
     }
     g_parses++;
-    // Read whole in one go: the city's files are a megabyte each.
-    std::string text;
+    // Read whole in one go: the city's files are a megabyte each. The buffer is not zeroed
+    // first, since the read writes over it.
+    std::unique_ptr<char[]> bytes;
+    std::string streamed;
+    std::string_view text;
     if (const std::streamoff size = in.tellg(); size >= 0) {
-        text.resize(static_cast<size_t>(size));
+        bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
         in.seekg(0);
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
+        in.read(bytes.get(), size);
+        text = std::string_view(bytes.get(), static_cast<size_t>(in.gcount()));
     } else {
         std::stringstream ss;  // not seekable
         ss << in.rdbuf();
-        text = std::move(ss).str();
+        streamed = std::move(ss).str();
+        text = streamed;
     }
     try {
         return std::make_shared<const Json>(ParseJsonText(text));
@@ -323,21 +328,32 @@ void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out, Co
     out.json = &node;
     out.isObject = node.is_object();
     if (!out.isObject) return;
-    if (auto tn = node.find("template"); tn != node.end()) {
+    // The node's own keys in one walk, not a search of the object for each.
+    const Json *tn = nullptr, *n = nullptr, *c = nullptr, *o = nullptr, *id = nullptr, *kids = nullptr;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string_view k = it.key();
+        if (k == "template") tn = &it.value();
+        else if (k == "name") n = &it.value();
+        else if (k == "components") c = &it.value();
+        else if (k == "overrides") o = &it.value();
+        else if (k == "id") id = &it.value();
+        else if (k == "children") kids = &it.value();
+    }
+    if (tn) {
         out.isTemplate = true;
         out.templateNameIsString = tn->is_string();
         if (!out.templateNameIsString) return;
         out.templateName = tn->get<std::string>();
-    } else if (auto n = node.find("name"); n != node.end() && n->is_string()) {
+    } else if (n && n->is_string()) {
         out.name = n->get<std::string>();
     }
     out.keys = CompileObjectKeys(node, false, isRoot);
-    if (auto c = node.find("components"); c != node.end()) {
+    if (c) {
         out.hasComponents = true;
         out.components = CompileComponents(*c, out.isTemplate, counts);
     }
     if (out.isTemplate) {
-        if (auto o = node.find("overrides"); o != node.end()) {
+        if (o) {
             out.hasOverrides = true;
             out.overridesIsArray = o->is_array();
             if (out.overridesIsArray)
@@ -356,11 +372,11 @@ void CompileNode(const Json& node, bool isRoot, int depth, CompiledNode& out, Co
                 }
         }
     }
-    if (auto id = node.find("id"); id != node.end()) {
-        out.id = &*id;
+    if (id) {
+        out.id = id;
         counts.ids++;
     }
-    if (auto kids = node.find("children"); kids != node.end()) {
+    if (kids) {
         out.hasChildren = true;
         out.childrenIsArray = kids->is_array();
         // Nodes past the nesting bound are reported when built; their subtrees are not needed.
@@ -567,7 +583,7 @@ struct Builder {
                 c = go->AddComponent(type);
             }
             for (const CompiledField& f : cc.fields) {
-                LoadContext::Scope fs(ctx, f.key);
+                LoadContext::Scope fs(ctx, LoadContext::Scope::kLasting, f.key);
                 switch (f.kind) {
                     case CompiledField::Enabled: {
                         bool e = true;
@@ -583,7 +599,7 @@ struct Builder {
                     case CompiledField::FieldsNotObject: ctx.Report("\"fields\" must be an object"); break;
                     case CompiledField::Fields:
                         for (const CompiledField& inner : f.inner) {
-                            LoadContext::Scope is(ctx, inner.key);
+                            LoadContext::Scope is(ctx, LoadContext::Scope::kLasting, inner.key);
                             LoadField(type, c, inner.info, *inner.value);
                         }
                         break;

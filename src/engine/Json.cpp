@@ -45,7 +45,7 @@ public:
             switch (*p_) {
             case '{':
                 ++p_;
-                *slot = Json::object();
+                *slot = Json(Json::value_t::object);  // not from an empty initializer list: no checks to make
                 SkipSpace();
                 if (p_ != end_ && *p_ == '}') {
                     ++p_;
@@ -56,7 +56,7 @@ public:
                 continue;
             case '[':
                 ++p_;
-                *slot = Json::array();
+                *slot = Json(Json::value_t::array);
                 SkipSpace();
                 if (p_ != end_ && *p_ == ']') {
                     ++p_;
@@ -172,6 +172,47 @@ private:
         }
     }
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    // A decimal of at most 15 significant digits times a power of ten up to 22 is one correctly
+    // rounded multiply or divide of two exact doubles: the nearest double, as from_chars gives.
+    // `text` is a number already checked against the grammar; false leaves it to from_chars.
+    static bool ShortDecimal(const char* text, const char* end, double& out) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *text == '-';
+        const char* q = text + negative;
+        uint64_t m = 0;
+        int digits = 0, exp10 = 0;
+        auto take = [&](char c) {
+            if (m == 0 && c == '0') return true;  // leading zeros are not significant
+            if (++digits > 15) return false;
+            m = m * 10 + static_cast<uint64_t>(c - '0');
+            return true;
+        };
+        for (; q != end && Digit(*q); ++q)
+            if (!take(*q)) return false;
+        if (q != end && *q == '.') {
+            for (++q; q != end && Digit(*q); ++q) {
+                if (!take(*q)) return false;
+                if (--exp10 < -22) return false;
+            }
+        }
+        if (q != end) {  // the exponent
+            ++q;
+            const bool down = *q == '-';
+            if (*q == '+' || *q == '-') ++q;
+            int e = 0;
+            for (; q != end; ++q) {
+                e = e * 10 + (*q - '0');
+                if (e > 1000) return false;
+            }
+            exp10 += down ? -e : e;
+        }
+        if (exp10 < -22 || exp10 > 22) return false;
+        const double v = static_cast<double>(m);
+        out = exp10 < 0 ? v / kPow10[-exp10] : v * kPow10[exp10];
+        if (negative) out = -out;
+        return true;
+    }
     // JSON's grammar for numbers; whole numbers as the library keeps them (unsigned from 0, signed
     // below), others as the nearest double. Whole numbers too large for 64 bits, and doubles out
     // of range, are the library's.
@@ -218,6 +259,10 @@ private:
             return true;
         }
         double d = 0;
+        if (ShortDecimal(start, p_, d)) {
+            out = d;
+            return true;
+        }
         const auto [ptr, ec] = std::from_chars(start, p_, d);
         if (ec != std::errc() || ptr != p_ || !std::isfinite(d)) return false;
         out = d;

@@ -98,7 +98,7 @@ void FieldCodec<std::string>::Read(std::string& out, const Json& j, LoadContext&
         ctx.Report("expected a string, found " + JsonTypeName(j));
 }
 
-std::string LoadContext::Where() const { return path.text; }
+std::string LoadContext::Where() const { return path.Text(); }
 
 void LoadContext::Report(const std::string& message) {
     std::string where = Where();
@@ -197,16 +197,23 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, con
 }
 
 void WriteFloats(Json& out, const float* v, size_t count) {
-    out = Json::array();
-    for (size_t i = 0; i < count; ++i) out.push_back(static_cast<double>(v[i]));
+    // Made directly, not from initializer lists (their checks and copies are most of the cost).
+    out = Json(Json::value_t::array);
+    auto& list = out.get_ref<Json::array_t&>();
+    list.reserve(count);
+    for (size_t i = 0; i < count; ++i) list.emplace_back(static_cast<double>(v[i]));
 }
 
 void FieldCodec<Vector2>::Write(const Vector2& v, Json& out, const WriteContext&) { WriteFloats(out, &v.x, 2); }
 void FieldCodec<Vector3>::Write(const Vector3& v, Json& out, const WriteContext&) { WriteFloats(out, &v.x, 3); }
 void FieldCodec<Vector4>::Write(const Vector4& v, Json& out, const WriteContext&) { WriteFloats(out, &v.x, 4); }
 void FieldCodec<Quaternion>::Write(const Quaternion& q, Json& out, const WriteContext&) {
-    out = Json{{"x", static_cast<double>(q.x)}, {"y", static_cast<double>(q.y)}, {"z", static_cast<double>(q.z)},
-               {"w", static_cast<double>(q.w)}};
+    out = Json(Json::value_t::object);
+    auto& o = out.get_ref<Json::object_t&>();
+    o.emplace("x", static_cast<double>(q.x));
+    o.emplace("y", static_cast<double>(q.y));
+    o.emplace("z", static_cast<double>(q.z));
+    o.emplace("w", static_cast<double>(q.w));
 }
 void FieldCodec<Color>::Write(const Color& c, Json& out, const WriteContext&) {
     const float v[4] = {c.r, c.g, c.b, c.a};
@@ -416,7 +423,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
         LoadContext::Scope ts(ctx, "target");
         if (!ReadRefText(e["target"], ctx, target) || target.isNull) continue;
         Ref<GameObject>* slot = &call.target;
-        ctx.deferred.push_back([slot, target, where = ctx.path.text, &ctx]() {
+        ctx.deferred.push_back([slot, target, where = ctx.path.Text(), &ctx]() {
             auto saved = std::move(ctx.path);
             ctx.path.Set(where);
             if (GameObject* go = ResolveRef(target, ctx).object) *slot = go;
@@ -430,7 +437,7 @@ void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadConte
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string_view k = it.key();
         if (k == "type" || k == "$comment" || (k == "format" && ctx.path.empty())) continue;
-        LoadContext::Scope s(ctx, it.key());
+        LoadContext::Scope s(ctx, LoadContext::Scope::kLasting, it.key());
         const FieldInfo* f = type.FindField(it.key());
         if (!f) {
             ctx.Report("unknown field of " + type.name);

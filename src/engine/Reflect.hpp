@@ -75,16 +75,20 @@ struct LoadContext {
     std::string file;
     // Where in the file the loader is ("components[4].wheel"), kept written out, with the
     // length before each part: a scope is an append and a cut, and a deferred reference
-    // keeps one string.
+    // keeps one string. The innermost part may be held unwritten (a field's key, whose
+    // characters outlive its scope): most fields load without a report or a reference, so
+    // theirs is never written.
     struct Path {
-        std::string text;
+        std::string text;  // every part but a held one
         std::vector<uint32_t> marks;
+        std::string_view held;
+        bool holding = false;
         void Push(std::string_view part) {
-            marks.push_back(static_cast<uint32_t>(text.size()));
-            if (!text.empty() && (part.empty() || part[0] != '[')) text += '.';
-            text += part;
+            Flush();
+            Append(part);
         }
         void Push(const char* prefix, size_t index) {
+            Flush();
             char digits[24];
             char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
             *end++ = ']';
@@ -93,16 +97,49 @@ struct LoadContext {
             text += prefix;
             text.append(digits, end);
         }
+        // A part whose characters stay until it is popped.
+        void Hold(std::string_view part) {
+            Flush();
+            held = part;
+            holding = true;
+        }
         void Pop() {
+            if (holding) {
+                holding = false;
+                return;
+            }
             text.resize(marks.back());
             marks.pop_back();
         }
-        size_t size() const { return marks.size(); }
-        bool empty() const { return marks.empty(); }
+        size_t size() const { return marks.size() + holding; }
+        bool empty() const { return marks.empty() && !holding; }
+        // The whole place written out.
+        std::string Text() const {
+            if (!holding) return text;
+            std::string whole = text;
+            Join(whole, held);
+            return whole;
+        }
         // Only the written form: a deferred reference puts back where it was met.
         void Set(const std::string& where) {
             text = where;
             marks.assign(1, 0);
+            holding = false;
+        }
+
+    private:
+        void Flush() {
+            if (!holding) return;
+            holding = false;
+            Append(held);
+        }
+        void Append(std::string_view part) {
+            marks.push_back(static_cast<uint32_t>(text.size()));
+            Join(text, part);
+        }
+        static void Join(std::string& to, std::string_view part) {
+            if (!to.empty() && (part.empty() || part[0] != '[')) to += '.';
+            to += part;
         }
     };
     Path path;
@@ -121,6 +158,10 @@ struct LoadContext {
         Scope(LoadContext& c, std::string_view part) : ctx(c) { ctx.path.Push(part); }
         // "prefix" and "[index]": no string is made for the part.
         Scope(LoadContext& c, const char* prefix, size_t index) : ctx(c) { ctx.path.Push(prefix, index); }
+        // A part whose characters outlive the scope (a key of the parsed file or of its compiled
+        // form): held, and written out only when something asks where the loader is.
+        enum Lasting { kLasting };
+        Scope(LoadContext& c, Lasting, std::string_view part) : ctx(c) { ctx.path.Hold(part); }
         ~Scope() { ctx.path.Pop(); }
     };
 };
@@ -387,7 +428,7 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         Ref<T>* slot = &out;
-        ctx.deferred.push_back([slot, ref, where = ctx.path.text, &ctx]() {
+        ctx.deferred.push_back([slot, ref, where = ctx.path.Text(), &ctx]() {
             auto saved = std::move(ctx.path);
             ctx.path.Set(where);
             Resolve(*slot, ResolveRef(ref, ctx), ctx);

@@ -371,13 +371,16 @@ void Runtime::ProcessDestroyQueue() {
             for (GameObject* g : tree) freedObjects.push_back(g);
         }
     }
+    // A type already touched has had its bases touched with it: the walk up stops there.
+    auto touch = [&touched](const TypeInfo* t) {
+        for (; t && touched.insert(t).second; t = t->base) {}
+    };
     for (Component* c : freedComponents) {
-        for (const TypeInfo* t = &c->GetType(); t; t = t->base) touched.insert(t);
+        touch(&c->GetType());
         if (c->GetType().hooks & (kHookCollision | kHookTrigger)) ++listenerChanges_;
     }
     for (GameObject* g : freedObjects)
-        for (auto& c : g->components_)
-            for (const TypeInfo* t = &c->GetType(); t; t = t->base) touched.insert(t);
+        for (auto& c : g->components_) touch(&c->GetType());
     // Drop every list entry of what goes, then free the memory.
     auto dying = [](Component* c) { return c && c->IsDestroying(); };
     auto dyingOrGone = [](Component* c) { return !c || c->IsDestroying(); };

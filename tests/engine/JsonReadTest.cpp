@@ -1,15 +1,20 @@
 // The data files' reader against the JSON library it stands in for: the same value, numbers of the
 // same kinds to the bit, and the library's own error for text that is not JSON.
+#include "engine/Assets.hpp"
 #include "engine/Json.hpp"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -120,3 +125,77 @@ TEST(JsonRead, EdgesReadAsTheLibraryReadsThem) {
 }
 
 }  // namespace
+
+// A data file on disk reads to the value of its whole text; what is not JSON is refused.
+TEST(JsonRead, AFileReadsWholeFromDisk) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("jsonfile-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Json big = Json::object();
+    for (int i = 0; i < 3000; ++i) big["key" + std::to_string(i)] = {{"x", i * 0.25}, {"name", std::string(i % 40, 'n')}};
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"empty.json", "", false},
+        {"object.json", "{}", true},
+        {"no-newline.json", "[1, 2.5, \"three\"]", true},
+        {"pretty.json", big.dump(4) + "\n", true},
+        {"cut.json", big.dump(4).substr(0, 5000), false},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / c.name;
+        std::ofstream(file, std::ios::binary).write(c.text.data(), static_cast<std::streamsize>(c.text.size()));
+        const auto got = engine::Assets::ReadJsonFile(file.string());
+        ASSERT_EQ(got != nullptr, c.reads) << c.name;
+        std::string where;
+        if (got) {
+            EXPECT_TRUE(Same(*got, Json::parse(c.text), where)) << c.name << ": " << where;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// Decimals read to the bit what from_chars reads: short ones (the exact multiply or divide) and
+// long ones, every place of the point, exponents around the exact range's ends.
+TEST(JsonRead, DecimalsReadToTheBitAsFromChars) {
+    std::vector<std::string> numbers = {
+        "0.1", "0.2", "0.3", "-0.0", "0.0", "0e0", "1e22", "1e23", "1e-22", "1e-23", "9007199254740993.0",
+        "123456789012345.6", "12345678901234.56", "999999999999999e22", "999999999999999e-22", "999999999999999e23",
+        "0.000000000000000000001", "0.0000000000000000000001", "100000000000000000000000.0", "3.141592653589793",
+        "2.718281828459045", "1.7976931348623157e308", "2.2250738585072014e-308", "4.9e-324", "5e-324",
+        "0.30000000000000004", "1.00000000000000011102230246251565", "-123.456e-7", "7E+5", "7e-0", "0.5E1",
+        "000000000000000000000000000000.0e0"};  // leading zeros are not valid JSON: dropped below
+    numbers.pop_back();
+    std::mt19937_64 random(20261228);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 20);
+        std::string m;
+        for (int d = 0; d < digits; ++d) m += static_cast<char>('0' + random() % 10);
+        while (m.size() > 1 && m[0] == '0') m.erase(0, 1);
+        std::string n = random() % 2 ? "-" : "";
+        const size_t point = random() % (m.size() + 1);
+        if (point == 0) n += "0." + m;
+        else if (point < m.size()) n += m.substr(0, point) + "." + m.substr(point);
+        else n += m + ".0";
+        if (random() % 3) n += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        numbers.push_back(n);
+    }
+    std::string text = "[";
+    for (size_t i = 0; i < numbers.size(); ++i) text += (i ? "," : "") + numbers[i];
+    text += "]";
+    const Json got = engine::ParseJsonText(text);
+    ASSERT_EQ(got.size(), numbers.size());
+    int differ = 0;
+    for (size_t i = 0; i < numbers.size() && differ < 10; ++i) {
+        double expected = 0;
+        std::from_chars(numbers[i].data(), numbers[i].data() + numbers[i].size(), expected);
+        ASSERT_TRUE(got[i].is_number_float()) << numbers[i];
+        const double v = got[i].get<double>();
+        if (std::memcmp(&v, &expected, sizeof v) != 0) {
+            ++differ;
+            ADD_FAILURE() << numbers[i] << " read " << v << ", from_chars " << expected;
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.hpp"
+#include "SceneDataFiles.hpp"
 
 #include "engine/Reflect.hpp"
 #include "engine/SceneManager.hpp"
@@ -205,4 +206,87 @@ TEST_F(AsyncSceneTest, AdditiveLoadKeepsTheActiveScene) {
     EXPECT_TRUE(SceneManager::UnloadScene(SceneManager::GetSceneByName("Second")));
     Frames(1);
     EXPECT_EQ(GameObject::Find("only"), nullptr);
+}
+
+class LoadPlaceTest : public SceneFileTest {};
+
+// Each row is one bad value somewhere in a template; the report names the whole place, every
+// part with its dot or bracket, at every depth (a field, a record's field, a list element, a
+// reference resolved after the build, a component after another's fields).
+TEST_F(LoadPlaceTest, EveryReportNamesTheWholePlace) {
+    struct Case {
+        const char* components;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"([{"type": "Tunable", "count": "many"}])", ": components[0].count: expected a number, found a string"},
+        {R"([{"type": "Tunable", "ratio": 1}, {"type": "Tunable", "flag": "yes"}])",
+         ": components[1].flag: expected a bool, found a string"},
+        {R"([{"type": "Tunable", "stats": {"hp": 1, "speed": "fast"}}])",
+         ": components[0].stats.speed: expected a number, found a string"},
+        {R"([{"type": "Tunable", "stats": {"tags": ["a", 2]}}])",
+         ": components[0].stats.tags[1]: expected a string, found a number"},
+        {R"([{"type": "Tunable", "stats": {"power": 1}}])", ": components[0].stats.power: unknown field of Stats"},
+        {R"([{"type": "Tunable", "numbers": [1, 2, "x"]}])",
+         ": components[0].numbers[2]: expected a number, found a string"},
+        {R"([{"type": "Tunable", "target": "@Nobody"}])", ": components[0].target: broken reference Nobody"},
+        {R"([{"type": "Tunable", "points": ["@Place", "@Nobody"]}])",
+         ": components[0].points[1]: broken reference Nobody"},
+        {R"([{"type": "Tunable", "changed": [{"target": "@Nobody", "method": "Receive"}]}])",
+         ": components[0].changed[0].target: broken reference Nobody"},
+        {R"([{"type": "Tunable", "fields": {"count": true}}])",
+         ": components[0].fields.count: expected a number, found a bool"},
+        {R"([{"type": "Tunable", "id": 5, "count": []}])", ": components[0].count: expected a number, found a list"},
+        {R"([{"type": "Tunable", "mood": "Sad"}])", ": components[0].mood: unknown name Sad"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        said.clear();
+        const std::string name = "Place" + std::to_string(row++);
+        files.Write("templates/" + name + ".json",
+                    R"({"name": ")" + name + R"(", "components": )" + c.components + "}");
+        GameObject* go = Assets::Instantiate(name);
+        ASSERT_NE(go, nullptr);
+        // The file's own name and what follows it, exactly.
+        const std::string says = "/" + name + ".json" + c.says;
+        const bool found = std::any_of(said.begin(), said.end(), [&](const std::string& m) {
+            return m.size() >= says.size() && m.compare(m.size() - says.size(), says.size(), says) == 0;
+        });
+        EXPECT_TRUE(found) << says << "\n" << AllSaid();
+        Destroy(go);
+        Frames(1);
+    }
+}
+
+// Two files of one name: the first in the order of their paths compared folder by folder wins,
+// whatever bytes the folder names hold ("x-y" sorts before "x/" as text, after "x" as a folder).
+TEST_F(LoadPlaceTest, OfTwoFilesOfOneNameTheFirstByFolderWins) {
+    struct Case {
+        std::vector<const char*> folders;  // each holds a Twin.json naming its folder
+        const char* wins;
+    };
+    const Case cases[] = {
+        {{"x", "x-y"}, "x"},
+        {{"x-y", "x"}, "x"},
+        {{"a.b", "a"}, "a"},
+        {{"a-b", "a/b"}, "a/b"},
+        {{"A", "a"}, "A"},
+        {{"deep/er/still", "deep/er-still", "deep0"}, "deep/er/still"},
+        {{"z", "y/z", "y"}, "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wins);
+        TempAssets rowFiles;
+        for (const char* f : c.folders)
+            rowFiles.Write(std::string("templates/") + f + "/Twin.json", std::string(R"({"name": ")") + f + "\"}");
+        said.clear();
+        GameObject* go = Assets::Instantiate("Twin");
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->name, c.wins);
+        EXPECT_TRUE(Said({"two files in templates are named Twin; using ", std::string("/") + c.wins + "/Twin.json"}))
+            << AllSaid();
+        Destroy(go);
+        Frames(1);
+    }
 }

@@ -13,6 +13,8 @@
 #include <array>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <span>
 
 namespace engine {
 
@@ -257,17 +259,19 @@ std::shared_ptr<const NavMeshData> LoadFile(const std::string& path, std::string
     }
     // Read in one go: a city's mesh is megabytes, which a character at a time took millions
     // of instructions to copy.
-    std::vector<uint8_t> bytes;
+    // The buffer is not zeroed first: the read writes over it.
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t got = 0;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        bytes.resize(static_cast<size_t>(in.gcount()));
+        bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.get()), size);
+        got = static_cast<size_t>(in.gcount());
     }
     std::string why;
-    auto data = NavMeshData::Read(bytes, &why);
+    auto data = NavMeshData::Read(std::span<const uint8_t>(bytes.get(), got), &why);
     if (!data) {
         if (error) *error = path + ": " + why;
         return nullptr;

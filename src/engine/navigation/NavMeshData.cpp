@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -30,7 +31,7 @@ struct Writer {
 };
 
 struct Reader {
-    const std::vector<uint8_t>& in;
+    std::span<const uint8_t> in;
     size_t at = 0;
     template <class T>
     bool Get(T& v) {
@@ -41,7 +42,7 @@ struct Reader {
     }
     bool Bytes(std::vector<uint8_t>& v, size_t n) {
         if (in.size() - at < n) return false;
-        v.assign(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + n));
+        v.assign(in.data() + at, in.data() + at + n);
         at += n;
         return true;
     }
@@ -267,7 +268,7 @@ std::vector<uint8_t> NavMeshData::Write() const {
     return std::move(w.out);
 }
 
-std::shared_ptr<NavMeshData> NavMeshData::Read(const std::vector<uint8_t>& bytes, std::string* error) {
+std::shared_ptr<NavMeshData> NavMeshData::Read(std::span<const uint8_t> bytes, std::string* error) {
     Reader r{bytes};
     uint32_t version = 0;
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kMagic, 4) != 0) {

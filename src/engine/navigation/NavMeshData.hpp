@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     static std::shared_ptr<NavMeshData> FromTiles(const Vector3& origin, float tileWorldSize, std::vector<Tile> tiles,
                                                   std::vector<std::string> areaNames, float agentRadius,
                                                   float agentHeight, float agentClimb, std::string* error);
-    static std::shared_ptr<NavMeshData> Read(const std::vector<uint8_t>& bytes, std::string* error);
+    static std::shared_ptr<NavMeshData> Read(std::span<const uint8_t> bytes, std::string* error);
     std::vector<uint8_t> Write() const;
 
     const std::vector<std::string>& areaNames() const { return areaNames_; }

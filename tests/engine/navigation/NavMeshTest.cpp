@@ -244,6 +244,36 @@ TEST_F(NavMeshTest, BakingRepeatsByteForByteAndTheFileReadsBack) {
     }
 }
 
+// A file on disk reads to the bytes written, whole; a short or empty file is refused.
+TEST_F(NavMeshTest, AFileReadsBackWholeFromDisk) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("navfile-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto one = Bake()->Write();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool reads;
+    } cases[] = {
+        {"whole.navmesh", one, true},
+        {"empty.navmesh", {}, false},
+        {"short.navmesh", std::vector<uint8_t>(one.begin(), one.end() - 1), false},
+        {"long.navmesh", [&] { auto b = one; b.push_back(7); return b; }(), false},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / c.name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        std::string error;
+        auto data = NavMesh::LoadFile(file.string(), &error);
+        EXPECT_EQ(data != nullptr, c.reads) << c.name << ": " << error;
+        if (data) {
+            EXPECT_EQ(data->Write(), c.bytes) << c.name;
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST_F(NavMeshTest, BuildRefusesWhatItCannotBake) {
     std::string error;
     EXPECT_EQ(NavMeshBuilder::Build({}, settings, &error), nullptr);

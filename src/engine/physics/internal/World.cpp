@@ -10,6 +10,7 @@
 #include "engine/physics/FixedJoint.hpp"
 #include "engine/physics/HingeJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/internal/BulletMemory.hpp"
 #include "engine/physics/internal/WorldInternal.hpp"
 #include "engine/physics/internal/WorldQueryTrees.hpp"
 
@@ -213,6 +214,7 @@ World::World() = default;
 
 btDiscreteDynamicsWorld* World::dynamics() {
     if (impl_) return impl_->world.get();
+    UseBulletAllocator();
     impl_ = std::make_unique<Impl>();
     Wake(SystemPhase::FixedStep);
     auto& I = *impl_;
