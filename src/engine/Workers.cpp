@@ -37,8 +37,8 @@ Pool& P() {
 void Serve() {
     Pool& p = P();
     std::unique_lock lock(p.m);
+    ++p.idle;
     for (;;) {
-        ++p.idle;
         p.cv.wait(lock, [&] { return !p.queue.empty(); });
         --p.idle;
         Task task = std::move(p.queue.front());
@@ -47,13 +47,16 @@ void Serve() {
         task.work();
         // What the job captured goes before anyone waiting hears it is done, as with a join.
         task.work = nullptr;
-        {
-            std::lock_guard done(task.state->m);
-            task.state->done = true;
-        }
-        task.state->cv.notify_all();
-        task = {};
+        const std::shared_ptr<Job::State> state = std::move(task.state);
+        // Counted as waiting before the job is heard done: a job handed over right after the
+        // wait finds this thread, and one after another never start a second.
         lock.lock();
+        ++p.idle;
+        {
+            std::lock_guard done(state->m);
+            state->done = true;
+        }
+        state->cv.notify_all();
     }
 }
 
