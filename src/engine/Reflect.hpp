@@ -425,6 +425,16 @@ struct FieldCodec<std::map<K, V>, std::enable_if_t<std::is_same_v<K, std::string
         js::MakeObject(out);
         for (auto& [k, e] : v) FieldCodec<V>::Write(e, js::Member(out, k), ctx);
     }
+    // Each entry read over the one of its key (made if missing), as Read does; others stay.
+    static bool Copy(std::map<K, V>& out, const std::map<K, V>& in)
+        requires CopiesDirectly<V> && std::copyable<V>
+    {
+        std::map<K, V> made = out;
+        for (auto& [k, e] : in)
+            if (!FieldCodec<V>::Copy(made[k], e)) return false;
+        out = std::move(made);
+        return true;
+    }
 };
 
 // Object and component references, within the same file:

@@ -51,7 +51,7 @@ enum class CopyMode { Slow, Fast };
 enum class CopyRaw { Zero };  // no names registered: written as its number
 
 // One field of each kind: most are copied without the JSON when their value allows, the rest
-// (a map, a template by name) always take the JSON way.
+// (a template by name, references) always take the JSON way.
 class CopyKinds final : public Component {
     SKY_COMPONENT(CopyKinds, Component)
 public:
@@ -261,7 +261,7 @@ TEST_F(TreeCopyTest, EachFieldKindCopiesAsItsWrittenValueLoadsBack) {
         {"flag", true},    {"big", true},     {"small", true},   {"ratio", true},   {"precise", true},
         {"text", true},    {"mode", true},    {"raw", true},     {"size", true},    {"edge", true},
         {"tint", true},    {"spin", true},    {"weights", true}, {"stops", true},   {"slots", true},
-        {"limit", true},   {"table", false},  {"next", false},
+        {"limit", true},   {"table", true},   {"next", false},
     };
     for (auto [name, copies] : direct) EXPECT_EQ(static_cast<bool>(CopyKinds::StaticType().FindField(name)->copy), copies) << name;
     EXPECT_TRUE(CopyProbe::StaticType().FindField("reach")->copy);
@@ -310,6 +310,7 @@ TEST_F(TreeCopyTest, EachFieldKindCopiesAsItsWrittenValueLoadsBack) {
              k.tint.a = nan;
              k.spin = Quaternion(0, 0, 0, 0);
              k.limit = -1;
+             k.table = {{"a", 1}, {"b", nan}};
              // The object's own keys too: a layer past the last, a position that is not finite.
              k.gameObject()->layer = 40;
              k.transform()->SetLocalPosition({0, nan, 0});
