@@ -685,6 +685,7 @@ struct Builder {
     GameObject* BuildTemplate(const std::string& name, GameObject* parent);
     // Builds what BuildCompiled builds from the node WriteTree writes for `source`.
     GameObject* CopyNode(const GameObject* source, GameObject* parent);
+    bool CopyObjectKeys(const GameObject* source, GameObject* go);
 
     void ResolveAll() {
         // References may add more deferred work only in exotic cases; drain fully.
@@ -827,6 +828,8 @@ struct CopyPlan {
         std::string_view name;
         const FieldInfo* writer = nullptr;  // null: "enabled"
         const FieldInfo* loader = nullptr;
+        // The field copied without the JSON when its value allows: one that loads what it writes.
+        const FieldInfo* direct = nullptr;
     };
     std::vector<Key> keys;
 };
@@ -836,25 +839,22 @@ const CopyPlan& PlanOf(const TypeInfo& type) {
     auto [it, made] = plans.try_emplace(&type);
     CopyPlan& plan = it->second;
     if (!made) return plan;
-    std::vector<const TypeInfo*> chain;
-    for (const TypeInfo* t = &type; t; t = t->base) chain.insert(chain.begin(), t);
-    std::map<std::string_view, const FieldInfo*> writers;  // ordered as the node's keys
+    const std::vector<WrittenField> written = WrittenFieldsOf(type);
     bool own = false;
-    for (const TypeInfo* t : chain)
-        for (const FieldInfo& f : t->fields) {
-            if (!f.write) continue;
-            writers[f.name] = &f;
-            own = own || f.name == "type" || f.name == "id" || f.name == "enabled" || f.name == "fields" ||
-                  f.name == "$comment";
-        }
+    for (const WrittenField& w : written)
+        own = own || w.name == "type" || w.name == "id" || w.name == "enabled" || w.name == "fields" ||
+              w.name == "$comment";
     std::string typeName;
     std::optional<size_t> nth;
     plan.exact = !own && ParseTypeIndex(type.name, typeName, nth) && !nth && TypeRegistry::Find(typeName) == &type &&
                  type.isComponent;
-    writers.emplace("enabled", nullptr);
-    plan.keys.reserve(writers.size());
-    for (const auto& [name, writer] : writers)
-        plan.keys.push_back({name, writer, writer ? type.FindField(std::string(name)) : nullptr});
+    plan.keys.reserve(written.size() + 1);
+    for (const WrittenField& w : written)
+        plan.keys.push_back({w.name, w.writer, w.loader, w.writer == w.loader && w.writer->copy ? w.writer : nullptr});
+    // "enabled" in its sorted place among the fields (none of them is named so when exact).
+    auto at = std::lower_bound(plan.keys.begin(), plan.keys.end(), std::string_view("enabled"),
+                               [](const CopyPlan::Key& k, std::string_view n) { return k.name < n; });
+    if (at == plan.keys.end() || at->name != "enabled") plan.keys.insert(at, {"enabled", nullptr, nullptr, nullptr});
     return plan;
 }
 
@@ -870,6 +870,32 @@ bool CopiesExactly(const GameObject* go) {
 }
 }  // namespace
 
+// What ApplyObjectKeys sets from WriteObjectKeys' node for `source`, in the node's (sorted) key
+// order; false, with nothing set, when a value would report or change on the way (a layer
+// whose name finds another, a pose that is not finite, a rotation the read would scale).
+bool Builder::CopyObjectKeys(const GameObject* source, GameObject* go) {
+    const Transform* from = source->transform();
+    int layer = source->layer;
+    if (std::string name = Layers::LayerToName(layer); !name.empty()) layer = Layers::NameToLayer(name);
+    if (layer < 0 || layer >= Layers::kCount) return false;
+    Vector3 position, scale;
+    Quaternion rotation;
+    if (!FieldCodec<Vector3>::Copy(position, from->localPosition()) ||
+        !FieldCodec<Quaternion>::Copy(rotation, from->localRotation()) ||
+        !FieldCodec<Vector3>::Copy(scale, from->localScale()))
+        return false;
+    go->activeSelf_ = source->activeSelf();
+    Runtime::Get().RefreshActive(go);
+    go->layer = layer;
+    go->name = source->name;
+    Transform* t = go->transform();
+    t->SetLocalPosition(position);
+    t->SetLocalRotation(rotation);
+    t->SetLocalScale(scale);
+    go->tag = source->tag;
+    return true;
+}
+
 // The steps of BuildCompiled over WriteNode's node, in its order (scopes, reports, keys, fields in
 // key order), with each value written and loaded at once instead of the whole tree written first.
 GameObject* Builder::CopyNode(const GameObject* source, GameObject* parent) {
@@ -879,15 +905,16 @@ GameObject* Builder::CopyNode(const GameObject* source, GameObject* parent) {
     }
     if (!TakeObject()) return nullptr;
     const WriteContext writing;
-    Json own;
-    WriteObjectKeys(source, own, writing);
-    const std::vector<CompiledObjectKey> keys = CompileObjectKeys(own, false, false);
     size_t count = 0;
     for (auto& c : source->components()) count += Written(source, c.get());
     GameObject* go = Runtime::Get().CreateObject(source->name, parent, scene);
     go->building_ = true;
     go->components_.reserve(1 + count);
-    ApplyObjectKeys(go, keys);
+    if (!CopyObjectKeys(source, go)) {
+        Json own;
+        WriteObjectKeys(source, own, writing);
+        ApplyObjectKeys(go, CompileObjectKeys(own, false, false));
+    }
     size_t index = 0;
     for (auto& from : source->components()) {
         if (!Written(source, from.get())) continue;
@@ -895,11 +922,13 @@ GameObject* Builder::CopyNode(const GameObject* source, GameObject* parent) {
         const TypeInfo& type = from->GetType();
         Component* c = go->AddComponent(type);
         for (const CopyPlan::Key& key : PlanOf(type).keys) {
-            LoadContext::Scope fs(ctx, key.name);
             if (!key.writer) {
                 c->enabled_ = from->enabled();
                 continue;
             }
+            // A direct copy neither reports nor defers, so it needs no place in the file.
+            if (key.direct && key.direct->copy(c, from.get())) continue;
+            LoadContext::Scope fs(ctx, key.name);
             Json value;
             key.writer->write(from.get(), value, writing);
             LoadField(type, c, key.loader, value);

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine {
 
@@ -218,6 +221,42 @@ void FieldCodec<Quaternion>::Write(const Quaternion& q, Json& out, const WriteCo
 void FieldCodec<Color>::Write(const Color& c, Json& out, const WriteContext&) {
     const float v[4] = {c.r, c.g, c.b, c.a};
     WriteFloats(out, v, 4);
+}
+
+// A float comes back from WriteFloats' number when it is finite.
+static bool AllFinite(std::initializer_list<float> v) {
+    for (float f : v)
+        if (!std::isfinite(f)) return false;
+    return true;
+}
+
+bool FieldCodec<Vector2>::Copy(Vector2& out, const Vector2& in) {
+    if (!AllFinite({in.x, in.y})) return false;
+    out = in;
+    return true;
+}
+bool FieldCodec<Vector3>::Copy(Vector3& out, const Vector3& in) {
+    if (!AllFinite({in.x, in.y, in.z})) return false;
+    out = in;
+    return true;
+}
+bool FieldCodec<Vector4>::Copy(Vector4& out, const Vector4& in) {
+    if (!AllFinite({in.x, in.y, in.z, in.w})) return false;
+    out = in;
+    return true;
+}
+bool FieldCodec<Color>::Copy(Color& out, const Color& in) {
+    if (!AllFinite({in.r, in.g, in.b, in.a})) return false;
+    out = in;
+    return true;
+}
+bool FieldCodec<Quaternion>::Copy(Quaternion& out, const Quaternion& in) {
+    if (!AllFinite({in.x, in.y, in.z, in.w})) return false;
+    // The test Read makes: a rotation it would scale or refuse takes the JSON way.
+    float len = glm::length(in);
+    if (!(len > 1e-6f) || std::fabs(len - 1.f) > 1e-6f) return false;
+    out = in;
+    return true;
 }
 
 void FieldCodec<Vector2>::Read(Vector2& out, const Json& j, LoadContext& ctx) {
@@ -473,6 +512,56 @@ void WriteFields(const TypeInfo& type, const void* self, Json& out, const WriteC
     for (const TypeInfo* t : chain)
         for (const FieldInfo& f : t->fields)
             if (f.write) f.write(self, out[f.name], ctx);
+}
+
+std::vector<WrittenField> WrittenFieldsOf(const TypeInfo& type) {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = &type; t; t = t->base) chain.insert(chain.begin(), t);
+    std::map<std::string_view, const FieldInfo*> writers;  // ordered as a JSON object's keys
+    for (const TypeInfo* t : chain)
+        for (const FieldInfo& f : t->fields)
+            if (f.write) writers[f.name] = &f;
+    std::vector<WrittenField> out;
+    out.reserve(writers.size());
+    for (const auto& [name, writer] : writers) out.push_back({name, writer, type.FindField(std::string(name))});
+    return out;
+}
+
+namespace {
+// A record's fields copied one by one, in the order ReadRecordFields meets them; empty with
+// `direct` false when one of them needs the JSON way whatever its value (a name the read skips,
+// a shadowed name, a codec without a copy).
+struct RecordCopy {
+    bool direct = false;
+    std::vector<const FieldInfo*> fields;
+};
+
+const RecordCopy& RecordCopyOf(const TypeInfo& type) {
+    static std::mutex mutex;
+    static auto& plans = *new std::unordered_map<const TypeInfo*, RecordCopy>;
+    std::lock_guard lock(mutex);
+    auto [it, made] = plans.try_emplace(&type);
+    if (!made) return it->second;
+    RecordCopy& plan = it->second;
+    plan.direct = true;
+    for (const WrittenField& w : WrittenFieldsOf(type)) {
+        if (w.name == "type" || w.name == "$comment" || w.name == "format" || w.writer != w.loader || !w.writer->copy) {
+            plan.direct = false;
+            plan.fields.clear();
+            break;
+        }
+        plan.fields.push_back(w.writer);
+    }
+    return plan;
+}
+}  // namespace
+
+bool CopyRecordFields(const TypeInfo& type, void* self, const void* from) {
+    const RecordCopy& plan = RecordCopyOf(type);
+    if (!plan.direct) return false;
+    for (const FieldInfo* f : plan.fields)
+        if (!f->copy(self, from)) return false;
+    return true;
 }
 
 bool FieldToJson(const TypeInfo& type, const void* self, const std::string& name, Json& out, const WriteContext& ctx) {

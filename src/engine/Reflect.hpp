@@ -21,6 +21,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -217,6 +219,12 @@ template <class T>
 void WriteField(const T& value, Json& out, const WriteContext& ctx) {
     FieldCodec<T>::Write(value, out, ctx);
 }
+// A codec whose `Copy(out, in)` does what reading back `in` written does, or returns false
+// leaving `out` as it was (then only the JSON round trip gives the same reports and value).
+template <class T>
+concept CopiesDirectly = requires(T& out, const T& in) {
+    { FieldCodec<T>::Copy(out, in) } -> std::same_as<bool>;
+};
 
 std::string JsonTypeName(const Json& j);
 
@@ -225,6 +233,10 @@ struct FieldCodec<bool> {
     static constexpr FieldKind kKind = FieldKind::Bool;
     static void Read(bool& out, const Json& j, LoadContext& ctx);
     static void Write(bool v, Json& out, const WriteContext&) { js::SetBool(out, v); }
+    static bool Copy(bool& out, bool in) {
+        out = in;
+        return true;
+    }
 };
 
 // Numbers checked into the field's range: a whole number for integers, finite for floats.
@@ -259,6 +271,20 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         else
             js::SetNumber(out, static_cast<double>(v));
     }
+    // Integers come back as written, but for an unsigned one over the signed range (reported);
+    // floats and doubles when finite (a NaN or an infinity is reported and left out).
+    static bool Copy(T& out, T in) {
+        if constexpr (std::is_integral_v<T>) {
+            if constexpr (std::is_unsigned_v<T>)
+                if (!std::in_range<long long>(in)) return false;
+        } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+            if (!std::isfinite(in)) return false;
+        } else {
+            return false;  // wider than the double it is written as
+        }
+        out = in;
+        return true;
+    }
 };
 
 template <>
@@ -266,6 +292,10 @@ struct FieldCodec<std::string> {
     static constexpr FieldKind kKind = FieldKind::String;
     static void Read(std::string& out, const Json& j, LoadContext& ctx);
     static void Write(const std::string& v, Json& out, const WriteContext&) { js::SetString(out, v); }
+    static bool Copy(std::string& out, const std::string& in) {
+        out = in;
+        return true;
+    }
 };
 
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* keys);
@@ -276,18 +306,21 @@ struct FieldCodec<Vector2> {
     static constexpr FieldKind kKind = FieldKind::Vector2;
     static void Read(Vector2& out, const Json& j, LoadContext& ctx);
     static void Write(const Vector2& v, Json& out, const WriteContext&);
+    static bool Copy(Vector2& out, const Vector2& in);
 };
 template <>
 struct FieldCodec<Vector3> {
     static constexpr FieldKind kKind = FieldKind::Vector3;
     static void Read(Vector3& out, const Json& j, LoadContext& ctx);
     static void Write(const Vector3& v, Json& out, const WriteContext&);
+    static bool Copy(Vector3& out, const Vector3& in);
 };
 template <>
 struct FieldCodec<Vector4> {
     static constexpr FieldKind kKind = FieldKind::Vector4;
     static void Read(Vector4& out, const Json& j, LoadContext& ctx);
     static void Write(const Vector4& v, Json& out, const WriteContext&);
+    static bool Copy(Vector4& out, const Vector4& in);
 };
 template <>
 struct FieldCodec<Quaternion> {
@@ -295,6 +328,8 @@ struct FieldCodec<Quaternion> {
     // [x, y, z] Euler degrees, {"euler": [...]}, or {"x","y","z","w"}. Written as {"x","y","z","w"}.
     static void Read(Quaternion& out, const Json& j, LoadContext& ctx);
     static void Write(const Quaternion& v, Json& out, const WriteContext&);
+    // Only a unit rotation: the read scales any other, or refuses one of zero length.
+    static bool Copy(Quaternion& out, const Quaternion& in);
 };
 template <>
 struct FieldCodec<Color> {
@@ -302,6 +337,7 @@ struct FieldCodec<Color> {
     // [r, g, b(, a)] in 0..1, or "#RRGGBB" / "#RRGGBBAA". Written as [r, g, b, a].
     static void Read(Color& out, const Json& j, LoadContext& ctx);
     static void Write(const Color& v, Json& out, const WriteContext&);
+    static bool Copy(Color& out, const Color& in);
 };
 
 template <class E>
@@ -333,6 +369,22 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             if (e == v) return js::SetString(out, n);
         js::SetInteger(out, static_cast<long long>(v));
     }
+    // The value of the name it is written as; an unnamed value only when no names are registered.
+    static bool Copy(E& out, E in) {
+        auto& table = EnumNames<E>::Table();
+        for (auto& [n, e] : table)
+            if (e == in) {
+                for (auto& [n2, e2] : table)
+                    if (n2 == n) {
+                        out = e2;
+                        return true;
+                    }
+            }
+        const long long v = static_cast<long long>(in);
+        if (!table.empty() || !std::in_range<std::underlying_type_t<E>>(v)) return false;
+        out = static_cast<E>(v);
+        return true;
+    }
 };
 
 // Lists of any field type; std::vector<bool> has no element references and is not one.
@@ -356,6 +408,16 @@ struct FieldCodec<std::vector<T>, std::enable_if_t<!std::is_same_v<T, bool>>> {
         js::MakeArray(out);
         for (const T& e : v) FieldCodec<T>::Write(e, js::Append(out), ctx);
     }
+    // Each element read into a new one, as Read does.
+    static bool Copy(std::vector<T>& out, const std::vector<T>& in)
+        requires CopiesDirectly<T>
+    {
+        std::vector<T> made(in.size(), T{});
+        for (size_t i = 0; i < in.size(); ++i)
+            if (!FieldCodec<T>::Copy(made[i], in[i])) return false;
+        out = std::move(made);
+        return true;
+    }
 };
 
 template <class T, size_t N>
@@ -375,6 +437,16 @@ struct FieldCodec<std::array<T, N>> {
         js::MakeArray(out);
         for (const T& e : v) FieldCodec<T>::Write(e, js::Append(out), ctx);
     }
+    // Each element read over the one there, as Read does.
+    static bool Copy(std::array<T, N>& out, const std::array<T, N>& in)
+        requires CopiesDirectly<T> && std::copyable<T>
+    {
+        std::array<T, N> made = out;
+        for (size_t i = 0; i < N; ++i)
+            if (!FieldCodec<T>::Copy(made[i], in[i])) return false;
+        out = std::move(made);
+        return true;
+    }
 };
 
 template <class K, class V>
@@ -393,6 +465,16 @@ struct FieldCodec<std::map<K, V>, std::enable_if_t<std::is_same_v<K, std::string
     static void Write(const std::map<K, V>& v, Json& out, const WriteContext& ctx) {
         js::MakeObject(out);
         for (auto& [k, e] : v) FieldCodec<V>::Write(e, js::Member(out, k), ctx);
+    }
+    // Each entry read over the one of its key (made if missing), as Read does; others stay.
+    static bool Copy(std::map<K, V>& out, const std::map<K, V>& in)
+        requires CopiesDirectly<V> && std::copyable<V>
+    {
+        std::map<K, V> made = out;
+        for (auto& [k, e] : in)
+            if (!FieldCodec<V>::Copy(made[k], e)) return false;
+        out = std::move(made);
+        return true;
     }
 };
 
@@ -491,6 +573,17 @@ struct FieldCodec<Event<Args...>> {
 void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx);
 // Every registered field of the type (bases first) into a JSON object.
 void WriteFields(const TypeInfo& type, const void* self, Json& out, const WriteContext& ctx);
+// What ReadRecordFields does with WriteFields' object of `from`, field by field without the JSON;
+// false (`self` partly set) when a field needs the JSON way.
+bool CopyRecordFields(const TypeInfo& type, void* self, const void* from);
+// The keys of WriteFields' object in their (sorted) order: the field whose value is kept there
+// (the last written of a name) and the one a read by name loads (TypeInfo::FindField).
+struct WrittenField {
+    std::string_view name;
+    const FieldInfo* writer = nullptr;
+    const FieldInfo* loader = nullptr;
+};
+std::vector<WrittenField> WrittenFieldsOf(const TypeInfo& type);
 // One field by name; false when the type has no such field.
 bool FieldToJson(const TypeInfo& type, const void* self, const std::string& name, Json& out,
                  const WriteContext& ctx = {});
@@ -500,6 +593,15 @@ struct FieldCodec<T, std::enable_if_t<EngineTyped<T> && !std::is_base_of_v<Compo
     static constexpr FieldKind kKind = FieldKind::Record;
     static void Read(T& out, const Json& j, LoadContext& ctx) { ReadRecordFields(T::StaticType(), &out, j, ctx); }
     static void Write(const T& v, Json& out, const WriteContext& ctx) { WriteFields(T::StaticType(), &v, out, ctx); }
+    // Set over a copy, so a field that needs the JSON way leaves `out` as it was.
+    static bool Copy(T& out, const T& in)
+        requires std::copyable<T>
+    {
+        T made = out;
+        if (!CopyRecordFields(T::StaticType(), &made, &in)) return false;
+        out = std::move(made);
+        return true;
+    }
 };
 
 // Data assets by name: records loaded once from assets/data and shared.
@@ -632,7 +734,12 @@ public:
                                 },
                                 [member](const void* self, Json& out, const WriteContext& ctx) {
                                     WriteField(static_cast<const T*>(self)->*member, out, ctx);
-                                }});
+                                },
+                                {}});
+        if constexpr (CopiesDirectly<F>)
+            type_.fields.back().copy = [member](void* self, const void* from) {
+                return FieldCodec<F>::Copy(static_cast<T*>(self)->*member, static_cast<const T*>(from)->*member);
+            };
         return *this;
     }
 
@@ -647,6 +754,13 @@ public:
             if (std::string why = check(v); !why.empty()) return ctx.Report(why);
             static_cast<T*>(self)->*member = std::move(v);
         };
+        if constexpr (CopiesDirectly<F>)
+            type_.fields.back().copy = [member, check](void* self, const void* from) {
+                F v = static_cast<T*>(self)->*member;
+                if (!FieldCodec<F>::Copy(v, static_cast<const T*>(from)->*member) || !check(v).empty()) return false;
+                static_cast<T*>(self)->*member = std::move(v);
+                return true;
+            };
         return *this;
     }
 

@@ -59,6 +59,10 @@ struct FieldInfo {
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> load;
     // Writes the field's value as JSON (the form `load` reads back).
     std::function<void(const void* self, nlohmann::json& out, const WriteContext& ctx)> write;
+    // Sets the field of `self` from the same field of `from` (the same type) as `load` would set
+    // it from what `write` writes, without the JSON; false, with `self` untouched, when that value
+    // needs the JSON way (a report, a look-up, a normalised read). Empty: always the JSON way.
+    std::function<bool(void* self, const void* from)> copy;
 };
 
 class System;

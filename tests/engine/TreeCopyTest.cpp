@@ -9,6 +9,11 @@
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
 
+#include <array>
+#include <functional>
+#include <limits>
+#include <map>
+
 using namespace engine;
 
 namespace {
@@ -42,6 +47,34 @@ public:
     std::string extra = "wide";
 };
 
+enum class CopyMode { Slow, Fast };
+enum class CopyRaw { Zero };  // no names registered: written as its number
+
+// One field of each kind: most are copied without the JSON when their value allows, the rest
+// (a template by name, references) always take the JSON way.
+class CopyKinds final : public Component {
+    SKY_COMPONENT(CopyKinds, Component)
+public:
+    bool flag = false;
+    uint64_t big = 1;
+    uint8_t small = 2;
+    float ratio = 0.5f;
+    double precise = 0.25;
+    std::string text = "plain";
+    CopyMode mode = CopyMode::Slow;
+    CopyRaw raw = CopyRaw::Zero;
+    Vector2 size{1, 2};
+    Vector4 edge{1, 2, 3, 4};
+    Color tint{0.5f, 0.5f, 0.5f, 1};
+    Quaternion spin{1, 0, 0, 0};
+    std::vector<float> weights;
+    std::vector<CopyReach> stops;
+    std::array<int, 3> slots{1, 2, 3};
+    float limit = 1;  // taken only when not negative
+    std::map<std::string, float> table;
+    TemplateRef next;
+};
+
 // A field named like a component node's own key ("id"): written under "fields".
 class CopyNamed final : public Component {
     SKY_COMPONENT(CopyNamed, Component)
@@ -71,6 +104,28 @@ SKY_DEFINE_COMPONENT(CopyWideProbe) {
     r.Field("extra", &CopyWideProbe::extra);
 }
 SKY_DEFINE_COMPONENT(CopyNamed) { r.Field("id", &CopyNamed::id); }
+SKY_DEFINE_COMPONENT(CopyKinds) {
+    RegisterEnum<CopyMode>({{"Slow", CopyMode::Slow}, {"Fast", CopyMode::Fast}});
+    r.Field("flag", &CopyKinds::flag);
+    r.Field("big", &CopyKinds::big);
+    r.Field("small", &CopyKinds::small);
+    r.Field("ratio", &CopyKinds::ratio);
+    r.Field("precise", &CopyKinds::precise);
+    r.Field("text", &CopyKinds::text);
+    r.Field("mode", &CopyKinds::mode);
+    r.Field("raw", &CopyKinds::raw);
+    r.Field("size", &CopyKinds::size);
+    r.Field("edge", &CopyKinds::edge);
+    r.Field("tint", &CopyKinds::tint);
+    r.Field("spin", &CopyKinds::spin);
+    r.Field("weights", &CopyKinds::weights);
+    r.Field("stops", &CopyKinds::stops);
+    r.Field("slots", &CopyKinds::slots);
+    r.Field("limit", &CopyKinds::limit,
+            +[](const float& v) -> std::string { return v < 0 ? "a limit cannot be negative" : ""; });
+    r.Field("table", &CopyKinds::table);
+    r.Field("next", &CopyKinds::next);
+}
 
 namespace {
 // A rig whose parts reach inside themselves, up to the rig and across to a sibling part.
@@ -198,6 +253,90 @@ TEST_F(TreeCopyTest, TheObjectCapHoldsForACopy) {
     EXPECT_NE(made.find("objects[0].children[0].children[0].children[0]: more than 3 objects in one build"),
               std::string::npos)
         << made;
+}
+
+TEST_F(TreeCopyTest, EachFieldKindCopiesAsItsWrittenValueLoadsBack) {
+    // Which codecs copy without the JSON at all: plain values and lists and records of them.
+    const std::pair<const char*, bool> direct[] = {
+        {"flag", true},    {"big", true},     {"small", true},   {"ratio", true},   {"precise", true},
+        {"text", true},    {"mode", true},    {"raw", true},     {"size", true},    {"edge", true},
+        {"tint", true},    {"spin", true},    {"weights", true}, {"stops", true},   {"slots", true},
+        {"limit", true},   {"table", true},   {"next", false},
+    };
+    for (auto [name, copies] : direct) EXPECT_EQ(static_cast<bool>(CopyKinds::StaticType().FindField(name)->copy), copies) << name;
+    EXPECT_TRUE(CopyProbe::StaticType().FindField("reach")->copy);
+    EXPECT_FALSE(CopyProbe::StaticType().FindField("target")->copy);
+    EXPECT_FALSE(CopyProbe::StaticType().FindField("marks")->copy);
+
+    files.Write("templates/Kinds.json", R"({"name": "Kinds", "components": [{"type": "CopyKinds"}],
+      "children": [{"name": "Inner", "components": [{"type": "CopyKinds"}, {"type": "CopyProbe", "label": "inner"}]}]})");
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* why;
+        std::function<void(CopyKinds&)> set;
+    };
+    const Case cases[] = {
+        {"the defaults", [](CopyKinds&) {}},
+        {"plain values at their edges",
+         [](CopyKinds& k) {
+             k.flag = true;
+             k.big = std::numeric_limits<long long>::max();
+             k.small = 255;
+             k.ratio = -0.0f;
+             k.precise = 1e-310;  // below the normal doubles
+             k.text = "with \"quotes\" and \u00e9";
+             k.mode = CopyMode::Fast;
+             k.raw = static_cast<CopyRaw>(-7);
+             k.size = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::denorm_min()};
+             k.edge = {0.1f, 0.2f, 0.3f, 0.4f};
+             k.tint = {2.5f, -1, 0.333f, 0};  // a colour is not clamped
+             k.spin = Quaternion(0.5f, -0.5f, 0.5f, 0.5f);
+             k.weights = {1.5f, -2, 1e-40f};
+             k.stops = {CopyReach{}, CopyReach{}};
+             k.stops[1].far = 3.25f;
+             k.slots = {-1, 0, 1 << 30};
+             k.limit = 0;
+             k.table = {{"a", 1}, {"b", 2}};
+             k.next.name = "Rig";
+         }},
+        {"values the read refuses: the JSON way reports them and keeps the new one's own",
+         [nan, inf](CopyKinds& k) {
+             k.big = std::numeric_limits<uint64_t>::max();
+             k.ratio = nan;
+             k.precise = -std::numeric_limits<double>::infinity();
+             k.mode = static_cast<CopyMode>(5);  // no name and names are registered
+             k.size.y = inf;
+             k.edge.w = nan;
+             k.tint.a = nan;
+             k.spin = Quaternion(0, 0, 0, 0);
+             k.limit = -1;
+             k.table = {{"a", 1}, {"b", nan}};
+             // The object's own keys too: a layer past the last, a position that is not finite.
+             k.gameObject()->layer = 40;
+             k.transform()->SetLocalPosition({0, nan, 0});
+         }},
+        {"values the read changes or a list with one refused element",
+         [nan](CopyKinds& k) {
+             k.spin = Quaternion(2, 0, 0, 0);  // scaled to unit length by the read
+             k.weights = {1, nan, 3};
+             k.stops = {CopyReach{}};
+             k.stops[0].near = nan;
+             k.transform()->SetLocalRotation(Quaternion(0, 0, 3, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GameObject* source = Assets::Instantiate("Kinds");
+        ASSERT_NE(source, nullptr);
+        c.set(*source->GetComponent<CopyKinds>());
+        c.set(*source->transform()->Find("Inner")->gameObject()->GetComponent<CopyKinds>());
+        Journal().clear();
+        said.clear();
+        const std::string old = OldWay(source);
+        const std::string made = NewWay(source);
+        EXPECT_EQ(made, old);
+        Destroy(source);
+    }
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ struct FieldCodec<std::shared_ptr<Material>> {
     static void Write(const std::shared_ptr<Material>& v, Json& out, const WriteContext& ctx) {
         WriteSharedAsset(v, out, ctx);
     }
+    static bool Copy(std::shared_ptr<Material>& out, const std::shared_ptr<Material>& in) {
+        return CopySharedAsset(out, in);
+    }
 };
 
 }  // namespace engine

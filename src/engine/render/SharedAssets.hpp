@@ -61,6 +61,25 @@ void ReadSharedAsset(std::shared_ptr<T>& out, const Json& j, LoadContext& ctx) {
     }
 }
 
+// What ReadSharedAsset makes of WriteSharedAsset's value without it: the same instance when it
+// is the shared one of its name (or none), else a new one with its fields copied as the inline
+// object loads them; false, `out` untouched, when a field needs the JSON way.
+template <class T>
+bool CopySharedAsset(std::shared_ptr<T>& out, const std::shared_ptr<T>& in) {
+    if (!in) {
+        out.reset();
+        return true;
+    }
+    if (!in->name.empty() && SharedAssets<T>::Peek(in->name) == in) {
+        out = in;
+        return true;
+    }
+    auto made = std::make_shared<T>();
+    if (!CopyRecordFields(T::StaticType(), made.get(), in.get())) return false;
+    out = std::move(made);
+    return true;
+}
+
 // The asset's name when it is the shared instance of that name, else its fields inline.
 template <class T>
 void WriteSharedAsset(const std::shared_ptr<T>& v, Json& out, const WriteContext& ctx) {

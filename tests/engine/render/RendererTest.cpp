@@ -1,11 +1,14 @@
 #include "RenderFixture.hpp"
 
+#include "engine/Assets.hpp"
 #include "engine/camera/Camera.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/MeshFilter.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/TrailRenderer.hpp"
 #include "engine/Json.hpp"
+
+#include <limits>
 
 using namespace engine;
 
@@ -124,6 +127,59 @@ TEST_F(RenderTest, MaterialFieldsReadAnAssetNameOrInlineFieldsAndReportAMissingN
     ReadField(slot, Json("NoSuchMaterial"), ctx);
     EXPECT_EQ(slot, kept) << "a missing name leaves the value as it was";
     EXPECT_GT(Log::WarningCount() + Log::ErrorCount(), warnings);
+}
+
+TEST_F(RenderTest, ACopiedRendererHoldsWhatItsWrittenMaterialLoadsBack) {
+    auto metal = std::make_shared<Material>();
+    metal->name = "Metal";
+    Materials::Add("Metal", metal);
+    auto namesake = std::make_shared<Material>();  // named so, but not the shared one: written inline
+    namesake->name = "Metal";
+    namesake->color = Color(0, 1, 0, 1);
+    auto unnamed = std::make_shared<Material>();
+    unnamed->color = Color::red();
+    unnamed->SetFloat("_Glossiness", 0.75f);
+    unnamed->SetColor("_EmissionColor", Color(0.25f, 0.5f, 1, 1));
+    auto refused = std::make_shared<Material>();  // a value its read refuses: the JSON way reports it
+    refused->SetFloat("_Speed", std::numeric_limits<float>::quiet_NaN());
+    struct Case {
+        const char* why;
+        std::shared_ptr<Material> slot;
+        bool same;  // the copy holds the source's instance
+    };
+    const Case cases[] = {
+        {"none", nullptr, true},
+        {"the shared one of its name", metal, true},
+        {"a namesake of the shared one", namesake, false},
+        {"an unnamed one", unnamed, false},
+        {"one with a value its read refuses", refused, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GameObject* source = GameObject::Create("Painted");
+        auto* r = source->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(c.slot);
+        Json list = Json::array();
+        Assets::WriteTree(source, list.emplace_back());
+        const int before = Log::WarningCount();
+        auto built = Assets::BuildObjects(list, "written", source->scene().handle);
+        ASSERT_EQ(built.size(), 1u);
+        const int reported = Log::WarningCount() - before;
+        GameObject* copy = Assets::CopyTree(source, "copied", source->scene().handle);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(Log::WarningCount() - before, 2 * reported) << "the same reports either way";
+        const auto& old = built.front()->GetComponent<MeshRenderer>()->sharedMaterialPtr();
+        const auto& made = copy->GetComponent<MeshRenderer>()->sharedMaterialPtr();
+        EXPECT_EQ(made == c.slot, c.same);
+        EXPECT_EQ(old == c.slot, c.same);
+        if (!c.same) {
+            EXPECT_NE(made, old) << "each way makes its own";
+        }
+        Json a, b;
+        Assets::WriteTree(built.front(), a);
+        Assets::WriteTree(copy, b);
+        EXPECT_EQ(b.dump(), a.dump());
+    }
 }
 
 TEST_F(RenderTest, VisibilityGoesThroughTheCameras) {
