@@ -73,10 +73,11 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
         Log::Info("no display (only SDL's " + driver + " video): running headless in real time");
         return nullptr;
     }
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    // Software GL takes a fresh buffer of vertices for every draw and frees it after. Left to its
-    // sliding thresholds, glibc hands such blocks back to the system and maps them anew: every
-    // page faults again each frame (up to 300,000 faults in 600 frames of the city). Kept instead.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(SKYLINE_HEAP_MIMALLOC)
+    // Where glibc's malloc is the heap (a build without mimalloc): software GL takes a fresh buffer
+    // of vertices for every draw and frees it after. Left to its sliding thresholds, glibc hands
+    // such blocks back to the system and maps them anew: every page faults again each frame (up
+    // to 300,000 faults in 600 frames of the city). Kept instead.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
