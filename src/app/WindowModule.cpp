@@ -11,7 +11,8 @@ namespace {
 using OpenWindowFn = engine::FrontEnd*(int width, int height, bool fullscreen);
 
 // Loaded once and never unloaded: SDL, the GL driver and the sound libraries stay mapped to the
-// end of the process, as they would linked in.
+// end of the process, as they would linked in. Read below, so the pointer (all the leak check
+// can see of the module) is kept.
 engine::SharedLibrary* gModule = nullptr;
 OpenWindowFn* gOpen = nullptr;
 
@@ -23,7 +24,7 @@ std::unique_ptr<engine::FrontEnd> OpenGameWindow(const engine::App::Options& o, 
         engine::Log::Info(why + ": running headless in real time");
         return nullptr;
     }
-    if (!gOpen) {
+    if (!gModule) {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
         if (ec) {
